@@ -1,0 +1,15 @@
+#pragma once
+
+namespace engine {
+
+// The engine's clock state.
+struct Clock {
+    double time = 0.0;
+    double fixedTime = 0.0;
+    float deltaTime = 0.0f;
+    float fixedDeltaTime = 1.0f / 90.0f;  // the headset's display rate
+    long long frameCount = 0;
+    bool inFixedStep = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,407 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <stdexcept>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/log/Log.h"
+#include "engine/sequence/SequenceRunner.h"
+#include "engine/tasks/MainThreadQueue.h"
+
+namespace engine {
+
+namespace {
+std::atomic<Engine*> current{nullptr};
+}
+
+Engine::Engine()
+    : scenes_(std::make_unique<SceneManager>(*this)),
+      queue_(std::make_unique<MainThreadQueue>()),
+      sequences_(std::make_unique<SequenceRunner>()) {
+    Engine* expected = nullptr;
+    if (!current.compare_exchange_strong(expected, this)) {
+        throw std::logic_error("only one Engine may exist at a time");
+    }
+}
+
+Engine::~Engine() {
+    // Tear down without lifecycle calls: components may refer to each other in any order.
+    sequences_->Clear();
+    objects_.clear();
+    current.store(nullptr);
+}
+
+Engine& Engine::Instance() {
+    Engine* e = current.load();
+    if (!e) throw std::logic_error("no Engine is running");
+    return *e;
+}
+
+Engine* Engine::TryInstance() { return current.load(); }
+
+void Engine::SetFixedDeltaTime(float seconds) {
+    if (!(seconds > 0.0f)) throw std::invalid_argument("the fixed step must be positive");
+    clock_.fixedDeltaTime = seconds;
+}
+
+void Engine::Guard(const Object* context, const std::function<void()>& step) {
+    try {
+        step();
+    } catch (...) {
+        Log::CurrentException(context);
+    }
+}
+
+// ---- frame loop ----------------------------------------------------------------------------
+
+void Engine::Tick(float deltaTime) {
+    if (deltaTime < 0.0f) deltaTime = 0.0f;
+    clock_.deltaTime = deltaTime;
+    clock_.time += deltaTime;
+    ++clock_.frameCount;
+
+    RunFixedSteps();
+    queue_->RunPending();
+    RunUpdates();
+    Guard(nullptr, [&] { latePhase_.Invoke(); });
+    ProcessDestroyRequests();
+    scenes_->CompletePendingLoads();
+}
+
+void Engine::Run(int frames, float deltaTime) {
+    for (int i = 0; i < frames; ++i) Tick(deltaTime);
+}
+
+void Engine::RunFor(float seconds, float deltaTime) {
+    const double end = clock_.time + seconds;
+    while (clock_.time + 1e-9 < end) Tick(deltaTime);
+}
+
+void Engine::RunFixedSteps() {
+    // A small tolerance so a frame of exactly n fixed steps runs all n despite rounding.
+    while (clock_.fixedTime + clock_.fixedDeltaTime <= clock_.time + 1e-7) {
+        RunPendingStarts();
+        clock_.fixedTime += clock_.fixedDeltaTime;
+        clock_.inFixedStep = true;
+        const std::size_t count = behaviours_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* c = behaviours_[i];
+            if (!c || !c->started_ || !c->isActiveAndEnabled() || c->destroyPending_ ||
+                c->gameObject_->destroyPending_)
+                continue;
+            Guard(c, [c] { c->FixedUpdate(); });
+        }
+        Guard(nullptr, [&] { physicsStep_.Invoke(clock_.fixedDeltaTime); });
+        Guard(nullptr, [&] { afterPhysicsStep_.Invoke(); });
+        clock_.inFixedStep = false;
+    }
+}
+
+void Engine::RunUpdates() {
+    RunPendingStarts();
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = behaviours_[i];
+        if (!c || !c->started_ || !c->isActiveAndEnabled() || c->destroyPending_ ||
+            c->gameObject_->destroyPending_)
+            continue;
+        Guard(c, [c] { c->Update(); });
+    }
+    sequences_->ResumeDue(clock_.time, clock_.frameCount);
+}
+
+// ---- creation and lifecycle ----------------------------------------------------------------
+
+Scene& Engine::TargetScene() const {
+    return buildingScene_ ? *buildingScene_ : scenes_->activeScene();
+}
+
+GameObject& Engine::CreateGameObject(std::string name) { return CreateIn(TargetScene(), std::move(name)); }
+
+GameObject& Engine::CreatePrefab(std::string name) {
+    return CreateIn(scenes_->assetScene(), std::move(name));
+}
+
+GameObject& Engine::CreateIn(Scene& scene, std::string name) {
+    objects_.push_back(std::make_unique<GameObject>(*this, scene, std::move(name)));
+    GameObject& go = *objects_.back();
+    go.activeInHierarchy_ = go.activeSelf_;
+    return go;
+}
+
+void Engine::OnComponentAttached(Component& component) {
+    if (!component.isTransform_) behaviours_.push_back(&component);
+    GameObject& go = *component.gameObject_;
+    if (!go.scene_->isLive() || !go.activeInHierarchy_) return;
+    component.awoken_ = true;
+    Guard(&component, [&] { component.Awake(); });
+    if (component.destroyed_ || !go.activeInHierarchy_) return;
+    if (component.enabled_ && !component.enableCalled_) {
+        component.enableCalled_ = true;
+        Guard(&component, [&] { component.OnEnable(); });
+    }
+    if (!component.started_ && !component.waitingForStart_ && !component.isTransform_) {
+        component.waitingForStart_ = true;
+        waitingForStart_.push_back(&component);
+    }
+}
+
+void Engine::Awaken(GameObject& go) {
+    // Index walk: Awake may add components, which then run their own Awake on attach.
+    for (std::size_t i = 0; i < go.components_.size(); ++i) {
+        Component* c = go.components_[i].get();
+        if (!go.activeInHierarchy_ || go.destroyed_) return;
+        if (c->destroyed_ || c->isTransform_) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            Guard(c, [c] { c->Awake(); });
+        }
+        if (c->enabled_ && !c->enableCalled_ && go.activeInHierarchy_) {
+            c->enableCalled_ = true;
+            Guard(c, [c] { c->OnEnable(); });
+        }
+        if (!c->started_ && !c->waitingForStart_) {
+            c->waitingForStart_ = true;
+            waitingForStart_.push_back(c);
+        }
+    }
+}
+
+void Engine::Deactivate(GameObject& go) {
+    for (std::size_t i = 0; i < go.components_.size(); ++i) {
+        Component* c = go.components_[i].get();
+        if (c->destroyed_) continue;
+        sequences_->StopAll(*c);
+        if (c->enableCalled_) {
+            c->enableCalled_ = false;
+            Guard(c, [c] { c->OnDisable(); });
+        }
+    }
+}
+
+void Engine::OnActiveChanged(GameObject& root) {
+    // Recompute the cached flags of the subtree, remembering which objects changed, then run the
+    // lifecycle steps parents first.
+    std::vector<std::pair<GameObject*, bool>> changed;
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        const bool parentActive = !go->transform_->parent_ ||
+                                  go->transform_->parent_->gameObject_->activeInHierarchy_;
+        const bool now = go->activeSelf_ && parentActive;
+        if (now != go->activeInHierarchy_) {
+            go->activeInHierarchy_ = now;
+            changed.emplace_back(go, now);
+            for (auto it = go->transform_->children_.rbegin(); it != go->transform_->children_.rend(); ++it)
+                stack.push_back((*it)->gameObject_);
+        }
+    }
+    for (auto& [go, active] : changed) {
+        if (!go->scene_->isLive() || go->destroyed_) continue;
+        if (active && go->activeInHierarchy_) Awaken(*go);
+        if (!active && !go->activeInHierarchy_) Deactivate(*go);
+    }
+}
+
+void Engine::OnComponentEnabledChanged(Component& c) {
+    GameObject& go = *c.gameObject_;
+    if (!go.scene_->isLive() || !go.activeInHierarchy_ || !c.awoken_ || c.destroyed_) return;
+    if (c.enabled_ && !c.enableCalled_) {
+        c.enableCalled_ = true;
+        Guard(&c, [&] { c.OnEnable(); });
+        if (!c.started_ && !c.waitingForStart_) {
+            c.waitingForStart_ = true;
+            waitingForStart_.push_back(&c);
+        }
+    } else if (!c.enabled_ && c.enableCalled_) {
+        c.enableCalled_ = false;
+        Guard(&c, [&] { c.OnDisable(); });
+    }
+}
+
+void Engine::ActivateScene(Scene& scene) {
+    // Every creation step first (parents before children, creation order otherwise)...
+    std::vector<GameObject*> members;
+    for (const auto& go : objects_) {
+        if (go->scene_ == &scene && !go->destroyed_) members.push_back(go.get());
+    }
+    for (GameObject* go : members) {
+        go->activeInHierarchy_ = go->activeSelf_ && (!go->transform_->parent_ ||
+                                                     go->transform_->parent_->gameObject_->activeInHierarchy_);
+    }
+    for (GameObject* go : members) {
+        if (go->activeInHierarchy_) Awaken(*go);
+    }
+}
+
+void Engine::RunPendingStarts() {
+    // Starts may create objects that wait for their own Start: keep going until none is ready.
+    for (std::size_t i = 0; i < waitingForStart_.size(); ++i) {
+        Component* c = waitingForStart_[i];
+        if (!c || c->destroyed_ || c->started_) {
+            waitingForStart_[i] = nullptr;
+            continue;
+        }
+        if (!c->isActiveAndEnabled() || !c->gameObject_->scene_->isLive()) continue;
+        c->started_ = true;
+        c->waitingForStart_ = false;
+        waitingForStart_[i] = nullptr;
+        Guard(c, [c] { c->Start(); });
+    }
+    std::erase(waitingForStart_, nullptr);
+}
+
+std::vector<GameObject*> Engine::AllGameObjects(bool includeInactive) const {
+    std::vector<GameObject*> out;
+    for (const auto& go : objects_) {
+        if (go->destroyed_ || go->scene_->kind() == Scene::Kind::Assets || !go->scene_->isLoaded())
+            continue;
+        if (!includeInactive && !go->activeInHierarchy_) continue;
+        out.push_back(go.get());
+    }
+    return out;
+}
+
+GameObject* Engine::Find(const std::string& name) const {
+    for (GameObject* go : AllGameObjects(false))
+        if (go->name() == name) return go;
+    return nullptr;
+}
+
+// ---- destruction ---------------------------------------------------------------------------
+
+void Engine::RequestDestroy(Object& object, float delaySeconds) {
+    if (auto* go = dynamic_cast<GameObject*>(&object)) {
+        if (go->destroyed_) return;
+        if (delaySeconds <= 0.0f) go->destroyPending_ = true;
+    } else if (auto* c = dynamic_cast<Component*>(&object)) {
+        if (c->destroyed_) return;
+        if (c->isTransform_) {
+            Log::Warning("Destroying a transform is not allowed; destroy its game object instead",
+                         &object);
+            return;
+        }
+        if (delaySeconds <= 0.0f) c->destroyPending_ = true;
+    }
+    destroyRequests_.push_back(DestroyRequest{Ref<Object>(&object), clock_.time + delaySeconds});
+}
+
+void Engine::ProcessDestroyRequests() {
+    // A destroy step may destroy further objects; those go in the same end of frame.
+    for (int pass = 0; pass < 64; ++pass) {
+        std::vector<Object*> due;
+        std::vector<DestroyRequest> later;
+        for (auto& r : destroyRequests_) {
+            Object* o = r.target.get();
+            if (!o) continue;
+            if (r.dueTime <= clock_.time + 1e-9) {
+                due.push_back(o);
+            } else {
+                later.push_back(std::move(r));
+            }
+        }
+        destroyRequests_ = std::move(later);
+        if (due.empty()) break;
+        for (Object* o : due) {
+            // Re-check: an earlier destruction in this batch may have taken it along.
+            if (auto* go = dynamic_cast<GameObject*>(o); go && !go->destroyed_) {
+                DestroyNow(*go);
+            } else if (auto* c = dynamic_cast<Component*>(o); c && !c->destroyed_) {
+                DestroyNow(*c);
+            }
+        }
+    }
+    CollectGarbage();
+}
+
+void Engine::TearDown(Component& c, bool objectGoing) {
+    (void)objectGoing;
+    sequences_->StopAll(c);
+    if (c.enableCalled_) {
+        c.enableCalled_ = false;
+        Guard(&c, [&] { c.OnDisable(); });
+    }
+}
+
+void Engine::DestroyNow(Component& c) {
+    c.destroyPending_ = true;
+    TearDown(c, false);
+    if (c.awoken_) Guard(&c, [&] { c.OnDestroy(); });
+    c.destroyed_ = true;
+    c.life()->alive = false;
+    garbage_ = true;
+}
+
+void Engine::DestroyNow(GameObject& root) {
+    std::vector<GameObject*> subtree;
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        subtree.push_back(go);
+        go->destroyPending_ = true;
+        for (auto it = go->transform_->children_.rbegin(); it != go->transform_->children_.rend(); ++it)
+            stack.push_back((*it)->gameObject_);
+    }
+    for (GameObject* go : subtree) {
+        for (std::size_t i = 0; i < go->components_.size(); ++i) {
+            Component* c = go->components_[i].get();
+            if (!c->destroyed_) TearDown(*c, true);
+        }
+    }
+    for (GameObject* go : subtree) {
+        for (std::size_t i = 0; i < go->components_.size(); ++i) {
+            Component* c = go->components_[i].get();
+            if (!c->destroyed_ && c->awoken_) Guard(c, [c] { c->OnDestroy(); });
+        }
+    }
+    // Detach from the parent that stays, which hears of it.
+    if (Transform* parent = root.transform_->parent_; parent && !parent->gameObject_->destroyPending_) {
+        parent->RemoveChild(*root.transform_);
+        root.transform_->parent_ = nullptr;
+        GameObject& p = *parent->gameObject_;
+        if (p.scene_->isLive() && !p.destroyed_) {
+            for (std::size_t i = 0; i < p.components_.size(); ++i) {
+                Component* c = p.components_[i].get();
+                if (!c->destroyed_ && c->awoken_)
+                    Guard(c, [c] { c->OnTransformChildrenChanged(); });
+            }
+        }
+    }
+    for (GameObject* go : subtree) {
+        go->destroyed_ = true;
+        go->life()->alive = false;
+        for (auto& c : go->components_) {
+            c->destroyed_ = true;
+            c->life()->alive = false;
+        }
+    }
+    garbage_ = true;
+}
+
+void Engine::CollectGarbage() {
+    if (!garbage_) return;
+    garbage_ = false;
+    auto dead = [](Component* c) { return !c || c->destroyed_; };
+    std::erase_if(behaviours_, dead);
+    std::erase_if(waitingForStart_, dead);
+    for (auto& go : objects_) {
+        if (!go->destroyed_) std::erase_if(go->components_, [](auto& c) { return c->destroyed_; });
+    }
+    std::erase_if(objects_, [](const auto& go) { return go->destroyed_; });
+}
+
+void Engine::DestroyScene(Scene& scene) {
+    for (const auto& go : objects_) {
+        if (go->scene_ == &scene && !go->destroyed_ && !go->transform_->parent_) {
+            RequestDestroy(*go, 0.0f);
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Ref.h"
+#include "engine/events/Delegate.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+class MainThreadQueue;
+class Scene;
+class SceneManager;
+class SequenceRunner;
+
+// Owns the scene objects and runs the frame loop. One frame of Tick(dt):
+//   1. fixed steps due by the clock, each: FixedUpdate of every component, the physics step,
+//      then the trigger and collision notifications;
+//   2. the actions queued on the main-thread task queue;
+//   3. Start of components that have not started, Update of every component, timed sequences;
+//   4. the late phase (the camera rig's anchors-updated notification);
+//   5. end-of-frame destruction, then background scene loads.
+// Game code reaches the running engine through Engine::Instance() (one engine at a time).
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Instance();
+    static Engine* TryInstance();
+
+    void Tick(float deltaTime);
+    // Runs `frames` frames of `deltaTime` each.
+    void Run(int frames, float deltaTime);
+    // Runs frames of `deltaTime` until at least `seconds` of game time have passed.
+    void RunFor(float seconds, float deltaTime);
+
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+    void SetFixedDeltaTime(float seconds);
+
+    SceneManager& scenes() { return *scenes_; }
+    MainThreadQueue& mainThreadQueue() { return *queue_; }
+    SequenceRunner& sequences() { return *sequences_; }
+
+    // A new object in the scene being built, else in the active scene, at the origin.
+    GameObject& CreateGameObject(std::string name = "GameObject");
+    // A template object that never runs its lifecycle and is never found in the scene; copies of
+    // it made with Instantiate are ordinary scene objects.
+    GameObject& CreatePrefab(std::string name);
+
+    // Hooks for the layers below the game: the physics world steps in phase 1, the camera rig
+    // raises its notification in phase 4.
+    Delegate<float>& physicsStep() { return physicsStep_; }
+    Delegate<>& afterPhysicsStep() { return afterPhysicsStep_; }
+    Delegate<>& latePhase() { return latePhase_; }
+
+    // Every live object, in creation order.
+    std::vector<GameObject*> AllGameObjects(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    GameObject* Find(const std::string& name) const;
+
+    // Runs `step` on `component`'s behalf: an exception is logged with it as context.
+    static void Guard(const Object* context, const std::function<void()>& step);
+
+    // Internal bookkeeping called by game objects, components and scenes.
+    void RequestDestroy(Object& object, float delaySeconds);
+    void OnComponentAttached(Component& component);
+    void OnActiveChanged(GameObject& object);
+    void OnComponentEnabledChanged(Component& component);
+    void ActivateScene(Scene& scene);  // after a build: Awake/OnEnable everything, then the rest
+    void RunPendingStarts();
+    void DestroyScene(Scene& scene);
+    void ProcessDestroyRequests();
+    GameObject& CreateIn(Scene& scene, std::string name);
+    Scene& TargetScene() const;
+    void SetBuildingScene(Scene* scene) { buildingScene_ = scene; }
+
+private:
+    void RunFixedSteps();
+    void RunUpdates();
+    void Awaken(GameObject& object);
+    void Deactivate(GameObject& object);
+    void DestroyNow(GameObject& object);
+    void DestroyNow(Component& component);
+    void TearDown(Component& component, bool objectGoing);
+    void CollectGarbage();
+
+    Clock clock_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<MainThreadQueue> queue_;
+    std::unique_ptr<SequenceRunner> sequences_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> behaviours_;  // every non-transform component, creation order
+    std::vector<Component*> waitingForStart_;
+    struct DestroyRequest {
+        Ref<Object> target;
+        double dueTime;
+    };
+    std::vector<DestroyRequest> destroyRequests_;
+    bool garbage_ = false;
+    Scene* buildingScene_ = nullptr;
+    Delegate<float> physicsStep_;
+    Delegate<> afterPhysicsStep_;
+    Delegate<> latePhase_;
+};
+
+}  // namespace engine
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (GameObject* go : AllGameObjects(includeInactive)) {
+        for (T* c : go->GetComponents<T>()) {
+            if (includeInactive || c->enabled()) out.push_back(c);
+        }
+    }
+    return out;
+}
+
+template <class T>
+T* Engine::FindObjectOfType(bool includeInactive) const {
+    for (GameObject* go : AllGameObjects(includeInactive)) {
+        for (T* c : go->GetComponents<T>()) {
+            if (includeInactive || c->enabled()) return c;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+GameObject::GameObject(Engine& engine, Scene& scene, std::string name)
+    : engine_(&engine), scene_(&scene), name_(std::move(name)) {
+    auto transform = std::make_unique<Transform>();
+    transform->gameObject_ = this;
+    transform_ = transform.get();
+    components_.push_back(std::move(transform));
+}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    engine_->OnActiveChanged(*this);
+}
+
+void GameObject::AttachWithFactory(std::unique_ptr<Component> component, Factory factory) {
+    Component& c = *component;
+    c.gameObject_ = this;
+    c.factory_ = factory;
+    components_.push_back(std::move(component));
+    engine_->OnComponentAttached(c);
+}
+
+int GameObject::ChildCount() const { return transform_->childCount(); }
+GameObject& GameObject::Child(int index) const { return transform_->GetChild(index).gameObject(); }
+GameObject* GameObject::Parent() const {
+    return transform_->parent() ? &transform_->parent()->gameObject() : nullptr;
+}
+
+}  // namespace engine

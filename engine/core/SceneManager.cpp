@@ -1,0 +1,105 @@
+#include "engine/core/SceneManager.h"
+
+#include <stdexcept>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/log/Log.h"
+
+namespace engine {
+
+SceneManager::SceneManager(Engine& engine) : engine_(engine) {
+    scenes_.push_back(std::make_unique<Scene>("Untitled", -1));
+    active_ = scenes_.back().get();
+    scenes_.push_back(std::make_unique<Scene>("DontDestroyOnLoad", -1, Scene::Kind::Persistent));
+    persistent_ = scenes_.back().get();
+    scenes_.push_back(std::make_unique<Scene>("Assets", -1, Scene::Kind::Assets));
+    assets_ = scenes_.back().get();
+}
+
+SceneManager::~SceneManager() = default;
+
+SceneManager& SceneManager::Current() { return Engine::Instance().scenes(); }
+
+void SceneManager::Register(std::string name, int buildIndex, Builder builder) {
+    for (const auto& d : definitions_) {
+        if (d.name == name || d.buildIndex == buildIndex)
+            throw std::invalid_argument("scene registered twice: " + name);
+    }
+    definitions_.push_back(Definition{std::move(name), buildIndex, std::move(builder)});
+}
+
+bool SceneManager::IsRegistered(const std::string& name) const {
+    for (const auto& d : definitions_)
+        if (d.name == name) return true;
+    return false;
+}
+
+const SceneManager::Definition& SceneManager::Find(const std::string& name) const {
+    for (const auto& d : definitions_)
+        if (d.name == name) return d;
+    throw std::invalid_argument("no scene named '" + name + "' is registered");
+}
+
+const SceneManager::Definition& SceneManager::Find(int buildIndex) const {
+    for (const auto& d : definitions_)
+        if (d.buildIndex == buildIndex) return d;
+    throw std::invalid_argument("no scene has build index " + std::to_string(buildIndex));
+}
+
+void SceneManager::LoadScene(int buildIndex) { Load(Find(buildIndex)); }
+void SceneManager::LoadScene(const std::string& name) { Load(Find(name)); }
+
+std::shared_ptr<SceneManager::AsyncLoad> SceneManager::LoadSceneAsync(const std::string& name) {
+    Find(name);  // fail now for an unknown name, not at the end of the frame
+    auto op = std::make_shared<AsyncLoad>();
+    pending_.push_back(Pending{name, op});
+    return op;
+}
+
+void SceneManager::CompletePendingLoads() {
+    while (!pending_.empty()) {
+        Pending p = std::move(pending_.front());
+        pending_.erase(pending_.begin());
+        Load(Find(p.name));
+        // The old scene's objects go now, before the next frame starts.
+        engine_.ProcessDestroyRequests();
+        p.operation->done_ = true;
+        Engine::Guard(nullptr, [&] { p.operation->completed_.Invoke(); });
+    }
+}
+
+void SceneManager::Load(const Definition& definition) {
+    Scene* old = active_;
+    if (old && old->kind() == Scene::Kind::Regular) {
+        engine_.DestroyScene(*old);
+        old->loaded_ = false;
+    }
+    scenes_.push_back(std::make_unique<Scene>(definition.name, definition.buildIndex));
+    Scene& scene = *scenes_.back();
+    active_ = &scene;
+    scene.building_ = true;
+    engine_.SetBuildingScene(&scene);
+    try {
+        definition.builder(engine_, scene);
+    } catch (...) {
+        Log::CurrentException();
+    }
+    engine_.SetBuildingScene(nullptr);
+    scene.building_ = false;
+    engine_.ActivateScene(scene);
+    Engine::Guard(nullptr, [&] { sceneLoaded_.Invoke(scene); });
+    engine_.RunPendingStarts();
+}
+
+void SceneManager::DontDestroyOnLoad(GameObject& object) {
+    Transform& root = object.transform().root();
+    if (&root != &object.transform()) {
+        Log::Warning("DontDestroyOnLoad only works for root objects; keeping its root alive", &object);
+    }
+    Transform::MoveSubtreeToScene(root, *persistent_);
+}
+
+}  // namespace engine

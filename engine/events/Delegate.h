@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+// A multicast delegate: subscribers are called in subscription order. A subscriber added while
+// the delegate is being invoked is first called on the next invocation; one removed during an
+// invocation is not called again. An exception from a subscriber ends the invocation and
+// propagates to the caller, as with any call.
+template <class... Args>
+class Delegate {
+public:
+    using Handler = std::function<void(Args...)>;
+    using Id = std::uint64_t;
+
+    Id Add(Handler handler) {
+        const Id id = ++lastId_;
+        entries_.push_back(Entry{id, std::move(handler)});
+        return id;
+    }
+    Delegate& operator+=(Handler handler) {
+        Add(std::move(handler));
+        return *this;
+    }
+
+    void Remove(Id id) {
+        for (Entry& e : entries_) {
+            if (e.id == id) e.handler = nullptr;
+        }
+        if (invoking_ == 0) Compact();
+    }
+
+    void Clear() {
+        for (Entry& e : entries_) e.handler = nullptr;
+        if (invoking_ == 0) entries_.clear();
+    }
+
+    void Invoke(Args... args) {
+        if (entries_.empty()) return;
+        // Index walk over the count at entry: appends during the call do not run now.
+        const std::size_t count = entries_.size();
+        ++invoking_;
+        struct Leave {
+            Delegate* d;
+            ~Leave() {
+                if (--d->invoking_ == 0) d->Compact();
+            }
+        } leave{this};
+        for (std::size_t i = 0; i < count; ++i) {
+            if (entries_[i].handler) {
+                Handler h = entries_[i].handler;  // the entry may be removed while it runs
+                h(args...);
+            }
+        }
+    }
+    void operator()(Args... args) { Invoke(std::forward<Args>(args)...); }
+
+    bool empty() const {
+        for (const Entry& e : entries_)
+            if (e.handler) return false;
+        return true;
+    }
+    std::size_t size() const {
+        std::size_t n = 0;
+        for (const Entry& e : entries_) n += e.handler ? 1 : 0;
+        return n;
+    }
+
+private:
+    struct Entry {
+        Id id;
+        Handler handler;
+    };
+    void Compact() {
+        std::erase_if(entries_, [](const Entry& e) { return !e.handler; });
+    }
+
+    std::vector<Entry> entries_;
+    Id lastId_ = 0;
+    int invoking_ = 0;
+};
+
+}  // namespace engine

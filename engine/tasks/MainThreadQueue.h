@@ -1,0 +1,33 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <mutex>
+
+namespace engine {
+
+// Actions queued from any thread run on the main thread in a later frame, first in, first out.
+// `Enqueue` writes a failure inside the action to the log; `EnqueueDroppingFailures` drops it.
+class MainThreadQueue {
+public:
+    using Action = std::function<void()>;
+
+    // Through the running engine's queue.
+    static void Enqueue(Action action);
+    static void EnqueueDroppingFailures(Action action);
+
+    void Push(Action action, bool logFailures);
+    // Runs what was queued before this call; actions queued while it runs wait for the next one.
+    void RunPending();
+    std::size_t pendingCount() const;
+
+private:
+    struct Task {
+        Action action;
+        bool logFailures;
+    };
+    mutable std::mutex mutex_;
+    std::deque<Task> tasks_;
+};
+
+}  // namespace engine
