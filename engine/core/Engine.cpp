@@ -278,7 +278,7 @@ GameObject* Engine::Find(const std::string& name) const {
 void Engine::RequestDestroy(Object& object, float delaySeconds) {
     if (auto* go = dynamic_cast<GameObject*>(&object)) {
         if (go->destroyed_) return;
-        if (delaySeconds <= 0.0f) go->destroyPending_ = true;
+        if (delaySeconds <= 0.0f) MarkDestroyPending(*go);
     } else if (auto* c = dynamic_cast<Component*>(&object)) {
         if (c->destroyed_) return;
         if (c->isTransform_) {
@@ -289,6 +289,12 @@ void Engine::RequestDestroy(Object& object, float delaySeconds) {
         if (delaySeconds <= 0.0f) c->destroyPending_ = true;
     }
     destroyRequests_.push_back(DestroyRequest{Ref<Object>(&object), clock_.time + delaySeconds});
+}
+
+void Engine::MarkDestroyPending(GameObject& root) {
+    // The whole subtree stops taking part in the frame; it can still be read until the end.
+    root.destroyPending_ = true;
+    for (Transform* child : root.transform_->children_) MarkDestroyPending(*child->gameObject_);
 }
 
 void Engine::ProcessDestroyRequests() {

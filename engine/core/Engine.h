@@ -91,6 +91,7 @@ private:
     void RunUpdates();
     void Awaken(GameObject& object);
     void Deactivate(GameObject& object);
+    void MarkDestroyPending(GameObject& root);
     void DestroyNow(GameObject& object);
     void DestroyNow(Component& component);
     void TearDown(Component& component, bool objectGoing);

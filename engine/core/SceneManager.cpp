@@ -49,8 +49,8 @@ const SceneManager::Definition& SceneManager::Find(int buildIndex) const {
     throw std::invalid_argument("no scene has build index " + std::to_string(buildIndex));
 }
 
-void SceneManager::LoadScene(int buildIndex) { Load(Find(buildIndex)); }
-void SceneManager::LoadScene(const std::string& name) { Load(Find(name)); }
+void SceneManager::LoadScene(int buildIndex) { Load(Find(buildIndex), false); }
+void SceneManager::LoadScene(const std::string& name) { Load(Find(name), false); }
 
 std::shared_ptr<SceneManager::AsyncLoad> SceneManager::LoadSceneAsync(const std::string& name) {
     Find(name);  // fail now for an unknown name, not at the end of the frame
@@ -63,19 +63,19 @@ void SceneManager::CompletePendingLoads() {
     while (!pending_.empty()) {
         Pending p = std::move(pending_.front());
         pending_.erase(pending_.begin());
-        Load(Find(p.name));
-        // The old scene's objects go now, before the next frame starts.
-        engine_.ProcessDestroyRequests();
+        // Nothing is iterating at the end of a frame, so the old scene goes before the new one.
+        Load(Find(p.name), true);
         p.operation->done_ = true;
         Engine::Guard(nullptr, [&] { p.operation->completed_.Invoke(); });
     }
 }
 
-void SceneManager::Load(const Definition& definition) {
+void SceneManager::Load(const Definition& definition, bool tearDownFirst) {
     Scene* old = active_;
     if (old && old->kind() == Scene::Kind::Regular) {
         engine_.DestroyScene(*old);
         old->loaded_ = false;
+        if (tearDownFirst) engine_.ProcessDestroyRequests();
     }
     scenes_.push_back(std::make_unique<Scene>(definition.name, definition.buildIndex));
     Scene& scene = *scenes_.back();

@@ -65,7 +65,8 @@ private:
     };
     const Definition& Find(const std::string& name) const;
     const Definition& Find(int buildIndex) const;
-    void Load(const Definition& definition);
+    // A load requested mid-frame keeps the old objects readable until the frame ends.
+    void Load(const Definition& definition, bool tearDownFirst);
 
     Engine& engine_;
     std::vector<Definition> definitions_;

@@ -1,0 +1,237 @@
+#include "engine/core/Engine.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/log/LogCapture.h"
+#include "tests/engine/Recorder.h"
+
+using engine::Engine;
+using engine::GameObject;
+using Journal = std::vector<std::string>;
+
+namespace {
+
+Recorder& AddRecorder(GameObject& go, Journal& journal, std::string label) {
+    return go.AddComponent<Recorder>(&journal, std::move(label));
+}
+
+class Thrower : public engine::Component {
+public:
+    int updates = 0;
+    void Update() override {
+        ++updates;
+        throw std::runtime_error("boom in update");
+    }
+};
+
+}  // namespace
+
+TEST(Lifecycle, SceneLoadRunsEveryAwakeBeforeAnyStart) {
+    Engine engine;
+    Journal journal;
+    engine.scenes().Register("Kitchen", 0, [&](Engine& e, engine::Scene&) {
+        AddRecorder(e.CreateGameObject("a"), journal, "a");
+        AddRecorder(e.CreateGameObject("b"), journal, "b");
+    });
+    engine.scenes().LoadScene("Kitchen");
+    EXPECT_EQ(journal, (Journal{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "a.Start", "b.Start"}));
+    journal.clear();
+    engine.Tick(0.001f);  // shorter than a fixed step: updates only
+    EXPECT_EQ(journal, (Journal{"a.Update", "b.Update"}));
+}
+
+TEST(Lifecycle, InactiveObjectIsCreatedWhenFirstSwitchedOn) {
+    Engine engine;
+    Journal journal;
+    GameObject* sleeper = nullptr;
+    engine.scenes().Register("Kitchen", 0, [&](Engine& e, engine::Scene&) {
+        sleeper = &e.CreateGameObject("sleeper");
+        sleeper->SetActive(false);
+        AddRecorder(*sleeper, journal, "s");
+    });
+    engine.scenes().LoadScene("Kitchen");
+    engine.Tick(0.001f);
+    EXPECT_TRUE(journal.empty());
+    sleeper->SetActive(true);
+    EXPECT_EQ(journal, (Journal{"s.Awake", "s.OnEnable"}));
+    engine.Tick(0.001f);
+    EXPECT_EQ(journal, (Journal{"s.Awake", "s.OnEnable", "s.Start", "s.Update"}));
+    journal.clear();
+    sleeper->SetActive(false);
+    sleeper->SetActive(true);
+    EXPECT_EQ(journal, (Journal{"s.OnDisable", "s.OnEnable"}));  // Awake and Start only once
+}
+
+TEST(Lifecycle, RuntimeObjectAwakesAtOnceAndStartsBeforeItsFirstUpdate) {
+    Engine engine;
+    Journal journal;
+    GameObject& go = engine.CreateGameObject("made");
+    AddRecorder(go, journal, "m");
+    EXPECT_EQ(journal, (Journal{"m.Awake", "m.OnEnable"}));  // inside AddComponent
+    engine.Tick(0.001f);
+    EXPECT_EQ(journal, (Journal{"m.Awake", "m.OnEnable", "m.Start", "m.Update"}));
+}
+
+TEST(Lifecycle, DisabledComponentStartsWhenEnabledAndSkipsUpdates) {
+    Engine engine;
+    Journal journal;
+    GameObject& go = engine.CreateGameObject("x");
+    go.SetActive(false);
+    Recorder& r = AddRecorder(go, journal, "x");
+    r.SetEnabled(false);
+    go.SetActive(true);
+    engine.Tick(0.001f);
+    EXPECT_EQ(journal, (Journal{"x.Awake"}));
+    r.SetEnabled(true);
+    engine.Tick(0.001f);
+    EXPECT_EQ(journal, (Journal{"x.Awake", "x.OnEnable", "x.Start", "x.Update"}));
+}
+
+TEST(Lifecycle, FixedStepsFollowTheClock) {
+    Engine engine;
+    engine.SetFixedDeltaTime(0.02f);
+    Journal journal;
+    GameObject& go = engine.CreateGameObject("x");
+    go.SetActive(false);
+    AddRecorder(go, journal, "x");
+    go.SetActive(true);
+    journal.clear();
+    std::vector<float> seenTimes;
+    engine.physicsStep().Add([&](float dt) {
+        EXPECT_FLOAT_EQ(dt, 0.02f);
+        seenTimes.push_back(engine::Time::time());
+    });
+    engine.Tick(0.05f);  // two fixed steps, at 0.02 and 0.04
+    EXPECT_EQ(journal, (Journal{"x.Start", "x.FixedUpdate", "x.FixedUpdate", "x.Update"}));
+    ASSERT_EQ(seenTimes.size(), 2u);
+    EXPECT_NEAR(seenTimes[0], 0.02f, 1e-6);
+    EXPECT_NEAR(seenTimes[1], 0.04f, 1e-6);
+    EXPECT_NEAR(engine::Time::time(), 0.05f, 1e-6);  // outside the step: the frame's time
+}
+
+TEST(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
+    Engine engine;
+    Journal journal;
+    GameObject& parent = engine.CreateGameObject("parent");
+    GameObject& child = engine.CreateGameObject("child");
+    child.transform().SetParent(&parent.transform());
+    AddRecorder(parent, journal, "p");
+    AddRecorder(child, journal, "c");
+    engine.Tick(0.001f);
+    journal.clear();
+
+    engine::Ref<GameObject> parentRef(parent), childRef(child);
+    engine::Object::Destroy(parent);
+    EXPECT_TRUE(parentRef);  // still readable until the frame ends
+    EXPECT_EQ(parentRef->name(), "parent");
+    engine.Tick(0.001f);
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef);  // children go with their parent
+    EXPECT_EQ(journal, (Journal{"p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}));
+    EXPECT_THROW((void)parentRef->name(), engine::MissingReferenceError);
+}
+
+TEST(Lifecycle, DestroyingAChildTellsTheParent) {
+    Engine engine;
+    Journal journal;
+    GameObject& parent = engine.CreateGameObject("parent");
+    GameObject& child = engine.CreateGameObject("child");
+    AddRecorder(parent, journal, "p");
+    child.transform().SetParent(&parent.transform());
+    EXPECT_EQ(journal.back(), "p.ChildrenChanged");
+    journal.clear();
+    engine::Object::Destroy(child);
+    engine.Tick(0.001f);
+    EXPECT_EQ(parent.transform().childCount(), 0);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "p.ChildrenChanged"), 1);
+}
+
+TEST(Lifecycle, DestroyedComponentIsRemovedAtTheEndOfTheFrame) {
+    Engine engine;
+    Journal journal;
+    GameObject& go = engine.CreateGameObject("x");
+    Recorder& r = AddRecorder(go, journal, "x");
+    engine.Tick(0.001f);
+    engine::Ref<Recorder> ref(r);
+    engine::Object::Destroy(r);
+    EXPECT_EQ(go.GetComponent<Recorder>(), &r);
+    engine.Tick(0.001f);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(go.GetComponent<Recorder>(), nullptr);
+    EXPECT_TRUE(engine::Ref<GameObject>(go));
+}
+
+TEST(Lifecycle, DelayedDestroyWaitsForGameTime) {
+    Engine engine;
+    GameObject& go = engine.CreateGameObject("x");
+    engine::Ref<GameObject> ref(go);
+    engine::Object::Destroy(go, 1.0f);
+    engine.RunFor(0.9f, 0.1f);
+    EXPECT_TRUE(ref);
+    engine.RunFor(0.2f, 0.1f);
+    EXPECT_FALSE(ref);
+}
+
+TEST(Lifecycle, ExceptionsAreLoggedAndTheFrameGoesOn) {
+    Engine engine;
+    engine::LogCapture log;
+    Journal journal;
+    GameObject& bad = engine.CreateGameObject("bad");
+    Thrower& thrower = bad.AddComponent<Thrower>();
+    AddRecorder(engine.CreateGameObject("good"), journal, "g");
+    engine.Tick(0.001f);
+    engine.Tick(0.001f);
+    EXPECT_EQ(thrower.updates, 2);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "g.Update"), 2);
+    const auto exceptions = log.texts(engine::LogType::Exception);
+    ASSERT_EQ(exceptions.size(), 2u);
+    EXPECT_EQ(exceptions[0], "boom in update");
+    EXPECT_EQ(log.entries()[0].context, "bad");
+}
+
+TEST(Lifecycle, FindsComponentsOnAncestorsDescendantsAndScene) {
+    Engine engine;
+    Journal journal;
+    GameObject& root = engine.CreateGameObject("root");
+    GameObject& mid = engine.CreateGameObject("mid");
+    GameObject& leaf = engine.CreateGameObject("leaf");
+    mid.transform().SetParent(&root.transform());
+    leaf.transform().SetParent(&mid.transform());
+    Recorder& onLeaf = AddRecorder(leaf, journal, "leaf");
+    Recorder& onRoot = AddRecorder(root, journal, "root");
+    EXPECT_EQ(root.GetComponentInChildren<Recorder>(), &onRoot);  // own object first
+    EXPECT_EQ(mid.GetComponentInChildren<Recorder>(), &onLeaf);
+    EXPECT_EQ(mid.GetComponentInParent<Recorder>(), &onRoot);
+    EXPECT_EQ(leaf.GetComponentInParent<Recorder>(), &onLeaf);
+    EXPECT_EQ(root.GetComponentsInChildren<Recorder>().size(), 2u);
+    leaf.SetActive(false);
+    EXPECT_EQ(mid.GetComponentInChildren<Recorder>(), nullptr);
+    EXPECT_EQ(mid.GetComponentInChildren<Recorder>(true), &onLeaf);
+    EXPECT_EQ(engine.FindObjectsOfType<Recorder>().size(), 1u);
+    EXPECT_EQ(engine.FindObjectsOfType<Recorder>(true).size(), 2u);
+    EXPECT_EQ(engine.Find("mid"), &mid);
+    EXPECT_TRUE(root.CompareTag("Untagged"));
+    root.SetTag("Environment");
+    EXPECT_TRUE(root.CompareTag("Environment"));
+}
+
+TEST(Lifecycle, ParentSwitchedOffSwitchesChildrenOffInHierarchy) {
+    Engine engine;
+    Journal journal;
+    GameObject& parent = engine.CreateGameObject("parent");
+    GameObject& child = engine.CreateGameObject("child");
+    child.transform().SetParent(&parent.transform());
+    AddRecorder(child, journal, "c");
+    journal.clear();
+    parent.SetActive(false);
+    EXPECT_TRUE(child.activeSelf());
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_EQ(journal, (Journal{"c.OnDisable"}));
+    child.SetActive(false);
+    parent.SetActive(true);
+    EXPECT_EQ(journal, (Journal{"c.OnDisable"}));  // still off by its own flag
+}

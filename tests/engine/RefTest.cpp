@@ -1,0 +1,40 @@
+#include "engine/core/Ref.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "tests/engine/Recorder.h"
+
+using engine::Ref;
+
+TEST(Ref, EmptyAndDestroyedReferencesCountAsAbsent) {
+    engine::Engine engine;
+    Ref<engine::GameObject> empty;
+    EXPECT_FALSE(empty);
+    EXPECT_TRUE(empty == nullptr);
+    EXPECT_THROW((void)empty->name(), engine::MissingReferenceError);
+
+    engine::GameObject& go = engine.CreateGameObject("x");
+    Recorder& r = go.AddComponent<Recorder>();
+    Ref<engine::GameObject> toObject(go);
+    Ref<engine::Component> toComponent(static_cast<engine::Component*>(&r));
+    Ref<Recorder> typed(r);
+    EXPECT_TRUE(toObject && toComponent && typed);
+    EXPECT_EQ(engine::RefCast<Recorder>(toComponent), typed);
+
+    engine::Object::Destroy(go);
+    engine.Tick(0.01f);
+    for (bool present : {bool(toObject), bool(toComponent), bool(typed)}) EXPECT_FALSE(present);
+    EXPECT_TRUE(typed == engine::Ref<Recorder>());  // absent references compare equal
+    EXPECT_THROW((void)typed->label, engine::MissingReferenceError);
+}
+
+TEST(Ref, CopiesShareTheTargetAndResetLeavesOthers) {
+    engine::Engine engine;
+    engine::GameObject& go = engine.CreateGameObject("x");
+    Ref<engine::GameObject> a(go);
+    Ref<engine::GameObject> b = a;
+    a.Reset();
+    EXPECT_FALSE(a);
+    EXPECT_EQ(b.get(), &go);
+}
