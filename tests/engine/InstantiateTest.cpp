@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/FieldDump.h"
 #include "engine/core/MathUtil.h"
 #include "engine/events/EventList.h"
 #include "tests/engine/Recorder.h"
@@ -89,4 +90,17 @@ TEST(Instantiate, WithParentAndInactiveOriginal) {
     EXPECT_TRUE(journal.empty());
     copy.SetActive(true);
     EXPECT_EQ(journal, (std::vector<std::string>{"card.Awake", "card.OnEnable"}));
+}
+
+TEST(FieldDump, ListsEditorFieldsInOrderWithTheirValues) {
+    Engine engine;
+    GameObject& go = engine.CreateGameObject("pot");
+    Linker& link = go.AddComponent<Linker>();
+    link.count = 7;
+    link.weight = 0.25f;
+    EXPECT_EQ(engine::DumpFields(link),
+              "count = 7\nweight = 0.25\ntarget = None\nrecorders = []\nonPoke = EventList(0)\n");
+    link.target = engine::Ref<GameObject>(go);
+    EXPECT_NE(engine::DumpObject(go).find("target = #" + std::to_string(go.instanceId())),
+              std::string::npos);
 }
