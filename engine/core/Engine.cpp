@@ -29,7 +29,13 @@ Engine::Engine()
 }
 
 Engine::~Engine() {
-    // Tear down without lifecycle calls: components may refer to each other in any order.
+    // Shutting down destroys every object with its disable and destroy steps, as quitting does:
+    // components release what they hold outside the engine (log subscriptions, connections).
+    for (const auto& go : objects_) {
+        if (!go->destroyed_ && !go->transform_->parent_ && go->scene_->kind() != Scene::Kind::Assets)
+            RequestDestroy(*go, 0.0f);
+    }
+    ProcessDestroyRequests();
     sequences_->Clear();
     objects_.clear();
     current.store(nullptr);

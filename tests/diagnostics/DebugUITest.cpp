@@ -98,7 +98,7 @@ TEST(DebugUI, ShowsLoggedLinesOnTheNextRefreshOnly) {
     const std::string shown = c.widget->text();
     EXPECT_EQ(shown.rfind("kept<color=yellow>[", 0), 0u) << shown;
     EXPECT_TRUE(std::regex_search(shown, kStamp)) << shown;
-    EXPECT_EQ(shown.substr(shown.size() - 13), "Low</color>\n");
+    EXPECT_EQ(shown.substr(shown.size() - 12), "Low</color>\n");
 }
 
 TEST(DebugUI, AMissingWidgetKeepsTheTextPending) {

@@ -31,8 +31,8 @@ public:
 }  // namespace
 
 TEST(Instantiate, CopiesHierarchyFieldsAndRemapsInnerReferences) {
-    Engine engine;
     std::vector<std::string> journal;
+    Engine engine;
     GameObject& outside = engine.CreateGameObject("outside");
     GameObject& prefab = engine.CreatePrefab("Pot");
     GameObject& lid = engine.CreatePrefab("Lid");
@@ -76,8 +76,8 @@ TEST(Instantiate, CopiesHierarchyFieldsAndRemapsInnerReferences) {
 }
 
 TEST(Instantiate, WithParentAndInactiveOriginal) {
-    Engine engine;
     std::vector<std::string> journal;
+    Engine engine;
     GameObject& holder = engine.CreateGameObject("holder");
     holder.transform().SetPosition({0, 0, 10});
     GameObject& original = engine.CreateGameObject("card");

@@ -31,8 +31,8 @@ public:
 }  // namespace
 
 TEST(Lifecycle, SceneLoadRunsEveryAwakeBeforeAnyStart) {
-    Engine engine;
     Journal journal;
+    Engine engine;
     engine.scenes().Register("Kitchen", 0, [&](Engine& e, engine::Scene&) {
         AddRecorder(e.CreateGameObject("a"), journal, "a");
         AddRecorder(e.CreateGameObject("b"), journal, "b");
@@ -45,8 +45,8 @@ TEST(Lifecycle, SceneLoadRunsEveryAwakeBeforeAnyStart) {
 }
 
 TEST(Lifecycle, InactiveObjectIsCreatedWhenFirstSwitchedOn) {
-    Engine engine;
     Journal journal;
+    Engine engine;
     GameObject* sleeper = nullptr;
     engine.scenes().Register("Kitchen", 0, [&](Engine& e, engine::Scene&) {
         sleeper = &e.CreateGameObject("sleeper");
@@ -67,8 +67,8 @@ TEST(Lifecycle, InactiveObjectIsCreatedWhenFirstSwitchedOn) {
 }
 
 TEST(Lifecycle, RuntimeObjectAwakesAtOnceAndStartsBeforeItsFirstUpdate) {
-    Engine engine;
     Journal journal;
+    Engine engine;
     GameObject& go = engine.CreateGameObject("made");
     AddRecorder(go, journal, "m");
     EXPECT_EQ(journal, (Journal{"m.Awake", "m.OnEnable"}));  // inside AddComponent
@@ -77,8 +77,8 @@ TEST(Lifecycle, RuntimeObjectAwakesAtOnceAndStartsBeforeItsFirstUpdate) {
 }
 
 TEST(Lifecycle, DisabledComponentStartsWhenEnabledAndSkipsUpdates) {
-    Engine engine;
     Journal journal;
+    Engine engine;
     GameObject& go = engine.CreateGameObject("x");
     go.SetActive(false);
     Recorder& r = AddRecorder(go, journal, "x");
@@ -92,9 +92,9 @@ TEST(Lifecycle, DisabledComponentStartsWhenEnabledAndSkipsUpdates) {
 }
 
 TEST(Lifecycle, FixedStepsFollowTheClock) {
+    Journal journal;
     Engine engine;
     engine.SetFixedDeltaTime(0.02f);
-    Journal journal;
     GameObject& go = engine.CreateGameObject("x");
     go.SetActive(false);
     AddRecorder(go, journal, "x");
@@ -114,8 +114,8 @@ TEST(Lifecycle, FixedStepsFollowTheClock) {
 }
 
 TEST(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
-    Engine engine;
     Journal journal;
+    Engine engine;
     GameObject& parent = engine.CreateGameObject("parent");
     GameObject& child = engine.CreateGameObject("child");
     child.transform().SetParent(&parent.transform());
@@ -136,8 +136,8 @@ TEST(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
 }
 
 TEST(Lifecycle, DestroyingAChildTellsTheParent) {
-    Engine engine;
     Journal journal;
+    Engine engine;
     GameObject& parent = engine.CreateGameObject("parent");
     GameObject& child = engine.CreateGameObject("child");
     AddRecorder(parent, journal, "p");
@@ -151,8 +151,8 @@ TEST(Lifecycle, DestroyingAChildTellsTheParent) {
 }
 
 TEST(Lifecycle, DestroyedComponentIsRemovedAtTheEndOfTheFrame) {
-    Engine engine;
     Journal journal;
+    Engine engine;
     GameObject& go = engine.CreateGameObject("x");
     Recorder& r = AddRecorder(go, journal, "x");
     engine.Tick(0.001f);
@@ -177,9 +177,9 @@ TEST(Lifecycle, DelayedDestroyWaitsForGameTime) {
 }
 
 TEST(Lifecycle, ExceptionsAreLoggedAndTheFrameGoesOn) {
+    Journal journal;
     Engine engine;
     engine::LogCapture log;
-    Journal journal;
     GameObject& bad = engine.CreateGameObject("bad");
     Thrower& thrower = bad.AddComponent<Thrower>();
     AddRecorder(engine.CreateGameObject("good"), journal, "g");
@@ -194,8 +194,8 @@ TEST(Lifecycle, ExceptionsAreLoggedAndTheFrameGoesOn) {
 }
 
 TEST(Lifecycle, FindsComponentsOnAncestorsDescendantsAndScene) {
-    Engine engine;
     Journal journal;
+    Engine engine;
     GameObject& root = engine.CreateGameObject("root");
     GameObject& mid = engine.CreateGameObject("mid");
     GameObject& leaf = engine.CreateGameObject("leaf");
@@ -220,8 +220,8 @@ TEST(Lifecycle, FindsComponentsOnAncestorsDescendantsAndScene) {
 }
 
 TEST(Lifecycle, ParentSwitchedOffSwitchesChildrenOffInHierarchy) {
-    Engine engine;
     Journal journal;
+    Engine engine;
     GameObject& parent = engine.CreateGameObject("parent");
     GameObject& child = engine.CreateGameObject("child");
     child.transform().SetParent(&parent.transform());
@@ -234,4 +234,18 @@ TEST(Lifecycle, ParentSwitchedOffSwitchesChildrenOffInHierarchy) {
     child.SetActive(false);
     parent.SetActive(true);
     EXPECT_EQ(journal, (Journal{"c.OnDisable"}));  // still off by its own flag
+}
+
+TEST(Lifecycle, ShuttingTheEngineDownDisablesAndDestroysEveryObject) {
+    Journal journal;
+    {
+        Engine engine;
+        AddRecorder(engine.CreateGameObject("a"), journal, "a");
+        GameObject& off = engine.CreateGameObject("off");
+        AddRecorder(off, journal, "off");
+        off.SetActive(false);
+        AddRecorder(engine.CreatePrefab("template"), journal, "template");
+        journal.clear();
+    }
+    EXPECT_EQ(journal, (Journal{"a.OnDisable", "a.OnDestroy", "off.OnDestroy"}));
 }

@@ -21,8 +21,8 @@ void RegisterTwo(Engine& engine, std::vector<std::string>& journal) {
 }  // namespace
 
 TEST(SceneManager, LoadingReplacesTheSceneAndKeepsPersistentObjects) {
-    Engine engine;
     std::vector<std::string> journal;
+    Engine engine;
     RegisterTwo(engine, journal);
     engine.scenes().LoadScene(0);
     GameObject* keeper = &engine.CreateGameObject("keeper");
@@ -43,8 +43,8 @@ TEST(SceneManager, LoadingReplacesTheSceneAndKeepsPersistentObjects) {
 }
 
 TEST(SceneManager, BackgroundLoadSwitchesAtTheEndOfTheFrame) {
-    Engine engine;
     std::vector<std::string> journal;
+    Engine engine;
     RegisterTwo(engine, journal);
     engine.scenes().LoadScene("Menu");
     journal.clear();
