@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Clock.h"
@@ -62,6 +64,15 @@ public:
     Delegate<>& afterPhysicsStep() { return afterPhysicsStep_; }
     Delegate<>& latePhase() { return latePhase_; }
 
+    // State of one kind that lives as long as this engine (for static facades such as the
+    // render settings): made on first use, destroyed with the engine.
+    template <class T>
+    T& Service() {
+        auto& slot = services_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
     // Every live object, in creation order.
     std::vector<GameObject*> AllGameObjects(bool includeInactive = false) const;
     template <class T>
@@ -114,6 +125,7 @@ private:
     Delegate<float> physicsStep_;
     Delegate<> afterPhysicsStep_;
     Delegate<> latePhase_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <array>
 #include <concepts>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -61,6 +62,20 @@ struct FieldTraits<Ref<T>> {
         const T* target = ref.get();
         return target ? "#" + std::to_string(static_cast<const Object*>(target)->instanceId())
                       : "None";
+    }
+};
+
+// Shared assets (materials, meshes, clips...) copy by pointer, so a copy keeps their identity.
+template <class T>
+struct FieldTraits<std::shared_ptr<T>> {
+    static void Remap(std::shared_ptr<T>&, const ObjectRemap&) {}
+    static std::string Describe(const std::shared_ptr<T>& asset) {
+        if (!asset) return "None";
+        if constexpr (requires { asset->name(); }) {
+            return "\"" + std::string(asset->name()) + "\"";
+        } else {
+            return std::string("<") + typeid(T).name() + ">";
+        }
     }
 };
 
