@@ -1,6 +1,7 @@
 # galley_warnings(target): the project's warning level, applied to every target of ours.
 function(galley_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor
+    $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
   if(GALLEY_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -20,15 +20,12 @@ std::atomic<std::uint64_t> poseVersion{1};
 
 Transform::Transform() { isTransform_ = true; }
 
-void Transform::Touch() {
-    const std::uint64_t v = poseVersion.fetch_add(1, std::memory_order_relaxed);
-    std::vector<Transform*> stack{this};
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        t->version_ = v;
-        for (Transform* c : t->children_) stack.push_back(c);
-    }
+void Transform::Touch() { Stamp(poseVersion.fetch_add(1, std::memory_order_relaxed)); }
+
+void Transform::Stamp(std::uint64_t version) {
+    // Recursion, not a work list: this runs on every move and must not allocate.
+    version_ = version;
+    for (Transform* c : children_) c->Stamp(version);
 }
 
 void Transform::SetLocalPosition(glm::vec3 position) {
@@ -62,8 +59,14 @@ void Transform::SetRotation(glm::quat rotation) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * rotation : rotation);
 }
 void Transform::SetPositionAndRotation(glm::vec3 position, glm::quat rotation) {
-    SetRotation(rotation);
-    SetPosition(position);
+    if (parent_) {
+        localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * rotation);
+        localPosition_ = parent_->InverseTransformPoint(position);
+    } else {
+        localRotation_ = glm::normalize(rotation);
+        localPosition_ = position;
+    }
+    Touch();
 }
 glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
 void Transform::SetEulerAngles(glm::vec3 degrees) { SetRotation(EulerToQuat(degrees)); }

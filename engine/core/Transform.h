@@ -75,6 +75,7 @@ private:
     friend class SceneManager;
     friend class Instantiator;
     void Touch();
+    void Stamp(std::uint64_t version);
     void RemoveChild(Transform& child);
     static void MoveSubtreeToScene(Transform& t, Scene& scene);
 

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/physics/Bounds.h"
+
+namespace engine {
+
+class PhysicsWorld;
+class Rigidbody;
+namespace physics_detail {
+struct ColliderState;
+}
+
+// Base of the collider shapes. A collider belongs to the nearest Rigidbody on its object or an
+// ancestor (one body may gather several colliders from its children); without one it is static.
+// The component's enabled flag is the collider's: a disabled collider, or one whose object is
+// switched off or destroyed, leaves the simulation and its contacts end with exit notifications.
+//
+// Trigger and collision notifications are delivered after each physics step to every component
+// of the collider's object and, when the collider sits on a child of its body, also to the
+// components of the body's object. A trigger pair needs a body on at least one side (kinematic
+// counts); collision notifications need a non-kinematic body on at least one side.
+class Collider : public Component {
+public:
+    ~Collider() override;
+
+    bool isTrigger() const { return isTrigger_; }
+    void SetTrigger(bool trigger);
+    // Offset of the shape in the collider's own object space.
+    glm::vec3 center() const { return center_; }
+    void SetCenter(glm::vec3 center);
+
+    // The body this collider moves with, or nothing for a static collider.
+    Rigidbody* attachedRigidbody() const;
+    // The world-space axis-aligned box around the shape, from the object's present pose.
+    virtual Bounds bounds() const = 0;
+    glm::vec3 ClosestPointOnBounds(glm::vec3 position) const { return bounds().ClosestPoint(position); }
+
+    void Fields(FieldVisitor& visit) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    // What the physics world builds for this collider, in world scale.
+    struct Shape {
+        enum class Kind { Box, Sphere } kind = Kind::Box;
+        glm::vec3 halfExtents{0.5f};  // box
+        float radius = 0.5f;          // sphere
+        bool operator==(const Shape&) const = default;
+    };
+    virtual Shape WorldShape() const = 0;
+
+protected:
+    Collider();
+    // Derived setters call this so the simulation rebuilds the shape.
+    void ShapeChanged();
+
+private:
+    friend class PhysicsWorld;
+    std::shared_ptr<PhysicsWorld> world_;
+    std::unique_ptr<physics_detail::ColliderState> state_;  // present while in the simulation
+    bool isTrigger_ = false;
+    glm::vec3 center_{0.0f};
+};
+
+}  // namespace engine

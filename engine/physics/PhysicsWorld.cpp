@@ -1,0 +1,731 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/PhysicsState.h"
+
+namespace engine {
+
+using physics_detail::BodyState;
+using physics_detail::ColliderState;
+using physics_detail::ObjectTag;
+using physics_detail::ToBt;
+using physics_detail::ToGlm;
+
+namespace {
+
+// A trigger pair begins when the shapes overlap and lasts while they are closer than this, so a
+// body resting at a trigger's boundary does not flicker in and out.
+constexpr btScalar kTriggerStayDistance = 0.005f;
+// Solid pairs count from the first manifold point, which Bullet makes a little before the shapes
+// meet: the step that reports the begin is the one whose solver first acts on the pair, so the
+// velocities recorded before it are the free velocities of the impact.
+
+// Colliders without a body never pair with each other, not even in the broadphase.
+constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
+constexpr int kBodyGroup = btBroadphaseProxy::DefaultFilter;
+constexpr int kAllGroups = btBroadphaseProxy::AllFilter;
+
+using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+
+PairKey KeyOf(const Collider& a, const Collider& b) {
+    const auto x = a.instanceId(), y = b.instanceId();
+    return x < y ? PairKey{x, y} : PairKey{y, x};
+}
+
+const ObjectTag* TagOf(const btCollisionObject* object) {
+    return static_cast<const ObjectTag*>(object->getUserPointer());
+}
+
+btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.rotation()), ToBt(t.position())); }
+
+btTransform ColliderPose(const Collider& c) {
+    const Transform& t = c.transform();
+    return btTransform(ToBt(t.rotation()), ToBt(t.TransformPoint(c.center())));
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const Collider::Shape& shape) {
+    if (shape.kind == Collider::Shape::Kind::Sphere) {
+        return std::make_unique<btSphereShape>(std::max(shape.radius, 1e-4f));
+    }
+    const glm::vec3 h = glm::max(shape.halfExtents, glm::vec3(1e-4f));
+    auto box = std::make_unique<btBoxShape>(ToBt(h));
+    // The default margin (4 cm) is larger than small kitchen objects; keep it inside the box.
+    box->setMargin(std::min<btScalar>(0.04f, 0.2f * std::min({h.x, h.y, h.z})));
+    return box;
+}
+
+PhysicsWorld::Impl* gCurrentImpl = nullptr;
+std::weak_ptr<PhysicsWorld> gWorld;
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    // Decides which object pairs reach the narrow phase, by the rules of our notifications:
+    // trigger pairs always (a sleeping body still notices a trigger moved onto it), solid pairs
+    // only with a dynamic body on one side and while one side is awake.
+    class Dispatcher final : public btCollisionDispatcher {
+    public:
+        Dispatcher(btCollisionConfiguration* config, Impl& impl) : btCollisionDispatcher(config), impl_(impl) {}
+        bool needsCollision(const btCollisionObject* o0, const btCollisionObject* o1) override {
+            const ObjectTag* t0 = TagOf(o0);
+            const ObjectTag* t1 = TagOf(o1);
+            if (!t0 || !t1) return btCollisionDispatcher::needsCollision(o0, o1);
+            using K = ObjectTag::Kind;
+            if (t0->kind == K::StaticCollider && t1->kind == K::StaticCollider) return false;
+            // The colliders of one body never touch each other.
+            if (t0->body && t0->body == t1->body) return false;
+            // Bodies are compounds; their children are filtered by the child-pair callbacks.
+            if (t0->kind != K::Body && t1->kind != K::Body && impl_.Ignored(*t0->collider, *t1->collider))
+                return false;
+            const bool trigger0 = t0->kind != K::Body && t0->collider->isTrigger();
+            const bool trigger1 = t1->kind != K::Body && t1->collider->isTrigger();
+            if (trigger0 || trigger1) return true;
+            const bool dynamic0 = t0->kind == K::Body && !t0->body->isKinematic();
+            const bool dynamic1 = t1->kind == K::Body && !t1->body->isKinematic();
+            if (!dynamic0 && !dynamic1) return false;
+            return o0->isActive() || o1->isActive();
+        }
+
+    private:
+        Impl& impl_;
+    };
+
+    explicit Impl(Engine& e)
+        : engine(e),
+          dispatcher(&config, *this),
+          world(&dispatcher, &broadphase, &solver, &config) {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.setInternalTickCallback(&Impl::PreTick, this, true);
+        gCurrentImpl = this;
+        gCompoundChildShapePairCallback = &Impl::ChildPairAllowed;
+        gCompoundCompoundChildShapePairCallback = &Impl::ChildPairAllowed;
+    }
+    ~Impl() {
+        if (gCurrentImpl == this) {
+            gCurrentImpl = nullptr;
+            gCompoundChildShapePairCallback = nullptr;
+            gCompoundCompoundChildShapePairCallback = nullptr;
+        }
+    }
+
+    // Velocities as they are before the step's solver: what an impact is measured with.
+    static void PreTick(btDynamicsWorld* w, btScalar) {
+        auto* self = static_cast<Impl*>(w->getWorldUserInfo());
+        for (Rigidbody* rb : self->bodies) rb->state_->preStepVelocity = rb->state_->rigid->getLinearVelocity();
+    }
+
+    static bool ChildPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
+        Impl* self = gCurrentImpl;
+        if (!self || self->ignored.empty()) return true;
+        const auto* c0 = static_cast<const Collider*>(s0->getUserPointer());
+        const auto* c1 = static_cast<const Collider*>(s1->getUserPointer());
+        return !c0 || !c1 || !self->Ignored(*c0, *c1);
+    }
+
+    bool Ignored(const Collider& a, const Collider& b) const {
+        return !ignored.empty() && ignored.count(KeyOf(a, b)) > 0;
+    }
+
+    // ---- attachment ----------------------------------------------------------------------
+
+    // The nearest body in the simulation on the collider's object or an ancestor.
+    static Rigidbody* FindBody(const Collider& c) {
+        for (const Transform* t = &c.transform(); t; t = t->parent()) {
+            for (Rigidbody* rb : t->gameObject().GetComponents<Rigidbody>()) {
+                if (rb->state_) return rb;
+            }
+        }
+        return nullptr;
+    }
+
+    btCollisionObject* BulletObjectOf(const Collider& c) const {
+        const ColliderState* cs = c.state_.get();
+        if (!cs) return nullptr;
+        if (cs->object) return cs->object.get();
+        if (cs->body && cs->body->state_) return cs->body->state_->rigid.get();
+        return nullptr;
+    }
+
+    void Attach(Collider& c) {
+        ColliderState& cs = *c.state_;
+        cs.builtShape = c.WorldShape();
+        cs.shape = MakeShape(cs.builtShape);
+        cs.shape->setUserPointer(&c);
+        cs.syncedVersion = c.transform().version();
+        const btTransform pose = ColliderPose(c);
+        Rigidbody* rb = FindBody(c);
+        cs.body = rb;
+        if (!rb) {
+            cs.tag = ObjectTag{ObjectTag::Kind::StaticCollider, &c, nullptr};
+            cs.object = std::make_unique<btCollisionObject>();
+            cs.object->setCollisionShape(cs.shape.get());
+            cs.object->setUserPointer(&cs.tag);
+            int flags = btCollisionObject::CF_STATIC_OBJECT;
+            if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            cs.object->setCollisionFlags(flags);
+            cs.object->setWorldTransform(pose);
+            world.addCollisionObject(cs.object.get(), kStaticGroup, kAllGroups ^ kStaticGroup);
+            return;
+        }
+        BodyState& bs = *rb->state_;
+        cs.localToBody = PoseOf(rb->transform()).inverse() * pose;
+        if (c.isTrigger()) {
+            cs.tag = ObjectTag{ObjectTag::Kind::Follower, &c, rb};
+            cs.object = std::make_unique<btCollisionObject>();
+            cs.object->setCollisionShape(cs.shape.get());
+            cs.object->setUserPointer(&cs.tag);
+            cs.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                         btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            cs.object->setActivationState(DISABLE_DEACTIVATION);
+            cs.object->setWorldTransform(bs.rigid->getWorldTransform() * cs.localToBody);
+            world.addCollisionObject(cs.object.get(), kBodyGroup, kAllGroups);
+            bs.triggers.push_back(&c);
+        } else {
+            bs.solids.push_back(&c);
+            RebuildBodyShape(*rb);
+        }
+    }
+
+    void Detach(Collider& c) {
+        ColliderState& cs = *c.state_;
+        if (cs.object) {
+            world.removeCollisionObject(cs.object.get());
+            cs.object.reset();
+        }
+        if (Rigidbody* rb = cs.body; rb && rb->state_) {
+            BodyState& bs = *rb->state_;
+            std::erase(bs.triggers, &c);
+            if (std::find(bs.solids.begin(), bs.solids.end(), &c) != bs.solids.end()) {
+                std::erase(bs.solids, &c);
+                RebuildBodyShape(*rb);  // before the shape goes: the old compound points at it
+            }
+        }
+        cs.body = nullptr;
+        cs.shape.reset();
+    }
+
+    void RebuildBodyShape(Rigidbody& rb) {
+        BodyState& bs = *rb.state_;
+        world.removeRigidBody(bs.rigid.get());
+        auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(bs.solids.size()));
+        for (Collider* c : bs.solids) compound->addChildShape(c->state_->localToBody, c->state_->shape.get());
+        bs.rigid->setCollisionShape(compound.get());
+        bs.compound = std::move(compound);
+        ApplyMassProps(rb);
+        world.addRigidBody(bs.rigid.get(), kBodyGroup, kAllGroups);
+        if (!rb.isKinematic()) bs.rigid->activate(true);
+    }
+
+    // Kinematic bodies have no mass for the solver; dynamic ones take their inertia from their
+    // colliders. Call only while the body is out of the world.
+    void ApplyMassProps(Rigidbody& rb) {
+        BodyState& bs = *rb.state_;
+        btRigidBody& r = *bs.rigid;
+        int flags = r.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
+                                              btCollisionObject::CF_KINEMATIC_OBJECT);
+        if (rb.isKinematic()) {
+            r.setMassProps(0, btVector3(0, 0, 0));
+            r.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+            r.forceActivationState(DISABLE_DEACTIVATION);
+            // A kinematic body is placed from its motion state at every step.
+            bs.motion.setWorldTransform(r.getWorldTransform());
+            r.setInterpolationWorldTransform(r.getWorldTransform());
+        } else {
+            const btScalar mass = std::max(rb.mass(), 1e-6f);
+            btVector3 inertia(0, 0, 0);
+            if (bs.solids.empty()) {
+                inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);
+            } else {
+                bs.compound->calculateLocalInertia(mass, inertia);
+            }
+            r.setMassProps(mass, inertia);
+            r.setCollisionFlags(flags);
+            if (r.getActivationState() == DISABLE_DEACTIVATION) r.forceActivationState(ACTIVE_TAG);
+        }
+        if (rb.useGravity()) {
+            r.setFlags(r.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            r.setGravity(world.getGravity());
+        } else {
+            r.setFlags(r.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            r.setGravity(btVector3(0, 0, 0));
+        }
+        r.updateInertiaTensor();
+    }
+
+    void SetBodyPose(Rigidbody& rb, const btTransform& pose) {
+        BodyState& bs = *rb.state_;
+        bs.rigid->setWorldTransform(pose);
+        bs.rigid->setInterpolationWorldTransform(pose);
+        bs.motion.setWorldTransform(pose);
+        bs.rigid->activate(true);
+        PlaceFollowers(rb, pose);
+    }
+
+    void PlaceFollowers(Rigidbody& rb, const btTransform& pose) {
+        for (Collider* c : rb.state_->triggers) c->state_->object->setWorldTransform(pose * c->state_->localToBody);
+    }
+
+    // Re-reads a collider whose transform changed: a new body, a new shape or just a new place.
+    void Resync(Collider& c) {
+        ColliderState& cs = *c.state_;
+        if (FindBody(c) != cs.body || c.WorldShape() != cs.builtShape) {
+            Detach(c);
+            Attach(c);
+            return;
+        }
+        cs.syncedVersion = c.transform().version();
+        const btTransform pose = ColliderPose(c);
+        if (!cs.body) {
+            cs.object->setWorldTransform(pose);
+            return;
+        }
+        BodyState& bs = *cs.body->state_;
+        const btTransform local = PoseOf(cs.body->transform()).inverse() * pose;
+        const bool moved = !(local.getOrigin() == cs.localToBody.getOrigin()) ||
+                           !(local.getRotation() == cs.localToBody.getRotation());
+        if (!moved) return;
+        cs.localToBody = local;
+        if (!c.isTrigger()) {
+            auto it = std::find(bs.solids.begin(), bs.solids.end(), &c);
+            bs.compound->updateChildTransform(static_cast<int>(it - bs.solids.begin()), local, true);
+            bs.rigid->activate(true);
+        }
+    }
+
+    // ---- the step ------------------------------------------------------------------------
+
+    void SyncIn() {
+        for (Rigidbody* rb : bodies) {
+            BodyState& bs = *rb->state_;
+            const Transform& t = rb->transform();
+            if (t.version() != bs.syncedVersion) {
+                SetBodyPose(*rb, PoseOf(t));
+                bs.syncedVersion = t.version();
+            }
+        }
+        for (Collider* c : colliders) {
+            if (c->transform().version() != c->state_->syncedVersion) Resync(*c);
+        }
+        for (Rigidbody* rb : bodies) {
+            BodyState& bs = *rb->state_;
+            if (bs.hasMovePosition || bs.hasMoveRotation) {
+                btTransform target = bs.rigid->getWorldTransform();
+                if (bs.hasMovePosition) target.setOrigin(ToBt(bs.movePosition));
+                if (bs.hasMoveRotation) target.setRotation(ToBt(bs.moveRotation));
+                bs.hasMovePosition = bs.hasMoveRotation = false;
+                if (rb->isKinematic()) {
+                    // Bullet places the body from its motion state and derives its velocity.
+                    bs.motion.setWorldTransform(target);
+                    bs.movedKinematically = true;
+                    PlaceFollowers(*rb, target);
+                } else {
+                    SetBodyPose(*rb, target);
+                }
+            } else {
+                PlaceFollowers(*rb, bs.rigid->getWorldTransform());
+            }
+        }
+    }
+
+    void WriteBack() {
+        for (Rigidbody* rb : bodies) {
+            BodyState& bs = *rb->state_;
+            const bool write = rb->isKinematic() ? bs.movedKinematically : bs.rigid->isActive();
+            bs.movedKinematically = false;
+            if (!write) continue;
+            const btTransform& pose = bs.rigid->getWorldTransform();
+            rb->transform().SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
+        }
+        // The write-back moved these transforms; that is not a direct move to pick up next step.
+        for (Rigidbody* rb : bodies) {
+            BodyState& bs = *rb->state_;
+            bs.syncedVersion = rb->transform().version();
+            for (Collider* c : bs.solids) c->state_->syncedVersion = c->transform().version();
+            for (Collider* c : bs.triggers) c->state_->syncedVersion = c->transform().version();
+        }
+    }
+
+    struct Contact {
+        btVector3 point;
+        btVector3 normal;  // towards the pair's first collider
+        btScalar separation;
+    };
+    struct Touch {
+        Ref<Collider> a, b;  // a has the lower instance id
+        bool trigger = false;
+        btVector3 relativeVelocity{0, 0, 0};  // b's body minus a's body
+        std::vector<Contact> contacts;
+        btScalar closest = 0;  // the least separation of the pair's points
+    };
+    enum class EventKind { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
+    struct Event {
+        EventKind kind;
+        Touch touch;
+    };
+
+    bool Qualifies(const Collider& c0, const Collider& c1, bool trigger) const {
+        const Rigidbody* b0 = c0.state_->body;
+        const Rigidbody* b1 = c1.state_->body;
+        if (b0 && b0 == b1) return false;
+        if (trigger) return b0 || b1;
+        return (b0 && !b0->isKinematic()) || (b1 && !b1->isKinematic());
+    }
+
+    static Collider* ColliderOf(const btCollisionObject* object, int index) {
+        const ObjectTag* tag = TagOf(object);
+        if (!tag) return nullptr;
+        if (tag->kind != ObjectTag::Kind::Body) return tag->collider;
+        const auto& solids = tag->body->state_->solids;
+        if (index >= 0 && index < static_cast<int>(solids.size())) return solids[static_cast<std::size_t>(index)];
+        return solids.size() == 1 ? solids.front() : nullptr;
+    }
+
+    static btVector3 VelocityOf(const Collider& c) {
+        const Rigidbody* rb = c.state_->body;
+        return rb ? rb->state_->preStepVelocity : btVector3(0, 0, 0);
+    }
+
+    void Collect() {
+        std::map<PairKey, Touch> now;
+        const int manifolds = dispatcher.getNumManifolds();
+        for (int i = 0; i < manifolds; ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            for (int j = 0; j < m->getNumContacts(); ++j) {
+                const btManifoldPoint& p = m->getContactPoint(j);
+                Collider* c0 = ColliderOf(m->getBody0(), p.m_index0);
+                Collider* c1 = ColliderOf(m->getBody1(), p.m_index1);
+                if (!c0 || !c1 || c0 == c1) continue;
+                const bool trigger = c0->isTrigger() || c1->isTrigger();
+                if (!Qualifies(*c0, *c1, trigger) || Ignored(*c0, *c1)) continue;
+                const bool swapped = c1->instanceId() < c0->instanceId();
+                Collider* a = swapped ? c1 : c0;
+                Collider* b = swapped ? c0 : c1;
+                auto [it, fresh] = now.try_emplace(KeyOf(*a, *b));
+                Touch& touch = it->second;
+                if (fresh) {
+                    touch.a = Ref<Collider>(a);
+                    touch.b = Ref<Collider>(b);
+                    touch.trigger = trigger;
+                    touch.relativeVelocity = VelocityOf(*b) - VelocityOf(*a);
+                    touch.closest = p.getDistance();
+                }
+                touch.closest = std::min(touch.closest, p.getDistance());
+                if (!trigger) {
+                    // Bullet's normal points from body 1 towards body 0.
+                    const btVector3 n = swapped ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
+                    touch.contacts.push_back(
+                        Contact{(p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f, n, p.getDistance()});
+                }
+            }
+        }
+        std::erase_if(now, [&](const auto& entry) {
+            const Touch& t = entry.second;
+            if (!t.trigger) return false;
+            auto was = touching.find(entry.first);
+            const bool stays = was != touching.end() && was->second.trigger;
+            return t.closest > (stays ? kTriggerStayDistance : 0.0f);
+        });
+        std::vector<Event> exits, enters;
+        for (auto& [key, old] : touching) {
+            auto it = now.find(key);
+            if (it == now.end() || it->second.trigger != old.trigger) {
+                exits.push_back(Event{old.trigger ? EventKind::TriggerExit : EventKind::CollisionExit,
+                                      Touch{old.a, old.b, old.trigger, {0, 0, 0}, {}, 0}});
+            }
+        }
+        for (auto& [key, touch] : now) {
+            auto it = touching.find(key);
+            if (it == touching.end() || it->second.trigger != touch.trigger) {
+                enters.push_back(Event{touch.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, touch});
+            }
+        }
+        touching.clear();
+        for (auto& [key, touch] : now) touching.emplace(key, Touch{touch.a, touch.b, touch.trigger, {0, 0, 0}, {}, 0});
+        for (Event& e : exits) stepEvents.push_back(std::move(e));
+        for (Event& e : enters) stepEvents.push_back(std::move(e));
+    }
+
+    // ---- delivery ------------------------------------------------------------------------
+
+    static Collision MakeCollision(const Touch& t, bool forA, const Collider& other, EventKind kind) {
+        Collision c;
+        c.collider = Ref<Collider>(const_cast<Collider*>(&other));
+        Rigidbody* rb = other.attachedRigidbody();
+        c.rigidbody = Ref<Rigidbody>(rb);
+        c.gameObject = Ref<GameObject>(rb ? &rb->gameObject() : &other.gameObject());
+        if (kind == EventKind::CollisionEnter) {
+            const btVector3 rel = forA ? t.relativeVelocity : -t.relativeVelocity;
+            c.relativeVelocity = ToGlm(rel);
+            c.contacts.reserve(t.contacts.size());
+            for (const Contact& p : t.contacts) {
+                c.contacts.push_back(ContactPoint{ToGlm(p.point), ToGlm(forA ? p.normal : -p.normal),
+                                                  static_cast<float>(p.separation), forA ? t.a : t.b,
+                                                  forA ? t.b : t.a});
+            }
+        }
+        return c;
+    }
+
+    // Delivers one side of an event to the components of the collider's object and of its body's
+    // object. Handlers may switch things off or destroy: every call re-checks both colliders.
+    static void DeliverSide(const Event& e, bool forA, bool destroying) {
+        const Ref<Collider>& selfRef = forA ? e.touch.a : e.touch.b;
+        const Ref<Collider>& otherRef = forA ? e.touch.b : e.touch.a;
+        Collider* self = selfRef.get();
+        Collider* other = otherRef.get();
+        if (!self || !other) return;
+        std::vector<GameObject*> targets{&self->gameObject()};
+        if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != &self->gameObject())
+            targets.push_back(&rb->gameObject());
+        std::vector<Ref<GameObject>> targetRefs(targets.begin(), targets.end());
+        const bool collision = e.kind == EventKind::CollisionEnter || e.kind == EventKind::CollisionExit;
+        const Collision info = collision ? MakeCollision(e.touch, forA, *other, e.kind) : Collision{};
+        for (const Ref<GameObject>& targetRef : targetRefs) {
+            GameObject* go = targetRef.get();
+            if (!go || !go->activeInHierarchy() || (destroying && go->isDestroyPending())) continue;
+            std::vector<Ref<Component>> receivers;
+            for (Component* comp : go->GetComponents<Component>()) receivers.emplace_back(comp);
+            for (const Ref<Component>& receiverRef : receivers) {
+                Component* receiver = receiverRef.get();
+                if (!receiver || !selfRef.get() || !otherRef.get()) continue;
+                Engine::Guard(receiver, [&] {
+                    switch (e.kind) {
+                        case EventKind::TriggerEnter: receiver->OnTriggerEnter(*otherRef); break;
+                        case EventKind::TriggerExit: receiver->OnTriggerExit(*otherRef); break;
+                        case EventKind::CollisionEnter: receiver->OnCollisionEnter(info); break;
+                        case EventKind::CollisionExit: receiver->OnCollisionExit(info); break;
+                    }
+                });
+            }
+        }
+    }
+
+    static void Deliver(const Event& e, bool destroying) {
+        DeliverSide(e, true, destroying);
+        DeliverSide(e, false, destroying);
+    }
+
+    Engine& engine;
+    btDefaultCollisionConfiguration config;
+    Dispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+
+    std::vector<Rigidbody*> bodies;    // in the simulation, in order of entry
+    std::vector<Collider*> colliders;  // likewise
+    std::set<PairKey> ignored;
+    std::map<PairKey, Touch> touching;  // pairs touching after the latest step
+    std::vector<Event> pendingExits;    // contacts of colliders that left the simulation
+    std::vector<Event> stepEvents;      // changes found by the latest step, not yet delivered
+};
+
+// ---- PhysicsWorld ------------------------------------------------------------------------
+
+std::shared_ptr<PhysicsWorld> PhysicsWorld::Acquire() {
+    Engine& engine = Engine::Instance();
+    if (auto world = gWorld.lock(); world && &world->engine_ == &engine) return world;
+    auto world = std::make_shared<PhysicsWorld>(engine);
+    gWorld = world;
+    return world;
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+    auto world = gWorld.lock();
+    Engine* engine = Engine::TryInstance();
+    return world && engine && &world->engine_ == engine ? world.get() : nullptr;
+}
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>(engine)) {
+    stepHook_ = engine.physicsStep().Add([this](float dt) { Step(dt); });
+    dispatchHook_ = engine.afterPhysicsStep().Add([this] { Dispatch(); });
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    engine_.physicsStep().Remove(stepHook_);
+    engine_.afterPhysicsStep().Remove(dispatchHook_);
+}
+
+glm::vec3 PhysicsWorld::gravity() const { return ToGlm(impl_->world.getGravity()); }
+
+void PhysicsWorld::SetGravity(glm::vec3 gravity) {
+    impl_->world.setGravity(ToBt(gravity));
+    for (Rigidbody* rb : impl_->bodies) rb->state_->rigid->activate(true);
+}
+
+void PhysicsWorld::IgnoreCollision(const Collider& a, const Collider& b, bool ignore) {
+    const PairKey key = KeyOf(a, b);
+    if (ignore ? !impl_->ignored.insert(key).second : impl_->ignored.erase(key) == 0) return;
+    // Drop the cached contacts of the two objects so the pair is looked at afresh.
+    btCollisionObject* oa = impl_->BulletObjectOf(a);
+    btCollisionObject* ob = impl_->BulletObjectOf(b);
+    if (!oa || !ob || oa == ob) return;
+    btOverlappingPairCache* cache = impl_->broadphase.getOverlappingPairCache();
+    if (btBroadphasePair* pair = cache->findPair(oa->getBroadphaseHandle(), ob->getBroadphaseHandle()))
+        cache->cleanOverlappingPair(*pair, &impl_->dispatcher);
+    oa->activate(true);
+    ob->activate(true);
+}
+
+bool PhysicsWorld::IsIgnoring(const Collider& a, const Collider& b) const { return impl_->Ignored(a, b); }
+
+std::size_t PhysicsWorld::touchingPairCount() const { return impl_->touching.size(); }
+std::size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
+std::size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
+
+void PhysicsWorld::AddCollider(Collider& collider) {
+    if (collider.state_) return;
+    collider.state_ = std::make_unique<ColliderState>();
+    impl_->colliders.push_back(&collider);
+    impl_->Attach(collider);
+}
+
+void PhysicsWorld::RemoveCollider(Collider& collider, bool notify) {
+    if (!collider.state_) return;
+    const std::uint64_t id = collider.instanceId();
+    for (auto it = impl_->touching.begin(); it != impl_->touching.end();) {
+        if (it->first.first == id || it->first.second == id) {
+            if (notify) {
+                const auto kind = it->second.trigger ? Impl::EventKind::TriggerExit : Impl::EventKind::CollisionExit;
+                impl_->pendingExits.push_back(Impl::Event{kind, it->second});
+            }
+            it = impl_->touching.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    impl_->Detach(collider);
+    std::erase(impl_->colliders, &collider);
+    collider.state_.reset();
+    if (!notify) {
+        // Going without notifications (engine shutdown): forget anything that names it.
+        std::erase_if(impl_->pendingExits, [&](const Impl::Event& e) {
+            return e.touch.a.get() == &collider || e.touch.b.get() == &collider;
+        });
+        std::erase_if(impl_->stepEvents, [&](const Impl::Event& e) {
+            return e.touch.a.get() == &collider || e.touch.b.get() == &collider;
+        });
+    }
+}
+
+void PhysicsWorld::RebuildCollider(Collider& collider) {
+    if (!collider.state_) return;
+    impl_->Detach(collider);
+    impl_->Attach(collider);
+}
+
+void PhysicsWorld::FlushExits(Collider& collider) {
+    // The collider is about to be freed: whoever it touched hears now, while it can still be read.
+    std::vector<Impl::Event> due;
+    std::erase_if(impl_->pendingExits, [&](Impl::Event& e) {
+        if (e.touch.a.get() != &collider && e.touch.b.get() != &collider) return false;
+        due.push_back(std::move(e));
+        return true;
+    });
+    std::erase_if(impl_->stepEvents, [&](const Impl::Event& e) {
+        return e.touch.a.get() == &collider || e.touch.b.get() == &collider;
+    });
+    for (const Impl::Event& e : due) Impl::Deliver(e, true);
+}
+
+void PhysicsWorld::AddBody(Rigidbody& body) {
+    if (body.state_) return;
+    auto state = std::make_unique<BodyState>();
+    BodyState& bs = *state;
+    bs.tag = ObjectTag{ObjectTag::Kind::Body, nullptr, &body};
+    const btTransform pose = PoseOf(body.transform());
+    bs.motion.setWorldTransform(pose);
+    bs.compound = std::make_unique<btCompoundShape>(true, 0);
+    btRigidBody::btRigidBodyConstructionInfo info(1, &bs.motion, bs.compound.get());
+    bs.rigid = std::make_unique<btRigidBody>(info);
+    bs.rigid->setUserPointer(&bs.tag);
+    bs.rigid->setWorldTransform(pose);
+    bs.rigid->setInterpolationWorldTransform(pose);
+    bs.rigid->setLinearVelocity(ToBt(body.velocity_));
+    bs.rigid->setAngularVelocity(ToBt(body.angularVelocity_));
+    bs.syncedVersion = body.transform().version();
+    body.state_ = std::move(state);
+    impl_->bodies.push_back(&body);
+    impl_->ApplyMassProps(body);
+    impl_->world.addRigidBody(bs.rigid.get(), kBodyGroup, kAllGroups);
+    // Colliders below that were static, or belonged to a body further up, now move with this one.
+    for (Collider* c : body.gameObject().GetComponentsInChildren<Collider>(true)) {
+        if (c->state_ && Impl::FindBody(*c) == &body && c->state_->body != &body) {
+            impl_->Detach(*c);
+            impl_->Attach(*c);
+        }
+    }
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& body, bool reattach) {
+    if (!body.state_) return;
+    BodyState& bs = *body.state_;
+    body.velocity_ = ToGlm(bs.rigid->getLinearVelocity());
+    body.angularVelocity_ = ToGlm(bs.rigid->getAngularVelocity());
+    impl_->world.removeRigidBody(bs.rigid.get());
+    std::vector<Collider*> members = bs.solids;
+    members.insert(members.end(), bs.triggers.begin(), bs.triggers.end());
+    bs.solids.clear();
+    bs.triggers.clear();
+    for (Collider* c : members) {
+        ColliderState& cs = *c->state_;
+        if (cs.object) {
+            impl_->world.removeCollisionObject(cs.object.get());
+            cs.object.reset();
+        }
+        cs.body = nullptr;
+        cs.shape.reset();
+    }
+    std::erase(impl_->bodies, &body);
+    body.state_.reset();
+    if (reattach) {
+        for (Collider* c : members) impl_->Attach(*c);
+    }
+}
+
+void PhysicsWorld::RebuildBody(Rigidbody& body) {
+    if (!body.state_) return;
+    BodyState& bs = *body.state_;
+    impl_->world.removeRigidBody(bs.rigid.get());
+    impl_->ApplyMassProps(body);
+    impl_->world.addRigidBody(bs.rigid.get(), kBodyGroup, kAllGroups);
+    if (!body.isKinematic()) bs.rigid->activate(true);
+}
+
+void PhysicsWorld::TeleportBody(Rigidbody& body) {
+    if (!body.state_) return;
+    BodyState& bs = *body.state_;
+    impl_->SetBodyPose(body, PoseOf(body.transform()));
+    bs.syncedVersion = body.transform().version();
+    for (Collider* c : bs.solids) c->state_->syncedVersion = c->transform().version();
+    for (Collider* c : bs.triggers) c->state_->syncedVersion = c->transform().version();
+}
+
+void PhysicsWorld::Step(float deltaTime) {
+    impl_->SyncIn();
+    impl_->world.stepSimulation(deltaTime, 0, deltaTime);
+    impl_->WriteBack();
+    impl_->Collect();
+}
+
+void PhysicsWorld::Dispatch() {
+    std::vector<Impl::Event> events = std::move(impl_->pendingExits);
+    impl_->pendingExits.clear();
+    for (Impl::Event& e : impl_->stepEvents) events.push_back(std::move(e));
+    impl_->stepEvents.clear();
+    for (const Impl::Event& e : events) Impl::Deliver(e, false);
+}
+
+}  // namespace engine

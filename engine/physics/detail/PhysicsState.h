@@ -1,0 +1,70 @@
+#pragma once
+
+// Bullet-side state of the physics components. Included only by the physics layer's own .cpp
+// files, so no Bullet header reaches game code.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/physics/Collider.h"
+
+namespace engine {
+class Rigidbody;
+}
+
+namespace engine::physics_detail {
+
+inline btVector3 ToBt(glm::vec3 v) { return btVector3(v.x, v.y, v.z); }
+inline btQuaternion ToBt(glm::quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline glm::vec3 ToGlm(const btVector3& v) {
+    return glm::vec3(static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z()));
+}
+inline glm::quat ToGlm(const btQuaternion& q) {
+    return glm::quat(static_cast<float>(q.w()), static_cast<float>(q.x()), static_cast<float>(q.y()),
+                     static_cast<float>(q.z()));
+}
+
+// What a Bullet collision object stands for; stored as its user pointer.
+struct ObjectTag {
+    enum class Kind {
+        StaticCollider,  // a collider without a body: its own static object
+        Follower,        // a trigger collider of a body: its own object, placed with the body
+        Body,            // a body: one compound of its solid colliders
+    };
+    Kind kind = Kind::StaticCollider;
+    Collider* collider = nullptr;  // StaticCollider, Follower
+    Rigidbody* body = nullptr;     // Follower (its body), Body
+};
+
+struct ColliderState {
+    ObjectTag tag;
+    std::unique_ptr<btCollisionShape> shape;  // user pointer: the collider
+    Collider::Shape builtShape;
+    std::unique_ptr<btCollisionObject> object;  // static collider or follower
+    Rigidbody* body = nullptr;                  // the body it is part of, if any
+    btTransform localToBody = btTransform::getIdentity();
+    std::uint64_t syncedVersion = 0;
+};
+
+struct BodyState {
+    ObjectTag tag;
+    btDefaultMotionState motion;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rigid;
+    std::vector<Collider*> solids;    // in compound child order
+    std::vector<Collider*> triggers;  // followers
+    std::uint64_t syncedVersion = 0;
+    bool hasMovePosition = false;
+    bool hasMoveRotation = false;
+    glm::vec3 movePosition{0.0f};
+    glm::quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool movedKinematically = false;  // a kinematic move runs in the present step
+    btVector3 preStepVelocity{0, 0, 0};
+};
+
+}  // namespace engine::physics_detail

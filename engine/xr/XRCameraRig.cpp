@@ -1,0 +1,48 @@
+#include "engine/xr/XRCameraRig.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/xr/XRInput.h"
+
+namespace engine {
+
+Delegate<>::Id XRCameraRig::OnAnchorsUpdated(const Component& owner, std::function<void()> handler) {
+    Ref<const Component> ref(&owner);
+    return anchorsUpdated_.Add([ref, h = std::move(handler)] {
+        if (const Component* c = ref.get()) Engine::Guard(c, h);
+    });
+}
+
+namespace {
+void Place(const Ref<Transform>& anchor, glm::vec3 position, glm::quat rotation) {
+    if (Transform* t = anchor.get()) {
+        t->SetLocalRotation(rotation);
+        t->SetLocalPosition(position);
+    }
+}
+}  // namespace
+
+void XRCameraRig::UpdateAnchors() {
+    const XRInput& input = XRInput::Current();
+    Place(centerEyeAnchor, input.HeadPosition(), input.HeadRotation());
+    Place(leftHandAnchor, input.LocalPosition(XRController::LeftTouch), input.LocalRotation(XRController::LeftTouch));
+    Place(rightHandAnchor, input.LocalPosition(XRController::RightTouch),
+          input.LocalRotation(XRController::RightTouch));
+    anchorsUpdated_.Invoke();
+}
+
+void XRCameraRig::Fields(FieldVisitor& visit) {
+    visit("trackingSpace", trackingSpace)("centerEyeAnchor", centerEyeAnchor)("leftHandAnchor", leftHandAnchor)(
+        "rightHandAnchor", rightHandAnchor);
+}
+
+void XRCameraRig::OnEnable() {
+    latePhaseHook_ = gameObject().engine().latePhase().Add([this] { Engine::Guard(this, [this] { UpdateAnchors(); }); });
+}
+
+void XRCameraRig::OnDisable() {
+    gameObject().engine().latePhase().Remove(latePhaseHook_);
+    latePhaseHook_ = 0;
+}
+
+}  // namespace engine

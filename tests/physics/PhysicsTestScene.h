@@ -1,0 +1,81 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace physics_test {
+
+// Writes every physics notification its object receives into a shared journal as
+// "<label> <kind> <other collider's object>".
+class ContactJournal : public engine::Component {
+public:
+    ContactJournal() = default;
+    ContactJournal(std::vector<std::string>* j, std::string l) : journal(j), label(std::move(l)) {}
+
+    std::vector<std::string>* journal = nullptr;
+    std::string label;
+    std::vector<engine::Collision> collisions;  // every collision begin, as received
+
+    void OnTriggerEnter(engine::Collider& other) override { Note("trigger-enter", other); }
+    void OnTriggerExit(engine::Collider& other) override { Note("trigger-exit", other); }
+    void OnCollisionEnter(const engine::Collision& c) override {
+        collisions.push_back(c);
+        Note("collision-enter", *c.collider);
+    }
+    void OnCollisionExit(const engine::Collision& c) override { Note("collision-exit", *c.collider); }
+
+    void Fields(engine::FieldVisitor& visit) override { visit("label", label)("journal", journal); }
+
+private:
+    void Note(const char* kind, engine::Collider& other) {
+        if (journal) journal->push_back(label + " " + kind + " " + other.gameObject().name());
+    }
+};
+
+constexpr float kStep = 1.0f / 90.0f;
+
+inline engine::GameObject& Object(engine::Engine& e, const std::string& name, glm::vec3 position) {
+    engine::GameObject& go = e.CreateGameObject(name);
+    go.transform().SetPosition(position);
+    return go;
+}
+
+inline engine::BoxCollider& AddBox(engine::GameObject& go, glm::vec3 size, bool trigger = false) {
+    auto& box = go.AddComponent<engine::BoxCollider>();
+    box.SetSize(size);
+    box.SetTrigger(trigger);
+    return box;
+}
+
+inline engine::SphereCollider& AddSphere(engine::GameObject& go, float radius, bool trigger = false) {
+    auto& sphere = go.AddComponent<engine::SphereCollider>();
+    sphere.SetRadius(radius);
+    sphere.SetTrigger(trigger);
+    return sphere;
+}
+
+inline engine::Rigidbody& AddBody(engine::GameObject& go, bool kinematic, bool gravity = false) {
+    auto& rb = go.AddComponent<engine::Rigidbody>();
+    rb.SetKinematic(kinematic);
+    rb.SetUseGravity(gravity);
+    return rb;
+}
+
+inline int Count(const std::vector<std::string>& journal, const std::string& line) {
+    int n = 0;
+    for (const auto& l : journal) n += l == line ? 1 : 0;
+    return n;
+}
+
+}  // namespace physics_test
