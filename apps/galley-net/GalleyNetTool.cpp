@@ -1,0 +1,363 @@
+#include "apps/galley-net/GalleyNetTool.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <istream>
+#include <optional>
+#include <ostream>
+
+#include "engine/net/IpEndpoint.h"
+#include "game/net/Client.h"
+#include "game/net/DecodeError.h"
+#include "game/net/DnsResolver.h"
+#include "game/net/FrameSplitter.h"
+#include "game/net/Utf8.h"
+
+namespace galley {
+
+namespace {
+
+using NetworkingData::NetEvent;
+using NetworkingData::NetValue;
+using Kind = NetValue::Kind;
+
+constexpr const char* kUsage =
+    "usage: galley-net COMMAND [OPTIONS]\n"
+    "\n"
+    "Encode, decode and look up the relay protocol of Galley.\n"
+    "\n"
+    "commands:\n"
+    "  encode NAME [ARG...] [--frame]   write one event payload to standard output\n"
+    "  decode [--frames] [FILE]         print the events of a payload (or a stream of frames) as JSON lines\n"
+    "  srv DOMAIN [--dns ADDR[:PORT]]   look up the relay's SRV records for DOMAIN\n"
+    "\n"
+    "'galley-net COMMAND --help' describes a command.\n";
+
+constexpr const char* kEncodeUsage =
+    "usage: galley-net encode NAME [ARG...] [--frame]\n"
+    "\n"
+    "Writes the MS-NRBF payload of the event NAME with the arguments given, in order.\n"
+    "  i:INT32     a 32-bit integer, e.g. i:-3\n"
+    "  f:FLOAT32   a 32-bit float, e.g. f:0.75\n"
+    "  s:TEXT      a string (UTF-8)\n"
+    "  null        a null element\n"
+    "  --frame     write the four-byte length prefix first, as on the connection\n"
+    "  --          end of options: what follows is NAME or ARG even if it starts with --\n";
+
+constexpr const char* kDecodeUsage =
+    "usage: galley-net decode [--frames] [FILE]\n"
+    "\n"
+    "Reads one payload from FILE (or standard input when FILE is absent or -) and prints its event\n"
+    "as one JSON line: {\"eventName\":...,\"data\":[{\"type\":\"Int32\",\"value\":0}]}.\n"
+    "  --frames    read a stream of frames (length prefix and payload) and print one line per event\n"
+    "A decode failure is reported on standard error with exit status 1.\n";
+
+constexpr const char* kSrvUsage =
+    "usage: galley-net srv DOMAIN [--dns ADDR[:PORT]]\n"
+    "\n"
+    "Runs the game's lookup of _quellamarin._tcp.DOMAIN and prints one line per record, in the\n"
+    "order of the answer: PRIORITY WEIGHT PORT TARGET.\n"
+    "  --dns ADDR[:PORT]   ask this DNS server (IPv4, port 53 by default) instead of the system's;\n"
+    "                      GALLEY_DNS_SERVER does the same\n";
+
+// Splits options from positional words; "--" ends options.
+struct CommandLine {
+    std::vector<std::string> words;
+    std::vector<std::string> options;
+    std::vector<std::string> optionValues;  // parallel to options; empty when none
+};
+
+bool ParseCommandLine(const std::vector<std::string>& args, std::size_t from,
+                      const std::vector<std::string>& withValue, CommandLine& out, std::ostream& err) {
+    bool optionsEnded = false;
+    for (std::size_t i = from; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (!optionsEnded && a == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && a.size() > 1 && a.rfind("--", 0) == 0) {
+            std::string name = a, value;
+            if (const auto eq = a.find('='); eq != std::string::npos) {
+                name = a.substr(0, eq);
+                value = a.substr(eq + 1);
+            } else if (std::find(withValue.begin(), withValue.end(), a) != withValue.end()) {
+                if (i + 1 >= args.size()) {
+                    err << "galley-net: " << a << " needs a value\n";
+                    return false;
+                }
+                value = args[++i];
+            }
+            out.options.push_back(name);
+            out.optionValues.push_back(value);
+        } else {
+            out.words.push_back(a);
+        }
+    }
+    return true;
+}
+
+bool Has(const CommandLine& c, const std::string& option) {
+    return std::find(c.options.begin(), c.options.end(), option) != c.options.end();
+}
+
+bool OnlyKnownOptions(const CommandLine& c, const std::vector<std::string>& known, std::ostream& err) {
+    for (const auto& o : c.options) {
+        if (std::find(known.begin(), known.end(), o) == known.end()) {
+            err << "galley-net: unknown option " << o << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+template <class T>
+bool ParseNumber(std::string_view text, T& value) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc{} && end == text.data() + text.size() && !text.empty();
+}
+
+int Encode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandLine c;
+    if (!ParseCommandLine(args, 1, {}, c, err) || !OnlyKnownOptions(c, {"--frame", "--help"}, err)) return 2;
+    if (Has(c, "--help")) {
+        out << kEncodeUsage;
+        return 0;
+    }
+    if (c.words.empty()) {
+        err << "galley-net encode: NAME missing\n" << kEncodeUsage;
+        return 2;
+    }
+    if (!Networking::IsValidUtf8(c.words[0])) {
+        err << "galley-net encode: NAME is not valid UTF-8\n";
+        return 2;
+    }
+    std::vector<NetValue> data;
+    for (std::size_t i = 1; i < c.words.size(); ++i) {
+        const std::string& a = c.words[i];
+        const std::string_view rest = a.size() >= 2 ? std::string_view(a).substr(2) : std::string_view();
+        if (a == "null") {
+            data.emplace_back();
+        } else if (a.rfind("i:", 0) == 0) {
+            std::int32_t v;
+            if (!ParseNumber(rest, v)) {
+                err << "galley-net encode: not a 32-bit integer: " << a << "\n";
+                return 2;
+            }
+            data.emplace_back(v);
+        } else if (a.rfind("f:", 0) == 0) {
+            float v;
+            if (!ParseNumber(rest, v)) {
+                err << "galley-net encode: not a 32-bit float: " << a << "\n";
+                return 2;
+            }
+            data.emplace_back(v);
+        } else if (a.rfind("s:", 0) == 0) {
+            if (!Networking::IsValidUtf8(rest)) {
+                err << "galley-net encode: string is not valid UTF-8: argument " << i << "\n";
+                return 2;
+            }
+            data.emplace_back(std::string(rest));
+        } else {
+            err << "galley-net encode: argument must be i:INT32, f:FLOAT32, s:TEXT or null, not " << a << "\n";
+            return 2;
+        }
+    }
+    const NetEvent event(c.words[0], std::move(data));
+    const auto bytes = Has(c, "--frame") ? Networking::Client::ToFrame(event) : Networking::Client::ToByteArray(event);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    return out ? 0 : 1;
+}
+
+void JsonString(std::string& out, std::string_view s) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (const char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    out += "\\u00";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 15];
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    out += '"';
+}
+
+void JsonValue(std::string& out, const NetValue& v) {
+    switch (v.kind()) {
+        case Kind::Null: out += "null"; return;
+        case Kind::Boolean: out += v.AsBoolean() ? "true" : "false"; return;
+        case Kind::Byte:
+        case Kind::SByte:
+        case Kind::Int16:
+        case Kind::Int32:
+        case Kind::Int64:
+        case Kind::UInt16:
+        case Kind::UInt32:
+        case Kind::UInt64: out += v.ToString(); return;
+        case Kind::Single:
+        case Kind::Double: {
+            const double d = v.kind() == Kind::Single ? static_cast<double>(v.AsSingle()) : v.AsDouble();
+            // JSON has no NaN or infinities: those go as their text.
+            if (std::isfinite(d))
+                out += v.ToString();
+            else
+                JsonString(out, v.ToString());
+            return;
+        }
+        default: JsonString(out, v.ToString()); return;
+    }
+}
+
+bool ReadAll(std::istream& in, std::size_t limit, std::vector<std::uint8_t>& bytes) {
+    char buffer[65536];
+    while (in) {
+        in.read(buffer, sizeof buffer);
+        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+        if (bytes.size() > limit) return false;
+    }
+    return true;
+}
+
+int Decode(const std::vector<std::string>& args, std::istream& stdinStream, std::ostream& out, std::ostream& err) {
+    CommandLine c;
+    if (!ParseCommandLine(args, 1, {}, c, err) || !OnlyKnownOptions(c, {"--frames", "--help"}, err)) return 2;
+    if (Has(c, "--help")) {
+        out << kDecodeUsage;
+        return 0;
+    }
+    if (c.words.size() > 1) {
+        err << "galley-net decode: at most one FILE\n" << kDecodeUsage;
+        return 2;
+    }
+    std::ifstream file;
+    std::istream* in = &stdinStream;
+    if (!c.words.empty() && c.words[0] != "-") {
+        file.open(c.words[0], std::ios::binary);
+        if (!file) {
+            err << "galley-net decode: cannot open " << c.words[0] << "\n";
+            return 1;
+        }
+        in = &file;
+    }
+    const std::size_t limit = Networking::FrameSplitter::kDefaultMaxFrameSize;
+    try {
+        if (!Has(c, "--frames")) {
+            std::vector<std::uint8_t> payload;
+            if (!ReadAll(*in, limit, payload)) {
+                err << "galley-net decode: payload larger than " << limit << " bytes\n";
+                return 1;
+            }
+            out << GalleyNetTool::EventToJson(Networking::Client::FromByteArray(payload)) << "\n";
+            return 0;
+        }
+        // Frames are decoded as they are read, so a long stream needs no more memory than a frame.
+        Networking::FrameSplitter frames(limit);
+        char buffer[65536];
+        while (*in) {
+            in->read(buffer, sizeof buffer);
+            const auto n = static_cast<std::size_t>(in->gcount());
+            frames.Append(std::span(reinterpret_cast<const std::uint8_t*>(buffer), n));
+            while (auto payload = frames.Next())
+                out << GalleyNetTool::EventToJson(Networking::Client::FromByteArray(*payload)) << "\n";
+        }
+        if (frames.pending() > 0) throw Networking::DecodeError("the stream ends inside a frame");
+        return 0;
+    } catch (const Networking::DecodeError& e) {
+        out.flush();
+        err << "galley-net decode: decode failure: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+int Srv(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandLine c;
+    if (!ParseCommandLine(args, 1, {"--dns"}, c, err) || !OnlyKnownOptions(c, {"--dns", "--help"}, err)) return 2;
+    if (Has(c, "--help")) {
+        out << kSrvUsage;
+        return 0;
+    }
+    if (c.words.size() != 1) {
+        err << "galley-net srv: one DOMAIN expected\n" << kSrvUsage;
+        return 2;
+    }
+    std::optional<engine::net::IpEndpoint> server;
+    for (std::size_t i = 0; i < c.options.size(); ++i) {
+        if (c.options[i] != "--dns") continue;
+        server = engine::net::IpEndpoint::Parse(c.optionValues[i], 53);
+        if (!server) {
+            err << "galley-net srv: --dns needs ADDR or ADDR:PORT with an IPv4 address\n";
+            return 2;
+        }
+    }
+    try {
+        const auto records = server ? Netwoking::DnsResolver::GetSrvRecords(c.words[0], *server)
+                                    : Netwoking::DnsResolver::GetSrvRecords(c.words[0]);
+        for (const auto& r : records) out << r.Priority << ' ' << r.Weight << ' ' << r.Port << ' ' << r.Target << "\n";
+        return 0;
+    } catch (const std::exception& e) {
+        err << "galley-net srv: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace
+
+std::string GalleyNetTool::EventToJson(const NetEvent& event) {
+    std::string out = "{\"eventName\":";
+    if (event.eventName)
+        JsonString(out, *event.eventName);
+    else
+        out += "null";
+    out += ",\"data\":";
+    if (!event.data) {
+        out += "null";
+    } else {
+        out += '[';
+        bool first = true;
+        for (const NetValue& v : *event.data) {
+            if (!first) out += ',';
+            first = false;
+            out += "{\"type\":\"";
+            out += v.KindName();
+            out += "\",\"value\":";
+            JsonValue(out, v);
+            out += '}';
+        }
+        out += ']';
+    }
+    out += '}';
+    return out;
+}
+
+int GalleyNetTool::Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << kUsage;
+        return 2;
+    }
+    const std::string& command = args[0];
+    if (command == "--help" || command == "-h" || command == "help") {
+        out << kUsage;
+        return 0;
+    }
+    if (command == "encode") return Encode(args, out, err);
+    if (command == "decode") return Decode(args, in, out, err);
+    if (command == "srv") return Srv(args, out, err);
+    err << "galley-net: unknown command " << command << "\n" << kUsage;
+    return 2;
+}
+
+}  // namespace galley

@@ -1,0 +1,94 @@
+// Event codec speed and allocations, and events dispatched per second over loopback.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+
+#include "game/net/Client.h"
+#include "tests/net/support/LoopbackPeer.h"
+
+// Counts every allocation of the process (AllocationCounter.cpp).
+extern std::atomic<std::uint64_t> g_allocations;
+
+namespace {
+
+using Networking::Client;
+using NetworkingData::NetEvent;
+using NetworkingData::NetValue;
+
+NetEvent OneInt() { return NetEvent("room_request", std::vector<NetValue>{NetValue(0)}); }
+
+// A "message" event whose payload is exactly 600 bytes.
+NetEvent SixHundredBytes() {
+    for (std::size_t n = 0; n < 600; ++n) {
+        NetEvent e("message", std::vector<NetValue>{NetValue(std::string(n, 'm'))});
+        if (Client::ToByteArray(e).size() == 600) return e;
+    }
+    std::abort();
+}
+
+void ReportAllocations(benchmark::State& state, std::uint64_t before) {
+    state.counters["allocs/op"] = benchmark::Counter(
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+}
+
+void BM_Encode(benchmark::State& state, NetEvent event) {
+    const std::size_t size = Client::ToByteArray(event).size();
+    const auto before = g_allocations.load();
+    for (auto _ : state) benchmark::DoNotOptimize(Client::ToByteArray(event));
+    ReportAllocations(state, before);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+    state.counters["payload_bytes"] = static_cast<double>(size);
+}
+
+void BM_Decode(benchmark::State& state, NetEvent event) {
+    const auto payload = Client::ToByteArray(event);
+    const auto before = g_allocations.load();
+    for (auto _ : state) benchmark::DoNotOptimize(Client::FromByteArray(payload));
+    ReportAllocations(state, before);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * payload.size()));
+    state.counters["payload_bytes"] = static_cast<double>(payload.size());
+}
+
+BENCHMARK_CAPTURE(BM_Encode, one_int, OneInt());
+BENCHMARK_CAPTURE(BM_Decode, one_int, OneInt());
+BENCHMARK_CAPTURE(BM_Encode, bytes_600, SixHundredBytes());
+BENCHMARK_CAPTURE(BM_Decode, bytes_600, SixHundredBytes());
+
+// Events through a real loopback connection: the peer writes a batch of frames at once, the
+// client's receive thread splits, decodes and dispatches them to one handler.
+void BM_LoopbackDispatch(benchmark::State& state) {
+    const int batch = static_cast<int>(state.range(0));
+    galley_test::LoopbackPeer peer;
+    Client client;
+    std::mutex mutex;
+    std::condition_variable done;
+    long long received = 0;
+    client.On("event_set_temperature_oven", [&](const NetEvent::Data& data) {
+        benchmark::DoNotOptimize(data->at(0).AsInt32());
+        std::lock_guard lock(mutex);
+        if (++received % batch == 0) done.notify_one();
+    });
+    client.ConnectTo("127.0.0.1", peer.port());
+    peer.Accept();
+    std::vector<std::uint8_t> frames;
+    for (int i = 0; i < batch; ++i) {
+        const auto f = Client::ToFrame(NetEvent("event_set_temperature_oven", std::vector<NetValue>{NetValue(i)}));
+        frames.insert(frames.end(), f.begin(), f.end());
+    }
+    long long target = 0;
+    for (auto _ : state) {
+        target += batch;
+        peer.Send(frames);
+        std::unique_lock lock(mutex);
+        done.wait(lock, [&] { return received >= target; });
+    }
+    state.SetItemsProcessed(state.iterations() * batch);
+}
+BENCHMARK(BM_LoopbackDispatch)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

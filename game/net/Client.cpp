@@ -1,0 +1,219 @@
+#include "game/net/Client.h"
+
+#include <iostream>
+#include <stdexcept>
+
+#include "engine/log/Log.h"
+#include "engine/net/TcpConnection.h"
+
+namespace Networking {
+
+using NetworkingData::NetEvent;
+using NetworkingData::NetValue;
+
+// ---------------------------------------------------------------------------------------------
+// Delegates
+
+Client::Delegate& Client::Delegate::operator+=(std::function<void()> callback) {
+    if (callback) callbacks_.push_back(std::move(callback));
+    return *this;
+}
+
+void Client::Delegate::operator()() const {
+    // A copy, so a subscriber that subscribes again does not disturb this call.
+    const auto callbacks = callbacks_;
+    for (const auto& callback : callbacks) callback();
+}
+
+struct Client::NetEventDelegate::FunctionTarget final : Target {
+    explicit FunctionTarget(Function f) : function(f) {}
+    void Invoke(const Data& data) const override { function(data); }
+    bool Equals(const Target& other) const override {
+        const auto* o = dynamic_cast<const FunctionTarget*>(&other);
+        return o && o->function == function;
+    }
+    Function function;
+};
+
+Client::NetEventDelegate::NetEventDelegate(Function function) {
+    if (!function) throw std::invalid_argument("NetEventDelegate: no function");
+    target_ = std::make_shared<FunctionTarget>(function);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Client
+
+Client::Client() : bufferSize(kBufferSize) {}
+
+Client::~Client() {
+    // Closing and dropping the connection joins its receive thread, so no handler can run on a
+    // client that is gone.
+    std::shared_ptr<engine::net::TcpConnection> client, stream;
+    {
+        std::lock_guard lock(connectionMutex_);
+        client = std::move(tcpClient);
+        stream = std::move(netStream);
+    }
+    if (client) client->Close();
+    if (stream) stream->Close();
+}
+
+std::shared_ptr<engine::net::TcpConnection> Client::Stream() const {
+    std::lock_guard lock(connectionMutex_);
+    return netStream;
+}
+
+void Client::On(const std::string& eventName, NetEventDelegate callback) {
+    {
+        std::lock_guard lock(onEventMutex_);
+        auto& list = onEvent[eventName];
+        auto next = list ? std::make_shared<HandlerList>(*list) : std::make_shared<HandlerList>();
+        next->push_back(std::move(callback));
+        list = std::move(next);
+    }
+    std::cout << "Event added" << std::endl;
+}
+
+void Client::Off(const std::string& eventName, const NetEventDelegate& callback) {
+    std::lock_guard lock(onEventMutex_);
+    const auto it = onEvent.find(eventName);
+    if (it == onEvent.end()) throw std::out_of_range("no handlers for event \"" + eventName + "\"");
+    auto next = std::make_shared<HandlerList>(*it->second);
+    for (auto h = next->begin(); h != next->end(); ++h) {
+        if (*h == callback) {
+            next->erase(h);
+            break;
+        }
+    }
+    if (next->empty())
+        onEvent.erase(it);
+    else
+        it->second = std::move(next);
+}
+
+void Client::ConnectTo(const std::string& address, int port) {
+    try {
+        if (port < 1 || port > 65535) throw std::out_of_range("port out of range: " + std::to_string(port));
+        auto connection = engine::net::TcpConnection::Connect(address, static_cast<std::uint16_t>(port));
+        {
+            std::lock_guard lock(connectionMutex_);
+            tcpClient = connection;
+            netStream = connection;
+        }
+        try {
+            StartCheckingMessagesFromServer();
+        } catch (...) {
+            // Not left half open: a client that failed to connect holds no live socket.
+            connection->Close();
+            std::lock_guard lock(connectionMutex_);
+            tcpClient.reset();
+            throw;
+        }
+        connected = true;
+    } catch (const std::exception& error) {
+        connected = false;
+        engine::Log::Warning(std::string("Connecting to ") + address + ":" + std::to_string(port) +
+                             " failed: " + error.what());
+        if (onConnectionFailed) onConnectionFailed();
+        return;
+    }
+    // Outside the failure handling above: a failing subscriber reaches the caller.
+    if (onConnected) onConnected();
+}
+
+void Client::StartCheckingMessagesFromServer() {
+    const auto stream = Stream();
+    if (!stream) throw std::logic_error("no connection to read from");
+    receiving_ = true;
+    stream->AsyncRead(static_cast<std::size_t>(bufferSize),
+                      [this](engine::net::ReadResult&& result) { OnReceiveMessage(std::move(result)); });
+}
+
+void Client::OnReceiveMessage(engine::net::ReadResult&& result) {
+    // Runs on the receive thread. Any failure ends the loop: no further read is started, the
+    // connection stays as it is and nothing is reported to the game, only to the log.
+    if (!ReceiveAndDispatch(std::move(result))) receiving_ = false;
+}
+
+bool Client::ReceiveAndDispatch(engine::net::ReadResult&& result) {
+    try {
+        if (result.error == std::errc::operation_canceled) return false;  // our own Disconnect
+        if (result.error) throw std::system_error(result.error, "read failed");
+        if (result.bytes.empty()) {
+            if (frames_.pending() > 0)
+                engine::Log::Warning("Client receive loop ended: the connection closed inside a frame");
+            return false;
+        }
+        frames_.SetMaxFrameSize(maxFrameSize_.load());
+        frames_.Append(result.bytes);
+        while (auto payload = frames_.Next()) Dispatch(FromByteArray(*payload));
+        // Disconnected meanwhile (perhaps by a handler): the loop ends here, quietly.
+        const auto stream = Stream();
+        if (!stream || stream->IsClosed()) return false;
+        StartCheckingMessagesFromServer();
+        return true;
+    } catch (const std::exception& error) {
+        engine::Log::Warning(std::string("Client receive loop ended: ") + error.what());
+    } catch (...) {
+        engine::Log::Warning("Client receive loop ended: a handler threw a non-standard exception");
+    }
+    return false;
+}
+
+void Client::Dispatch(const NetEvent& netEvent) {
+    if (!netEvent.eventName) return;
+    std::shared_ptr<const HandlerList> handlers;
+    {
+        std::lock_guard lock(onEventMutex_);
+        const auto it = onEvent.find(*netEvent.eventName);
+        if (it == onEvent.end()) return;
+        handlers = it->second;
+    }
+    for (const auto& handler : *handlers) handler(netEvent.data);
+}
+
+void Client::Disconnect() {
+    engine::Log::Info("disconnectiong");
+    connected = false;
+    std::shared_ptr<engine::net::TcpConnection> client, stream;
+    {
+        std::lock_guard lock(connectionMutex_);
+        client = tcpClient;
+        stream = netStream;
+    }
+    if (client) client->Close();
+    if (stream) stream->Close();
+    receiving_ = false;
+    if (onDisconnected) onDisconnected();
+    std::lock_guard lock(connectionMutex_);
+    tcpClient.reset();
+}
+
+void Client::Emit(const std::string& eventName) { Emit(eventName, NetValue(0)); }
+
+void Client::Emit(const std::string& eventName, NetValue data) {
+    Emit(eventName, NetEvent::Data(std::vector<NetValue>{std::move(data)}));
+}
+
+void Client::Emit(const std::string& eventName, NetEvent::Data data) {
+    bool sent = false;
+    try {
+        const auto stream = Stream();
+        if (stream) {
+            AddLengthToStream(*stream, NetEvent(eventName, std::move(data)));
+            sent = true;
+        }
+    } catch (...) {
+    }
+    if (sent) return;
+    // A failed send disconnects instead of failing; Emit itself always returns.
+    try {
+        Disconnect();
+    } catch (const std::exception& error) {
+        engine::Log::Exception(error);
+    }
+}
+
+void Client::SetMaxFrameSize(std::size_t bytes) { maxFrameSize_ = bytes; }
+
+}  // namespace Networking

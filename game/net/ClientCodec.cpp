@@ -1,0 +1,551 @@
+// The MS-NRBF side of Client: the payload the headset writes, the decoder, and frames.
+
+#include <bit>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/net/TcpConnection.h"
+#include "game/net/ByteReader.h"
+#include "game/net/Client.h"
+#include "game/net/Utf8.h"
+
+namespace Networking {
+
+namespace {
+
+using NetworkingData::NetEvent;
+using NetworkingData::NetValue;
+using Kind = NetValue::Kind;
+
+// MS-NRBF RecordTypeEnumeration, the records this codec knows.
+enum Record : std::uint8_t {
+    kSerializedStreamHeader = 0x00,
+    kClassWithMembersAndTypes = 0x05,
+    kBinaryObjectString = 0x06,
+    kMemberPrimitiveTyped = 0x08,
+    kMemberReference = 0x09,
+    kObjectNull = 0x0A,
+    kMessageEnd = 0x0B,
+    kBinaryLibrary = 0x0C,
+    kObjectNullMultiple256 = 0x0D,
+    kObjectNullMultiple = 0x0E,
+    kArraySingleObject = 0x10,
+};
+// MS-NRBF BinaryTypeEnumeration: the two member kinds of NetEvent.
+constexpr std::uint8_t kBinaryTypeString = 1;
+constexpr std::uint8_t kBinaryTypeObjectArray = 5;
+
+constexpr std::string_view kClassName = "NetworkingData.NetEvent";
+constexpr std::string_view kEventNameMember = "eventName";
+constexpr std::string_view kDataMember = "data";
+
+// The ids the headset writes: the class, its library, the name, the array; strings follow.
+constexpr std::int32_t kClassId = 1;
+constexpr std::int32_t kLibraryId = 2;
+constexpr std::int32_t kNameId = 3;
+constexpr std::int32_t kArrayId = 4;
+
+[[noreturn]] void Fail(const std::string& what) { throw DecodeError(what); }
+
+std::string Hex(std::uint8_t b) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    return std::string("0x") + kDigits[b >> 4] + kDigits[b & 15];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Encoding
+
+class Writer {
+public:
+    explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
+
+    void Byte(std::uint8_t b) { out_.push_back(b); }
+    void LE(std::uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+    void Int32(std::int32_t v) { LE(static_cast<std::uint32_t>(v), 4); }
+    // LengthPrefixedString: the UTF-8 byte count in 7-bit groups, lowest first, then the bytes.
+    void String(std::string_view s) {
+        if (s.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+            throw std::length_error("MS-NRBF string longer than 2^31-1 bytes");
+        std::size_t n = s.size();
+        do {
+            std::uint8_t group = n & 0x7F;
+            n >>= 7;
+            if (n) group |= 0x80;
+            out_.push_back(group);
+        } while (n);
+        out_.insert(out_.end(), s.begin(), s.end());
+    }
+
+private:
+    std::vector<std::uint8_t>& out_;
+};
+
+std::size_t FixedSize(Kind kind) {
+    switch (kind) {
+        case Kind::Boolean:
+        case Kind::Byte:
+        case Kind::SByte: return 1;
+        case Kind::Int16:
+        case Kind::UInt16: return 2;
+        case Kind::Int32:
+        case Kind::UInt32:
+        case Kind::Single: return 4;
+        case Kind::Int64:
+        case Kind::UInt64:
+        case Kind::Double:
+        case Kind::TimeSpan:
+        case Kind::DateTime: return 8;
+        default: return 0;
+    }
+}
+
+void WriteElement(Writer& w, const NetValue& v, std::int32_t& nextId) {
+    switch (v.kind()) {
+        case Kind::Null: w.Byte(kObjectNull); return;
+        case Kind::String:
+            w.Byte(kBinaryObjectString);
+            w.Int32(nextId++);
+            w.String(v.AsString());
+            return;
+        case Kind::Decimal:
+            w.Byte(kMemberPrimitiveTyped);
+            w.Byte(static_cast<std::uint8_t>(Kind::Decimal));
+            w.String(v.Text());
+            return;
+        case Kind::Char:
+            w.Byte(kMemberPrimitiveTyped);
+            w.Byte(static_cast<std::uint8_t>(Kind::Char));
+            for (char c : v.ToString()) w.Byte(static_cast<std::uint8_t>(c));
+            return;
+        default:
+            w.Byte(kMemberPrimitiveTyped);
+            w.Byte(static_cast<std::uint8_t>(v.kind()));
+            w.LE(v.RawBits(), static_cast<int>(FixedSize(v.kind())));
+            return;
+    }
+}
+
+void Encode(std::vector<std::uint8_t>& out, const NetEvent& e) {
+    Writer w(out);
+    // SerializationHeaderRecord: RootId, HeaderId, MajorVersion, MinorVersion
+    w.Byte(kSerializedStreamHeader);
+    w.Int32(kClassId);
+    w.Int32(-1);
+    w.Int32(1);
+    w.Int32(0);
+    // BinaryLibrary: LibraryId, LibraryName
+    w.Byte(kBinaryLibrary);
+    w.Int32(kLibraryId);
+    w.String(Client::BindChanger::GameLibraryFullName());
+    // ClassWithMembersAndTypes: ObjectId, Name, MemberCount, MemberNames, BinaryTypeEnums, LibraryId
+    w.Byte(kClassWithMembersAndTypes);
+    w.Int32(kClassId);
+    w.String(kClassName);
+    w.Int32(2);
+    w.String(kEventNameMember);
+    w.String(kDataMember);
+    w.Byte(kBinaryTypeString);
+    w.Byte(kBinaryTypeObjectArray);
+    w.Int32(kLibraryId);
+    // eventName
+    if (e.eventName) {
+        w.Byte(kBinaryObjectString);
+        w.Int32(kNameId);
+        w.String(*e.eventName);
+    } else {
+        w.Byte(kObjectNull);
+    }
+    // data: a reference, then the array itself
+    if (e.data) {
+        if (e.data->size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+            throw std::length_error("event data has more than 2^31-1 elements");
+        w.Byte(kMemberReference);
+        w.Int32(kArrayId);
+        w.Byte(kArraySingleObject);
+        w.Int32(kArrayId);
+        w.Int32(static_cast<std::int32_t>(e.data->size()));
+        std::int32_t nextId = kArrayId + 1;
+        for (const NetValue& v : *e.data) WriteElement(w, v, nextId);
+    } else {
+        w.Byte(kObjectNull);
+    }
+    w.Byte(kMessageEnd);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Decoding
+//
+// One pass over the records, no recursion: the open containers (the class, then at most one
+// array inside it) sit on a stack of two. Objects are kept by id and references resolved once
+// the message has ended, so ids may take any values and any order. Every length is checked
+// against the bytes left before anything is allocated for it.
+
+std::string ReadString(ByteReader& r) {
+    std::uint32_t length = 0;
+    for (int i = 0;; ++i) {
+        const std::uint8_t b = r.ReadByte();
+        // The fifth group may hold only the top three bits of a 31-bit length.
+        if (i == 4 && (b & 0xF8)) Fail("string length out of range");
+        length |= static_cast<std::uint32_t>(b & 0x7F) << (7 * i);
+        if (!(b & 0x80)) break;
+    }
+    const auto bytes = r.ReadBytes(length);  // fails before allocating when the payload is shorter
+    if (!IsValidUtf8(bytes)) Fail("string is not valid UTF-8");
+    return std::string(bytes.begin(), bytes.end());
+}
+
+NetValue ReadChar(ByteReader& r) {
+    const std::uint8_t lead = r.PeekByte();
+    const std::size_t count = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 0;
+    if (count == 0) Fail("Char is not a UTF-8 sequence of a UTF-16 code unit");
+    const auto bytes = r.ReadBytes(count);
+    if (!IsValidUtf8(bytes)) Fail("Char is not valid UTF-8");
+    std::uint32_t cp = count == 1 ? bytes[0] : count == 2 ? bytes[0] & 0x1F : bytes[0] & 0x0F;
+    for (std::size_t i = 1; i < count; ++i) cp = (cp << 6) | (bytes[i] & 0x3F);
+    return NetValue::Char(static_cast<char16_t>(cp));
+}
+
+NetValue ReadPrimitive(ByteReader& r, std::uint8_t type) {
+    switch (static_cast<Kind>(type)) {
+        case Kind::Boolean: return NetValue::Boolean(r.ReadByte() != 0);
+        case Kind::Byte: return NetValue::Byte(r.ReadByte());
+        case Kind::Char: return ReadChar(r);
+        case Kind::Decimal: {
+            std::string text = ReadString(r);
+            try {
+                return NetValue::Decimal(std::move(text));
+            } catch (const std::invalid_argument&) {
+                Fail("Decimal value is not a decimal number");
+            }
+        }
+        case Kind::Double: return NetValue::Double(std::bit_cast<double>(r.ReadUInt64LE()));
+        case Kind::Int16: return NetValue::Int16(static_cast<std::int16_t>(r.ReadUInt16LE()));
+        case Kind::Int32: return NetValue::Int32(r.ReadInt32LE());
+        case Kind::Int64: return NetValue::Int64(static_cast<std::int64_t>(r.ReadUInt64LE()));
+        case Kind::SByte: return NetValue::SByte(static_cast<std::int8_t>(r.ReadByte()));
+        case Kind::Single: return NetValue::Single(std::bit_cast<float>(r.ReadUInt32LE()));
+        case Kind::TimeSpan: return NetValue::TimeSpan(static_cast<std::int64_t>(r.ReadUInt64LE()));
+        case Kind::DateTime: {
+            const std::uint64_t wire = r.ReadUInt64LE();
+            try {
+                return NetValue::DateTime(wire);
+            } catch (const std::invalid_argument&) {
+                Fail("DateTime value out of range");
+            }
+        }
+        case Kind::UInt16: return NetValue::UInt16(r.ReadUInt16LE());
+        case Kind::UInt32: return NetValue::UInt32(r.ReadUInt32LE());
+        case Kind::UInt64: return NetValue::UInt64(r.ReadUInt64LE());
+        default: break;  // Null and String are not primitive values of MemberPrimitiveTyped
+    }
+    Fail("unknown primitive type " + std::to_string(type));
+}
+
+class Decoder {
+public:
+    explicit Decoder(std::span<const std::uint8_t> bytes) : r_(bytes) {}
+
+    NetEvent Run() {
+        if (r_.size() == 0) Fail("empty payload");
+        ReadHeader();
+        for (;;) {
+            const std::uint8_t type = r_.ReadByte();
+            // A library record may come before any record that names it, wherever that is.
+            if (type == kBinaryLibrary) {
+                ReadLibrary();
+                continue;
+            }
+            if (depth_ == 0) {
+                if (type == kMessageEnd) break;
+                TopLevel(type);
+            } else if (stack_[depth_ - 1].isClass) {
+                ClassMember(type);
+            } else {
+                ArrayElement(type);
+            }
+        }
+        if (!r_.AtEnd()) Fail("bytes after MessageEnd");
+        return Resolve();
+    }
+
+private:
+    enum class ObjectKind { String, Array, Class };
+    struct ObjectRef {
+        ObjectKind kind;
+        std::size_t index;
+    };
+    // A member or element slot: a value read in place, or a reference resolved at the end.
+    struct Slot {
+        enum class State { Value, Reference, InlineArray } state = State::Value;
+        NetValue value;  // null unless set
+        std::int32_t id = 0;
+        std::size_t array = 0;
+    };
+    struct ArrayObject {
+        std::size_t length = 0;
+        std::vector<Slot> elements;
+    };
+    struct Open {
+        bool isClass = false;
+        std::size_t array = 0;
+    };
+
+    void ReadHeader() {
+        // SerializationHeaderRecord: RootId, HeaderId, MajorVersion, MinorVersion
+        if (r_.ReadByte() != kSerializedStreamHeader) Fail("payload does not start with a serialization header");
+        rootId_ = r_.ReadInt32LE();
+        r_.ReadInt32LE();
+        const std::int32_t major = r_.ReadInt32LE();
+        const std::int32_t minor = r_.ReadInt32LE();
+        if (major != 1 || minor != 0) Fail("unsupported MS-NRBF version");
+    }
+
+    void ReadLibrary() {
+        // BinaryLibrary: LibraryId, LibraryName
+        const std::int32_t id = r_.ReadInt32LE();
+        std::string name = ReadString(r_);
+        if (!libraries_.emplace(id, std::move(name)).second) Fail("library id defined twice");
+    }
+
+    void Define(std::int32_t id, ObjectKind kind, std::size_t index) {
+        if (!objects_.emplace(id, ObjectRef{kind, index}).second) Fail("object id " + std::to_string(id) + " defined twice");
+    }
+
+    void Push(Open open) { stack_[depth_++] = open; }
+
+    void TopLevel(std::uint8_t type) {
+        switch (type) {
+            case kClassWithMembersAndTypes: ReadClass(); return;
+            case kArraySingleObject: ReadArray(); return;
+            case kBinaryObjectString: ReadStringObject(); return;
+            default: Fail("unexpected record " + Hex(type));
+        }
+    }
+
+    void ReadClass() {
+        if (haveClass_) Fail("more than one class record");
+        haveClass_ = true;
+        // ClassWithMembersAndTypes: ObjectId, Name, MemberCount, MemberNames, BinaryTypeEnums, LibraryId
+        classId_ = r_.ReadInt32LE();
+        const std::string name = ReadString(r_);
+        if (r_.ReadInt32LE() != 2) Fail("class " + name + " does not have the two members of NetEvent");
+        const std::string names[2] = {ReadString(r_), ReadString(r_)};
+        const std::uint8_t types[2] = {r_.ReadByte(), r_.ReadByte()};
+        const std::int32_t libraryId = r_.ReadInt32LE();
+        const auto library = libraries_.find(libraryId);
+        if (library == libraries_.end()) Fail("class names a library that was not defined");
+        // The class name decides; the library in the stream does not (BindChanger).
+        if (Client::BindChanger::BindToType(library->second, name) != BoundNetEvent())
+            Fail("root class is " + name + ", not NetworkingData.NetEvent");
+        for (int i = 0; i < 2; ++i) {
+            if (names[i] == kEventNameMember && types[i] == kBinaryTypeString)
+                eventNameIndex_ = i;
+            else if (names[i] == kDataMember && types[i] == kBinaryTypeObjectArray)
+                dataIndex_ = i;
+            else
+                Fail("unexpected member " + names[i] + " of type " + std::to_string(types[i]));
+        }
+        if (eventNameIndex_ < 0 || dataIndex_ < 0) Fail("NetEvent members missing");
+        Define(classId_, ObjectKind::Class, 0);
+        Push({true, 0});
+    }
+
+    static const std::string& BoundNetEvent() {
+        static const std::string bound = std::string(kClassName) + ", " + Client::BindChanger::GameLibraryFullName();
+        return bound;
+    }
+
+    // ArraySingleObject: ObjectId, Length. Returns the array's index.
+    std::size_t ReadArray() {
+        const std::int32_t id = r_.ReadInt32LE();
+        const std::int32_t length = r_.ReadInt32LE();
+        if (length < 0) Fail("negative array length");
+        // Each element takes at least one byte: a longer array cannot be in this payload.
+        if (static_cast<std::size_t>(length) > r_.remaining()) Fail("array length past the end of the payload");
+        const std::size_t index = arrays_.size();
+        Define(id, ObjectKind::Array, index);
+        arrays_.push_back({static_cast<std::size_t>(length), {}});
+        arrays_.back().elements.reserve(static_cast<std::size_t>(length));
+        if (length > 0) Push({false, index});
+        return index;
+    }
+
+    // BinaryObjectString: ObjectId, Value
+    NetValue ReadStringObject() {
+        const std::int32_t id = r_.ReadInt32LE();
+        NetValue value(ReadString(r_));
+        Define(id, ObjectKind::String, strings_.size());
+        strings_.push_back(value);
+        return value;
+    }
+
+    std::int32_t ReadNullCount(std::uint8_t type, std::size_t room) {
+        const std::int64_t count = type == kObjectNullMultiple256 ? r_.ReadByte() : r_.ReadInt32LE();
+        if (count < 1 || static_cast<std::uint64_t>(count) > room) Fail("null run longer than its container");
+        return static_cast<std::int32_t>(count);
+    }
+
+    void ClassMember(std::uint8_t type) {
+        Slot& slot = members_[filled_];
+        const bool isData = filled_ == dataIndex_;
+        switch (type) {
+            case kObjectNull: ++filled_; break;
+            case kObjectNullMultiple256:
+            case kObjectNullMultiple: filled_ += ReadNullCount(type, static_cast<std::size_t>(2 - filled_)); break;
+            case kBinaryObjectString:
+                if (isData) Fail("a string where the data array belongs");
+                slot.value = ReadStringObject();
+                ++filled_;
+                break;
+            case kMemberReference:
+                slot.state = Slot::State::Reference;
+                slot.id = r_.ReadInt32LE();
+                ++filled_;
+                break;
+            case kArraySingleObject: {
+                if (!isData) Fail("an array where the event name belongs");
+                slot.state = Slot::State::InlineArray;
+                ++filled_;
+                // The class is complete before its array's elements are read: pop it first so
+                // the array's elements go to the array.
+                if (filled_ == 2) --depth_;
+                slot.array = ReadArray();
+                return;
+            }
+            default: Fail("unexpected record " + Hex(type) + " in NetEvent");
+        }
+        if (filled_ == 2) --depth_;
+    }
+
+    void ArrayElement(std::uint8_t type) {
+        ArrayObject& array = arrays_[stack_[depth_ - 1].array];
+        switch (type) {
+            case kMemberPrimitiveTyped: {
+                const std::uint8_t primitive = r_.ReadByte();
+                array.elements.push_back({Slot::State::Value, ReadPrimitive(r_, primitive), 0, 0});
+                break;
+            }
+            case kBinaryObjectString: array.elements.push_back({Slot::State::Value, ReadStringObject(), 0, 0}); break;
+            case kMemberReference: array.elements.push_back({Slot::State::Reference, {}, r_.ReadInt32LE(), 0}); break;
+            case kObjectNull: array.elements.emplace_back(); break;
+            case kObjectNullMultiple256:
+            case kObjectNullMultiple:
+                array.elements.resize(array.elements.size() +
+                                      static_cast<std::size_t>(ReadNullCount(type, array.length - array.elements.size())));
+                break;
+            default: Fail("unexpected record " + Hex(type) + " in the data array");
+        }
+        if (array.elements.size() == array.length) --depth_;
+    }
+
+    const ObjectRef& Lookup(std::int32_t id, ObjectKind kind, const char* what) const {
+        const auto it = objects_.find(id);
+        if (it == objects_.end()) Fail("reference to undefined object id " + std::to_string(id));
+        if (it->second.kind != kind) Fail(std::string("reference to an object that is not ") + what);
+        return it->second;
+    }
+
+    NetEvent Resolve() {
+        const auto root = objects_.find(rootId_);
+        if (root == objects_.end() || root->second.kind != ObjectKind::Class)
+            Fail("root object is not a NetworkingData.NetEvent");
+        NetEvent e;
+        const Slot& name = members_[eventNameIndex_];
+        if (name.state == Slot::State::Reference)
+            e.eventName = strings_[Lookup(name.id, ObjectKind::String, "a string").index].AsString();
+        else if (!name.value.IsNull())
+            e.eventName = name.value.AsString();
+
+        const Slot& data = members_[dataIndex_];
+        std::size_t arrayIndex;
+        if (data.state == Slot::State::Reference)
+            arrayIndex = Lookup(data.id, ObjectKind::Array, "an array").index;
+        else if (data.state == Slot::State::InlineArray)
+            arrayIndex = data.array;
+        else
+            return e;  // null array
+        std::vector<NetValue> values;
+        values.reserve(arrays_[arrayIndex].elements.size());
+        for (Slot& element : arrays_[arrayIndex].elements) {
+            if (element.state == Slot::State::Reference)
+                values.push_back(strings_[Lookup(element.id, ObjectKind::String, "a string").index]);
+            else
+                values.push_back(std::move(element.value));
+        }
+        e.data = std::move(values);
+        return e;
+    }
+
+    ByteReader r_;
+    std::int32_t rootId_ = 0;
+    std::unordered_map<std::int32_t, std::string> libraries_;
+    std::unordered_map<std::int32_t, ObjectRef> objects_;
+    std::vector<NetValue> strings_;
+    std::vector<ArrayObject> arrays_;
+
+    bool haveClass_ = false;
+    std::int32_t classId_ = 0;
+    int eventNameIndex_ = -1;
+    int dataIndex_ = -1;
+    Slot members_[2];
+    int filled_ = 0;
+
+    Open stack_[2];
+    int depth_ = 0;
+};
+
+}  // namespace
+
+const std::string& Client::BindChanger::GameLibraryFullName() {
+    static const std::string name = std::string(kGameLibraryName) + ", Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+    return name;
+}
+
+bool Client::BindChanger::IsGameType(std::string_view typeName) { return typeName == kClassName; }
+
+std::string Client::BindChanger::BindToType(std::string_view assemblyName, std::string_view typeName) {
+    std::string bound(typeName);
+    bound += ", ";
+    bound += IsGameType(typeName) ? GameLibraryFullName() : std::string(assemblyName);
+    return bound;
+}
+
+std::vector<std::uint8_t> Client::ToByteArray(const NetEvent& value) {
+    std::vector<std::uint8_t> out;
+    out.reserve(160);
+    Encode(out, value);
+    return out;
+}
+
+NetEvent Client::FromByteArray(std::span<const std::uint8_t> bytes) { return Decoder(bytes).Run(); }
+
+std::vector<std::uint8_t> Client::ToFrame(const NetEvent& netEvent) {
+    std::vector<std::uint8_t> frame(4);
+    frame.reserve(164);
+    Encode(frame, netEvent);
+    const std::size_t length = frame.size() - 4;
+    if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        throw std::length_error("event payload longer than a frame can say");
+    for (int i = 0; i < 4; ++i) frame[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+    return frame;
+}
+
+void Client::AddLengthToStream(engine::net::TcpConnection& stream, const NetEvent& netEvent) {
+    stream.Write(ToFrame(netEvent));
+}
+
+std::vector<std::vector<std::uint8_t>> Client::SplitStream(std::span<const std::uint8_t> bytes) {
+    // Everything is at hand here, so only a payload's own bytes bound its length.
+    FrameSplitter splitter(static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()));
+    splitter.Append(bytes);
+    std::vector<std::vector<std::uint8_t>> payloads;
+    while (auto payload = splitter.Next()) payloads.push_back(std::move(*payload));
+    if (splitter.pending() > 0) Fail("frame cut off at the end of the bytes");
+    return payloads;
+}
+
+}  // namespace Networking

@@ -1,0 +1,196 @@
+#include "game/net/DnsResolver.h"
+
+#include <random>
+#include <stdexcept>
+#include <system_error>
+
+#include "engine/log/Log.h"
+#include "engine/net/DnsServerSetting.h"
+#include "engine/net/NetworkInterface.h"
+#include "engine/net/UdpSocket.h"
+#include "game/net/ByteReader.h"
+
+namespace Netwoking {
+
+namespace {
+
+using Networking::ByteReader;
+using Networking::DecodeError;
+
+constexpr std::size_t kHeaderSize = 12;
+constexpr std::size_t kMaxLabel = 63;
+constexpr std::size_t kMaxEncodedName = 255;
+constexpr std::size_t kMaxNameText = 253;
+
+void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+    out.push_back(static_cast<std::uint8_t>(v));
+}
+
+bool IsPointer(std::uint8_t b) { return (b & 0xC0) == 0xC0; }
+
+// The 0x40 and 0x80 label types are obsolete or unassigned; no server sends them.
+void CheckLabelType(std::uint8_t b) {
+    if ((b & 0xC0) != 0) throw DecodeError("unsupported label type");
+}
+
+// Moves past a name without reading it: labels up to a zero byte, or up to a pointer, which
+// always ends a name.
+void SkipName(ByteReader& r) {
+    for (;;) {
+        const std::uint8_t b = r.ReadByte();
+        if (IsPointer(b)) {
+            r.Skip(1);
+            return;
+        }
+        CheckLabelType(b);
+        if (b == 0) return;
+        r.Skip(b);
+    }
+}
+
+}  // namespace
+
+std::uint16_t DnsResolver::NewQueryId() {
+    // Straight from the system's entropy source: a predictable ID makes forged answers easy.
+    std::random_device entropy;
+    return static_cast<std::uint16_t>(std::uniform_int_distribution<int>(0, 65534)(entropy));
+}
+
+std::vector<std::uint8_t> DnsResolver::BuildDnsQuery(std::string_view domain, std::uint16_t queryType) {
+    std::vector<std::uint8_t> q;
+    q.reserve(kHeaderSize + domain.size() + 6);
+    Put16(q, NewQueryId());  // ID
+    Put16(q, 0x0100);        // flags: recursion desired
+    Put16(q, 1);             // QDCOUNT
+    Put16(q, 0);             // ANCOUNT
+    Put16(q, 0);             // NSCOUNT
+    Put16(q, 0);             // ARCOUNT
+    // QNAME: every part between dots as a counted label, an empty part too, then a zero byte.
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t dot = domain.find('.', start);
+        const std::string_view label = domain.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        // A longer label's count would read as a pointer or a reserved label type.
+        if (label.size() > kMaxLabel) throw std::invalid_argument("DNS label longer than 63 bytes: " + std::string(label));
+        for (char c : label)
+            if (static_cast<unsigned char>(c) >= 0x80) throw std::invalid_argument("DNS name is not ASCII: " + std::string(domain));
+        q.push_back(static_cast<std::uint8_t>(label.size()));
+        q.insert(q.end(), label.begin(), label.end());
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    q.push_back(0);
+    if (q.size() - kHeaderSize > kMaxEncodedName) throw std::invalid_argument("DNS name longer than 255 bytes");
+    Put16(q, queryType);  // QTYPE
+    Put16(q, 1);          // QCLASS: IN
+    return q;
+}
+
+std::string DnsResolver::ReadDomainName(std::span<const std::uint8_t> response, std::size_t& position) {
+    ByteReader r(response, position);
+    std::string name;
+    bool jumped = false;
+    // Each pointer must go before the part of the name read so far, so the walk ends on any input.
+    std::size_t segmentStart = position;
+    for (;;) {
+        const std::uint8_t b = r.ReadByte();
+        if (IsPointer(b)) {
+            const std::size_t target = (static_cast<std::size_t>(b & 0x3F) << 8) | r.ReadByte();
+            if (!jumped) position = r.position();
+            if (target >= segmentStart) throw DecodeError("compression pointer does not point to an earlier offset");
+            jumped = true;
+            segmentStart = target;
+            r.Seek(target);
+            continue;
+        }
+        CheckLabelType(b);
+        if (b == 0) break;
+        const auto label = r.ReadBytes(b);
+        if (!name.empty()) name += '.';
+        for (std::uint8_t c : label) {
+            // Host names are printable ASCII; a NUL or a control byte would change the name
+            // the resolver is later handed.
+            if (c <= 0x20 || c >= 0x7F) throw DecodeError("name holds a byte that is not printable ASCII");
+            name += static_cast<char>(c);
+        }
+        if (name.size() > kMaxNameText) throw DecodeError("name longer than 253 characters");
+    }
+    if (!jumped) position = r.position();
+    return name;
+}
+
+std::vector<SrvRecord> DnsResolver::ParseSrvRecords(std::span<const std::uint8_t> response) {
+    std::vector<SrvRecord> records;
+    ByteReader r(response, std::min(kHeaderSize, response.size()));
+    if (response.size() < kHeaderSize) throw DecodeError("shorter than a DNS header");
+    // The one question: QNAME, QTYPE, QCLASS. The header's counts are not trusted.
+    SkipName(r);
+    r.Skip(4);
+    // Every record after it, of every section.
+    while (!r.AtEnd()) {
+        SkipName(r);                              // NAME
+        const std::uint16_t type = r.ReadUInt16BE();  // TYPE
+        r.Skip(2);                                // CLASS
+        r.Skip(4);                                // TTL
+        const std::uint16_t rdLength = r.ReadUInt16BE();  // RDLENGTH
+        const std::size_t rdStart = r.position();
+        if (rdLength > r.remaining()) throw DecodeError("record data past the end of the answer");
+        const std::size_t rdEnd = rdStart + rdLength;
+        if (type == kTypeSrv) {
+            // The record's data only: pointers may still reach back anywhere before it.
+            const auto bounded = response.first(rdEnd);
+            ByteReader rd(bounded, rdStart);
+            SrvRecord record;
+            record.Priority = rd.ReadUInt16BE();  // PRIORITY
+            record.Weight = rd.ReadUInt16BE();    // WEIGHT
+            record.Port = rd.ReadUInt16BE();      // PORT
+            std::size_t at = rd.position();
+            record.Target = ReadDomainName(bounded, at);  // TARGET
+            records.push_back(std::move(record));
+        }
+        r.Seek(rdEnd);
+    }
+    return records;
+}
+
+std::vector<SrvRecord> DnsResolver::GetSrvRecords(const std::string& domain) {
+    return GetSrvRecords(domain, GetSystemDnsServer());
+}
+
+std::vector<SrvRecord> DnsResolver::GetSrvRecords(const std::string& domain, const engine::net::IpEndpoint& server) {
+    const std::vector<std::uint8_t> query = BuildDnsQuery(std::string(kServicePrefix) + domain, kTypeSrv);
+    engine::net::UdpSocket socket;  // closed on every way out of here
+    engine::Log::Info(server.ToString());
+    socket.Connect(server);
+    socket.Send(query);
+    std::vector<std::uint8_t> answer;
+    try {
+        answer = socket.Receive(kAnswerTimeout);
+    } catch (const std::system_error& error) {
+        if (error.code() == std::errc::timed_out)
+            throw std::runtime_error("DNS server " + server.ToString() + " did not answer within " +
+                                     std::to_string(kAnswerTimeout.count()) + " ms");
+        throw;
+    }
+    if (answer.size() < 2) throw std::runtime_error("Malformed DNS answer: shorter than its ID");
+    if (answer[0] != query[0] || answer[1] != query[1]) throw std::runtime_error("DNS answer ID does not match the query");
+    try {
+        return ParseSrvRecords(answer);
+    } catch (const DecodeError& error) {
+        throw std::runtime_error(std::string("Malformed DNS answer: ") + error.what());
+    }
+}
+
+engine::net::IpEndpoint DnsResolver::GetSystemDnsServer() {
+    if (auto chosen = engine::net::DnsServerSetting::FromEnvironment()) return *chosen;
+    using engine::net::NetworkInterface;
+    for (const NetworkInterface& item : NetworkInterface::GetAll()) {
+        if (item.status != NetworkInterface::Status::Up || item.type == NetworkInterface::Type::Loopback) continue;
+        for (const std::string& address : item.dnsServers)
+            if (auto ipv4 = engine::net::IpEndpoint::ParseAddress(address)) return {*ipv4, 53};
+    }
+    throw std::runtime_error("No DNS server found in system configuration.");
+}
+
+}  // namespace Netwoking

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/net/IpEndpoint.h"
+#include "game/net/SrvRecord.h"
+
+namespace Netwoking {
+
+struct DnsResolverAccess;
+
+// The game's own minimal DNS client: one SRV query over UDP, straight to the configured server.
+// Every failure throws (std::runtime_error and kin); the socket is closed on every path.
+class DnsResolver {
+public:
+    DnsResolver() = delete;
+
+    static constexpr std::string_view kServicePrefix = "_quellamarin._tcp.";
+    static constexpr std::uint16_t kTypeSrv = 33;
+    static constexpr std::chrono::milliseconds kAnswerTimeout{2000};
+
+    // SRV records of "_quellamarin._tcp." + domain, in the order of the answer. Blocks.
+    static std::vector<SrvRecord> GetSrvRecords(const std::string& domain);
+    // The same, asking the given server.
+    static std::vector<SrvRecord> GetSrvRecords(const std::string& domain, const engine::net::IpEndpoint& server);
+
+    // GALLEY_DNS_SERVER when set, otherwise the first IPv4 DNS server of the first interface that
+    // is up and not loopback, port 53.
+    static engine::net::IpEndpoint GetSystemDnsServer();
+
+private:
+    friend struct DnsResolverAccess;
+
+    static std::vector<std::uint8_t> BuildDnsQuery(std::string_view domain, std::uint16_t queryType);
+    static std::uint16_t NewQueryId();
+    static std::vector<SrvRecord> ParseSrvRecords(std::span<const std::uint8_t> response);
+    static std::string ReadDomainName(std::span<const std::uint8_t> response, std::size_t& position);
+};
+
+}  // namespace Netwoking

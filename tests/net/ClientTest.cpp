@@ -1,0 +1,451 @@
+#include "game/net/Client.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "engine/log/LogCapture.h"
+#include "tests/net/support/LoopbackPeer.h"
+
+namespace {
+
+using galley_test::LoopbackPeer;
+using Networking::Client;
+using NetworkingData::NetEvent;
+using NetworkingData::NetValue;
+using Bytes = std::vector<std::uint8_t>;
+using Data = NetEvent::Data;
+using namespace std::chrono_literals;
+
+constexpr auto kWait = 5s;
+
+// Records what handlers receive, from the receive thread, for the test thread to wait on.
+class Recorder {
+public:
+    void Add(std::string what, const Data* data = nullptr) {
+        std::lock_guard lock(mutex_);
+        calls_.push_back(std::move(what));
+        arrays_.push_back(data);
+        threads_.push_back(std::this_thread::get_id());
+        changed_.notify_all();
+    }
+    // Waits (bounded) until n calls came; returns them.
+    std::vector<std::string> WaitFor(std::size_t n) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, kWait, [&] { return calls_.size() >= n; });
+        return calls_;
+    }
+    std::vector<std::string> calls() const {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    std::vector<const Data*> arrays() const {
+        std::lock_guard lock(mutex_);
+        return arrays_;
+    }
+    std::vector<std::thread::id> threads() const {
+        std::lock_guard lock(mutex_);
+        return threads_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> calls_;
+    std::vector<const Data*> arrays_;
+    std::vector<std::thread::id> threads_;
+};
+
+Bytes Frame(const std::string& name, std::vector<NetValue> data = {NetValue(0)}) {
+    return Client::ToFrame(NetEvent(name, std::move(data)));
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+template <class Predicate>
+bool WaitUntil(Predicate done) {
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+bool WaitForLog(const engine::LogCapture& log, std::string_view part) {
+    return WaitUntil([&] { return log.CountContaining(part) > 0; });
+}
+
+// A client connected to a scripted peer, with counters on its three callbacks.
+struct Connected {
+    Connected() {
+        client.onConnected += [this] { ++connectedCalls; };
+        client.onDisconnected += [this] { ++disconnectedCalls; };
+        client.onConnectionFailed += [this] { ++failedCalls; };
+        client.ConnectTo("127.0.0.1", peer.port());
+        peer.Accept();
+    }
+    // Registers a recording handler for each name.
+    void Record(std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            client.On(name, [this, n = std::string(name)](const Data& data) {
+                recorder.Add(n + "(" + (data && !data->empty() ? (*data)[0].ToString() : "") + ")", &data);
+            });
+    }
+
+    LoopbackPeer peer;
+    Client client;
+    Recorder recorder;
+    std::atomic<int> connectedCalls{0}, disconnectedCalls{0}, failedCalls{0};
+};
+
+TEST(Client, EmitBeforeConnectDisconnectsOnce) {
+    engine::LogCapture log;
+    Client client;
+    int disconnected = 0;
+    client.onDisconnected += [&] { ++disconnected; };
+    client.Emit("room_request");
+    EXPECT_EQ(log.Count("disconnectiong"), 1);
+    EXPECT_EQ(disconnected, 1);
+    EXPECT_FALSE(client.connected);
+}
+
+TEST(Client, EachEmitFormSendsOneFrame) {
+    Connected c;
+    struct Case {
+        const char* label;
+        std::function<void(Client&)> emit;
+        NetEvent expected;
+    };
+    const Case cases[] = {
+        {"name only", [](Client& cl) { cl.Emit("room_request"); },
+         NetEvent("room_request", std::vector<NetValue>{NetValue(0)})},
+        {"one value", [](Client& cl) { cl.Emit("room_join", NetValue("K7Q2")); },
+         NetEvent("room_join", std::vector<NetValue>{NetValue("K7Q2")})},
+        {"array", [](Client& cl) { cl.Emit("x", Data(std::vector<NetValue>{NetValue(1), NetValue(2.5f), NetValue()})); },
+         NetEvent("x", std::vector<NetValue>{NetValue(1), NetValue(2.5f), NetValue()})},
+        {"null array", [](Client& cl) { cl.Emit("event_refill_recipe", Data()); }, NetEvent("event_refill_recipe", std::nullopt)},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.label);
+        k.emit(c.client);
+        const Bytes payload = c.peer.ReadFrame();
+        EXPECT_EQ(payload, Client::ToByteArray(k.expected));
+    }
+    EXPECT_EQ(c.disconnectedCalls, 0);
+    EXPECT_TRUE(c.client.connected);
+}
+
+TEST(Client, DisconnectTwiceNotifiesTwice) {
+    engine::LogCapture log;
+    Connected c;
+    c.client.Disconnect();
+    c.client.Disconnect();
+    EXPECT_EQ(log.Count("disconnectiong"), 2);
+    EXPECT_EQ(c.disconnectedCalls, 2);
+    EXPECT_FALSE(c.client.connected);
+    EXPECT_TRUE(c.peer.WaitForEndOfStream());
+
+    Client never;
+    int calls = 0;
+    never.onDisconnected += [&] { ++calls; };
+    never.Disconnect();
+    never.Disconnect();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(log.Count("disconnectiong"), 4);
+}
+
+TEST(Client, EmitAfterDisconnectSendsNothingAndDisconnectsAgain) {
+    engine::LogCapture log;
+    Connected c;
+    c.client.Disconnect();
+    c.client.Emit("room_request");
+    EXPECT_EQ(c.disconnectedCalls, 2);
+    EXPECT_EQ(log.Count("disconnectiong"), 2);
+    EXPECT_TRUE(c.peer.WaitForEndOfStream());  // nothing came before the end
+}
+
+TEST(Client, FailedConnectCallsOnlyOnConnectionFailed) {
+    const int refused = galley_test::UnusedLoopbackPort();
+    for (int port : {refused, 0, -1, 70000}) {
+        SCOPED_TRACE(port);
+        Client client;
+        int ok = 0, failed = 0;
+        client.onConnected += [&] { ++ok; };
+        client.onConnectionFailed += [&] { ++failed; };
+        client.ConnectTo("127.0.0.1", port);
+        EXPECT_EQ(failed, 1);
+        EXPECT_EQ(ok, 0);
+        EXPECT_FALSE(client.connected);
+        EXPECT_FALSE(client.IsReceiving());
+    }
+}
+
+TEST(Client, ThrowingOnConnectedReachesTheCaller) {
+    LoopbackPeer peer;
+    Client client;
+    int failed = 0;
+    client.onConnected += [] { throw std::runtime_error("subscriber failed"); };
+    client.onConnectionFailed += [&] { ++failed; };
+    EXPECT_THROW(client.ConnectTo("127.0.0.1", peer.port()), std::runtime_error);
+    EXPECT_TRUE(client.connected);
+    EXPECT_EQ(failed, 0);
+}
+
+TEST(Client, ConnectsByHostName) {
+    LoopbackPeer peer;
+    Client client;
+    client.ConnectTo("localhost", peer.port());
+    peer.Accept();
+    EXPECT_TRUE(client.connected);
+}
+
+TEST(Client, TwoFramesInOneReadAreDispatchedInOrder) {
+    Connected c;
+    c.Record({"a", "b"});
+    c.peer.Send(Cat({Frame("a", {NetValue(1)}), Frame("b", {NetValue(2)})}));
+    EXPECT_EQ(c.recorder.WaitFor(2), (std::vector<std::string>{"a(1)", "b(2)"}));
+    for (auto id : c.recorder.threads()) EXPECT_NE(id, std::this_thread::get_id());
+}
+
+TEST(Client, HandlersRunInRegistrationOrderWithTheSameArray) {
+    Connected c;
+    Recorder& r = c.recorder;
+    const Client::NetEventDelegate twice = [&r](const Data& d) { r.Add("twice", &d); };
+    c.client.On("e", [&r](const Data& d) { r.Add("first", &d); });
+    c.client.On("e", twice);
+    c.client.On("e", [&r](const Data& d) { r.Add("third", &d); });
+    c.client.On("e", twice);
+    c.peer.Send(Frame("e"));
+    EXPECT_EQ(r.WaitFor(4), (std::vector<std::string>{"first", "twice", "third", "twice"}));
+    const auto arrays = r.arrays();
+    for (const Data* a : arrays) EXPECT_EQ(a, arrays[0]);
+}
+
+TEST(Client, UnhandledEventIsDroppedAndLaterFramesStillCome) {
+    Connected c;
+    c.Record({"known"});
+    c.peer.Send(Cat({Frame("unknown"), Frame("KNOWN"), Frame("known", {NetValue(7)})}));
+    EXPECT_EQ(c.recorder.WaitFor(1), (std::vector<std::string>{"known(7)"}));
+    EXPECT_TRUE(c.client.IsReceiving());
+}
+
+TEST(Client, FramesSplitAtEveryByteBoundaryArriveWhole) {
+    Connected c;
+    c.Record({"split"});
+    const Bytes frame = Frame("split", {NetValue("payload")});
+    std::vector<std::string> expected;
+    for (std::size_t cut = 1; cut < frame.size(); ++cut) {
+        c.peer.Send(std::span(frame.data(), cut));
+        c.peer.Send(std::span(frame.data() + cut, frame.size() - cut));
+        expected.push_back("split(payload)");
+    }
+    // And one byte per write.
+    for (std::uint8_t b : frame) c.peer.Send(std::span(&b, 1));
+    expected.push_back("split(payload)");
+    EXPECT_EQ(c.recorder.WaitFor(expected.size()), expected);
+}
+
+TEST(Client, FramesLongerThanOneReadArriveWhole) {
+    Connected c;
+    c.Record({"long"});
+    const std::string text(5000, 'x');
+    c.peer.Send(Cat({Frame("long", {NetValue(text)}), Frame("long", {NetValue(1)})}));
+    const auto calls = c.recorder.WaitFor(2);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "long(" + text + ")");
+    EXPECT_EQ(calls[1], "long(1)");
+}
+
+TEST(Client, BadLengthOrPayloadEndsTheLoopWithAWarning) {
+    struct Case {
+        const char* label;
+        Bytes bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"negative length", {0xFE, 0xFF, 0xFF, 0xFF}, "negative"},
+        {"length above the maximum", {0x01, 0x00, 0x10, 0x00}, "exceeds the maximum"},
+        {"payload that does not decode", {0x03, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03}, "serialization header"},
+        {"empty payload", {0x00, 0x00, 0x00, 0x00}, "empty payload"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.label);
+        engine::LogCapture log;
+        Connected c;
+        c.Record({"after"});
+        c.peer.Send(Cat({Frame("after", {NetValue(1)}), k.bytes, Frame("after", {NetValue(2)})}));
+        ASSERT_TRUE(WaitForLog(log, "Client receive loop ended"));
+        EXPECT_EQ(log.CountContaining(k.reason), 1);
+        EXPECT_FALSE(c.client.IsReceiving());
+        // The frame before the bad one came; the one after it did not.
+        EXPECT_EQ(c.recorder.calls(), (std::vector<std::string>{"after(1)"}));
+        EXPECT_TRUE(c.client.connected);
+        EXPECT_EQ(c.disconnectedCalls, 0);
+    }
+}
+
+TEST(Client, MaxFrameSizeIsASetting) {
+    engine::LogCapture log;
+    Connected c;
+    c.Record({"big"});
+    c.client.SetMaxFrameSize(2000);
+    c.peer.Send(Frame("big", {NetValue(std::string(1000, 'b'))}));
+    c.recorder.WaitFor(1);
+    c.peer.Send(Frame("big", {NetValue(std::string(3000, 'b'))}));
+    ASSERT_TRUE(WaitForLog(log, "exceeds the maximum of 2000 bytes"));
+    EXPECT_EQ(c.recorder.calls().size(), 1u);
+}
+
+TEST(Client, HandlerFailureEndsTheLoop) {
+    engine::LogCapture log;
+    Connected c;
+    c.client.On("boom", [](const Data& d) { (void)d.value().at(0).AsString(); });  // an Int32 arrives
+    c.Record({"after"});
+    c.peer.Send(Cat({Frame("boom", {NetValue(5)}), Frame("after")}));
+    ASSERT_TRUE(WaitForLog(log, "Client receive loop ended: event argument is Int32, not String"));
+    EXPECT_TRUE(c.recorder.calls().empty());
+    EXPECT_TRUE(c.client.connected);
+    EXPECT_EQ(c.disconnectedCalls, 0);
+}
+
+TEST(Client, PeerClosingEndsTheLoopQuietly) {
+    engine::LogCapture log;
+    Connected c;
+    c.Record({"last"});
+    c.peer.Send(Frame("last"));
+    c.recorder.WaitFor(1);
+    c.peer.Close();
+    ASSERT_TRUE(WaitUntil([&] { return !c.client.IsReceiving(); }));
+    EXPECT_TRUE(c.client.connected);
+    EXPECT_EQ(c.disconnectedCalls, 0);
+    EXPECT_EQ(log.CountContaining("receive loop ended"), 0);
+}
+
+TEST(Client, PeerClosingInsideAFrameIsWarned) {
+    engine::LogCapture log;
+    Connected c;
+    const Bytes frame = Frame("cut");
+    c.peer.Send(std::span(frame.data(), frame.size() - 1));
+    c.peer.Close();
+    ASSERT_TRUE(WaitForLog(log, "the connection closed inside a frame"));
+    EXPECT_TRUE(c.client.connected);
+}
+
+TEST(Client, ResetConnectionEndsTheLoopWithAWarning) {
+    engine::LogCapture log;
+    Connected c;
+    c.peer.Close(/*reset=*/true);
+    ASSERT_TRUE(WaitForLog(log, "Client receive loop ended: read failed"));
+    EXPECT_TRUE(c.client.connected);
+    EXPECT_EQ(c.disconnectedCalls, 0);
+}
+
+TEST(Client, DisconnectWithAReadPendingEndsTheLoopQuietly) {
+    engine::LogCapture log;
+    Connected c;
+    c.client.Disconnect();
+    EXPECT_TRUE(c.peer.WaitForEndOfStream());
+    EXPECT_FALSE(c.client.IsReceiving());
+    EXPECT_EQ(log.CountContaining("receive loop ended"), 0);
+}
+
+TEST(Client, RegistrationDuringDispatchTakesEffectFromTheNextEvent) {
+    Connected c;
+    Recorder& r = c.recorder;
+    Client& client = c.client;
+    std::atomic<bool> added{false};
+    client.On("e", [&](const Data&) {
+        r.Add("outer");
+        if (!added.exchange(true)) client.On("e", [&r](const Data&) { r.Add("inner"); });
+    });
+    c.peer.Send(Frame("e"));
+    r.WaitFor(1);
+    c.peer.Send(Frame("e"));
+    EXPECT_EQ(r.WaitFor(3), (std::vector<std::string>{"outer", "outer", "inner"}));
+}
+
+TEST(Client, DisconnectFromAHandler) {
+    engine::LogCapture log;
+    Connected c;
+    c.client.On("bye", [&](const Data&) { c.client.Disconnect(); });
+    c.peer.Send(Frame("bye"));
+    EXPECT_TRUE(c.peer.WaitForEndOfStream());
+    ASSERT_TRUE(WaitUntil([&] { return c.disconnectedCalls == 1; }));
+    EXPECT_FALSE(c.client.connected);
+}
+
+struct Owner {
+    void Handle(const Data&) { ++calls; }
+    void Other(const Data&) { ++calls; }
+    std::atomic<int> calls{0};
+};
+
+void FreeHandler(const Data&) {}
+
+TEST(Client, OffRemovesTheFirstEqualHandler) {
+    Connected c;
+    Owner a, b;
+    Client& client = c.client;
+    client.On("e", Client::NetEventDelegate(&a, &Owner::Handle));
+    client.On("e", Client::NetEventDelegate(&b, &Owner::Handle));
+    client.On("e", Client::NetEventDelegate(&a, &Owner::Handle));
+    client.Off("e", Client::NetEventDelegate(&a, &Owner::Other));  // another method: nothing removed
+    client.Off("e", Client::NetEventDelegate(&a, &Owner::Handle));
+    c.Record({"e"});
+    c.peer.Send(Frame("e"));
+    c.recorder.WaitFor(1);
+    EXPECT_EQ(a.calls, 1);
+    EXPECT_EQ(b.calls, 1);
+
+    EXPECT_THROW(client.Off("missing", Client::NetEventDelegate(&a, &Owner::Handle)), std::out_of_range);
+    client.On("free", FreeHandler);
+    client.Off("free", FreeHandler);
+    // The list went empty and the name with it.
+    EXPECT_THROW(client.Off("free", FreeHandler), std::out_of_range);
+}
+
+TEST(Client, DelegateEquality) {
+    Owner a, b;
+    const Client::NetEventDelegate lambda = [](const Data&) {};
+    const Client::NetEventDelegate copy = lambda;
+    EXPECT_TRUE(Client::NetEventDelegate(&a, &Owner::Handle) == Client::NetEventDelegate(&a, &Owner::Handle));
+    EXPECT_FALSE(Client::NetEventDelegate(&a, &Owner::Handle) == Client::NetEventDelegate(&b, &Owner::Handle));
+    EXPECT_FALSE(Client::NetEventDelegate(&a, &Owner::Handle) == Client::NetEventDelegate(&a, &Owner::Other));
+    EXPECT_TRUE(Client::NetEventDelegate(FreeHandler) == Client::NetEventDelegate(FreeHandler));
+    EXPECT_TRUE(copy == lambda);
+    EXPECT_FALSE(Client::NetEventDelegate([](const Data&) {}) == lambda);
+    EXPECT_FALSE(Client::NetEventDelegate(FreeHandler) == Client::NetEventDelegate(&a, &Owner::Handle));
+}
+
+TEST(Client, OnWritesEventAddedToStandardOutput) {
+    Client client;
+    testing::internal::CaptureStdout();
+    client.On("x", FreeHandler);
+    client.On("x", FreeHandler);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Event added\nEvent added\n");
+}
+
+TEST(Client, DestroyingAConnectedClientStopsItsReceiveThread) {
+    LoopbackPeer peer;
+    Recorder r;
+    {
+        Client client;
+        client.On("e", [&r](const Data&) { r.Add("e"); });
+        client.ConnectTo("127.0.0.1", peer.port());
+        peer.Accept();
+        peer.Send(Frame("e"));
+        r.WaitFor(1);
+    }
+    EXPECT_TRUE(peer.WaitForEndOfStream());
+    EXPECT_EQ(r.calls().size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include "apps/galley-net/GalleyNetTool.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <sstream>
+
+#include "game/net/Client.h"
+#include "tests/net/support/DnsAnswerBuilder.h"
+#include "tests/net/support/UdpResponder.h"
+
+namespace {
+
+using galley::GalleyNetTool;
+using Networking::Client;
+using NetworkingData::NetEvent;
+using NetworkingData::NetValue;
+using Bytes = std::vector<std::uint8_t>;
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Result RunTool(std::vector<std::string> args, const std::string& input = "") {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    const int status = GalleyNetTool::Run(args, in, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::string AsText(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+TEST(GalleyNetTool, EncodeWritesThePayload) {
+    struct Case {
+        std::vector<std::string> args;
+        NetEvent expected;
+    };
+    const Case cases[] = {
+        {{"encode", "room_request", "i:0"}, NetEvent("room_request", std::vector<NetValue>{NetValue(0)})},
+        {{"encode", "event_light_value", "f:0.75"}, NetEvent("event_light_value", std::vector<NetValue>{NetValue(0.75f)})},
+        {{"encode", "room_join", "s:AB 12"}, NetEvent("room_join", std::vector<NetValue>{NetValue("AB 12")})},
+        {{"encode", "m", "null", "i:-2147483648", "s:"},
+         NetEvent("m", std::vector<NetValue>{NetValue(), NetValue(std::numeric_limits<std::int32_t>::min()), NetValue("")})},
+        {{"encode", "event_refill_recipe"}, NetEvent("event_refill_recipe", std::vector<NetValue>{})},
+        {{"encode", "--", "--odd", "s:--x"}, NetEvent("--odd", std::vector<NetValue>{NetValue("--x")})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        const Result r = RunTool(c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, AsText(Client::ToByteArray(c.expected)));
+    }
+    const Result framed = RunTool({"encode", "--frame", "room_request", "i:0"});
+    EXPECT_EQ(framed.out, AsText(Client::ToFrame(NetEvent("room_request", std::vector<NetValue>{NetValue(0)}))));
+}
+
+TEST(GalleyNetTool, EncodeRefusesBadArguments) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"encode"},
+        {"encode", "n", "i:"},
+        {"encode", "n", "i:2147483648"},
+        {"encode", "n", "i:1.5"},
+        {"encode", "n", "f:abc"},
+        {"encode", "n", "f:1e99"},
+        {"encode", "n", "x:1"},
+        {"encode", "n", "NULL"},
+        {"encode", "n", "s:\xC3"},
+        {"encode", "--frames", "n"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.back());
+        const Result r = RunTool(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_FALSE(r.err.empty());
+    }
+}
+
+TEST(GalleyNetTool, DecodePrintsOneJsonLine) {
+    const Bytes payload = Client::ToByteArray(NetEvent("room_request", std::vector<NetValue>{NetValue(0)}));
+    const Result r = RunTool({"decode"}, AsText(payload));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"eventName\":\"room_request\",\"data\":[{\"type\":\"Int32\",\"value\":0}]}\n");
+}
+
+TEST(GalleyNetTool, JsonOfEveryKind) {
+    struct Case {
+        NetValue value;
+        const char* json;
+    };
+    const Case cases[] = {
+        {NetValue(), R"({"type":"Null","value":null})"},
+        {NetValue::Boolean(true), R"({"type":"Boolean","value":true})"},
+        {NetValue::Byte(7), R"({"type":"Byte","value":7})"},
+        {NetValue::SByte(-7), R"({"type":"SByte","value":-7})"},
+        {NetValue::Int16(-300), R"({"type":"Int16","value":-300})"},
+        {NetValue(-5), R"({"type":"Int32","value":-5})"},
+        {NetValue::Int64(-9), R"({"type":"Int64","value":-9})"},
+        {NetValue::UInt16(9), R"({"type":"UInt16","value":9})"},
+        {NetValue::UInt32(9), R"({"type":"UInt32","value":9})"},
+        {NetValue::UInt64(18446744073709551615ULL), R"({"type":"UInt64","value":18446744073709551615})"},
+        {NetValue(0.75f), R"({"type":"Single","value":0.75})"},
+        {NetValue(std::numeric_limits<float>::quiet_NaN()), R"({"type":"Single","value":"NaN"})"},
+        {NetValue::Double(-1e300), R"({"type":"Double","value":-1e+300})"},
+        {NetValue::Char(u'"'), R"({"type":"Char","value":"\""})"},
+        {NetValue::Decimal("1.50"), R"({"type":"Decimal","value":"1.50"})"},
+        {NetValue::TimeSpan(10'000'000), R"({"type":"TimeSpan","value":"00:00:01"})"},
+        {NetValue::DateTime(0), R"({"type":"DateTime","value":"0001-01-01T00:00:00"})"},
+        {NetValue("a\"b\\c\n\x01\x7f\xC3\xA9"), R"({"type":"String","value":"a\"b\\c\n\u0001\u007fé"})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        EXPECT_EQ(GalleyNetTool::EventToJson(NetEvent("e", std::vector<NetValue>{c.value})),
+                  std::string("{\"eventName\":\"e\",\"data\":[") + c.json + "]}");
+    }
+    EXPECT_EQ(GalleyNetTool::EventToJson(NetEvent(std::nullopt, std::nullopt)), R"({"eventName":null,"data":null})");
+    EXPECT_EQ(GalleyNetTool::EventToJson(NetEvent("e", std::vector<NetValue>{})), R"({"eventName":"e","data":[]})");
+}
+
+TEST(GalleyNetTool, DecodeFramesPrintsEachEvent) {
+    const Bytes a = Client::ToFrame(NetEvent("a", std::vector<NetValue>{NetValue(1)}));
+    const Bytes b = Client::ToFrame(NetEvent("b", std::nullopt));
+    const Result r = RunTool({"decode", "--frames"}, AsText(a) + AsText(b));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"eventName\":\"a\",\"data\":[{\"type\":\"Int32\",\"value\":1}]}\n"
+              "{\"eventName\":\"b\",\"data\":null}\n");
+}
+
+TEST(GalleyNetTool, DecodeFailuresExitWithOne) {
+    const Bytes good = Client::ToFrame(NetEvent("a", std::nullopt));
+    struct Case {
+        const char* label;
+        std::vector<std::string> args;
+        std::string input;
+        const char* printed;  // lines printed before the failure
+    };
+    const Case cases[] = {
+        {"empty payload", {"decode"}, "", ""},
+        {"garbage payload", {"decode"}, "\x01\x02\x03", ""},
+        {"payload with a frame prefix", {"decode"}, AsText(good), ""},
+        {"cut-off frame", {"decode", "--frames"}, AsText(good).substr(0, good.size() - 1), ""},
+        {"negative length after a good frame", {"decode", "--frames"}, AsText(good) + "\xFF\xFF\xFF\xFF",
+         "{\"eventName\":\"a\",\"data\":null}\n"},
+        {"missing file", {"decode", "/nonexistent/galley.bin"}, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Result r = RunTool(c.args, c.input);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, c.printed);
+        EXPECT_FALSE(r.err.empty());
+    }
+}
+
+TEST(GalleyNetTool, HelpOnEachCommand) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"encode", "--help"}, {"decode", "--help"}, {"srv", "--help"}}) {
+        SCOPED_TRACE(args[0]);
+        const Result r = RunTool(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.rfind("usage: galley-net", 0), 0u);
+    }
+    EXPECT_EQ(RunTool({}).status, 2);
+    EXPECT_EQ(RunTool({"frobnicate"}).status, 2);
+    EXPECT_EQ(RunTool({"srv"}).status, 2);
+    EXPECT_EQ(RunTool({"srv", "galley.test", "--dns", "nope"}).status, 2);
+    EXPECT_EQ(RunTool({"srv", "galley.test", "--dns"}).status, 2);
+}
+
+TEST(GalleyNetTool, SrvPrintsRecordsInAnswerOrder) {
+    galley_test::UdpResponder server([](const Bytes& q) {
+        const std::uint16_t id = static_cast<std::uint16_t>((q[0] << 8) | q[1]);
+        return galley_test::DnsAnswerBuilder().Header(id, 2).Question("_quellamarin._tcp.galley.test")
+            .Pointer(12).Fixed(33, 6 + 5).SrvData(20, 1, 1001, "a.b")
+            .Pointer(12).Fixed(33, 6 + 5).SrvData(10, 2, 1002, "c.d")
+            .bytes;
+    });
+    const Result r = RunTool({"srv", "galley.test", "--dns", "127.0.0.1:" + std::to_string(server.port())});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "20 1 1001 a.b\n10 2 1002 c.d\n");
+}
+
+TEST(GalleyNetTool, SrvFailureExitsWithOne) {
+    galley_test::UdpResponder server([](const Bytes&) { return Bytes{}; });
+    const Result r = RunTool({"srv", "galley.test", "--dns=127.0.0.1:" + std::to_string(server.port())});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Malformed DNS answer"), std::string::npos) << r.err;
+}
+
+}  // namespace
