@@ -16,7 +16,10 @@ namespace engine {
 
 namespace {
 std::atomic<Engine*> current{nullptr};
-}
+
+// One failing subscriber of an engine hook must not keep the others from running.
+const auto GuardEach = [](const auto& call) { Engine::Guard(nullptr, call); };
+}  // namespace
 
 Engine::Engine()
     : scenes_(std::make_unique<SceneManager>(*this)),
@@ -38,6 +41,8 @@ Engine::~Engine() {
     ProcessDestroyRequests();
     sequences_->Clear();
     objects_.clear();
+    // The hooks and services outlive every object: layers that subscribed from their components
+    // (the physics world, the camera rig) unsubscribe while the objects go.
     current.store(nullptr);
 }
 
@@ -73,7 +78,7 @@ void Engine::Tick(float deltaTime) {
     RunFixedSteps();
     queue_->RunPending();
     RunUpdates();
-    Guard(nullptr, [&] { latePhase_.Invoke(); });
+    latePhase_.InvokeWrapped(GuardEach);
     ProcessDestroyRequests();
     scenes_->CompletePendingLoads();
 }
@@ -101,8 +106,8 @@ void Engine::RunFixedSteps() {
                 continue;
             Guard(c, [c] { c->FixedUpdate(); });
         }
-        Guard(nullptr, [&] { physicsStep_.Invoke(clock_.fixedDeltaTime); });
-        Guard(nullptr, [&] { afterPhysicsStep_.Invoke(); });
+        physicsStep_.InvokeWrapped(GuardEach, clock_.fixedDeltaTime);
+        afterPhysicsStep_.InvokeWrapped(GuardEach);
         clock_.inFixedStep = false;
     }
 }

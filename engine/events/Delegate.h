@@ -40,6 +40,12 @@ public:
     }
 
     void Invoke(Args... args) {
+        InvokeWrapped([](auto&& call) { call(); }, args...);
+    }
+
+    // Invokes each subscriber through `wrap(call)`, e.g. to contain a failure per subscriber.
+    template <class Wrap>
+    void InvokeWrapped(Wrap&& wrap, Args... args) {
         if (entries_.empty()) return;
         // Index walk over the count at entry: appends during the call do not run now.
         const std::size_t count = entries_.size();
@@ -53,7 +59,7 @@ public:
         for (std::size_t i = 0; i < count; ++i) {
             if (entries_[i].handler) {
                 Handler h = entries_[i].handler;  // the entry may be removed while it runs
-                h(args...);
+                wrap([&] { h(args...); });
             }
         }
     }

@@ -4,6 +4,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/events/EventList.h"
+#include "engine/log/LogCapture.h"
+
+#include <stdexcept>
 
 TEST(Delegate, CallsInSubscriptionOrderAndDefersChangesMadeDuringACall) {
     engine::Delegate<int> d;
@@ -42,4 +45,15 @@ TEST(EventList, RaisesInOrderAndSkipsDestroyedTargets) {
     seen.clear();
     list.Invoke(3.0f);
     EXPECT_EQ(seen, (std::vector<float>{30.0f, -3.0f}));
+}
+
+TEST(EngineHooks, OneFailingSubscriberDoesNotSkipTheOthers) {
+    engine::Engine engine;
+    engine::LogCapture log;
+    int later = 0;
+    engine.latePhase().Add([] { throw std::runtime_error("first fails"); });
+    engine.latePhase().Add([&] { ++later; });
+    engine.Tick(0.01f);
+    EXPECT_EQ(later, 1);
+    EXPECT_EQ(log.Count("first fails"), 1);
 }
