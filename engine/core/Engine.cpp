@@ -59,13 +59,6 @@ void Engine::SetFixedDeltaTime(float seconds) {
     clock_.fixedDeltaTime = seconds;
 }
 
-void Engine::Guard(const Object* context, const std::function<void()>& step) {
-    try {
-        step();
-    } catch (...) {
-        Log::CurrentException(context);
-    }
-}
 
 // ---- frame loop ----------------------------------------------------------------------------
 
@@ -92,20 +85,25 @@ void Engine::RunFor(float seconds, float deltaTime) {
     while (clock_.time + 1e-9 < end) Tick(deltaTime);
 }
 
+void Engine::RunOnEveryRunning(void (Component::*step)()) {
+    // Components added by a step wait for their Start, so the count at entry is enough.
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = behaviours_[i];
+        if (!c || !c->started_ || !c->isActiveAndEnabled() || c->destroyPending_ ||
+            c->gameObject_->destroyPending_)
+            continue;
+        Guard(c, [c, step] { (c->*step)(); });
+    }
+}
+
 void Engine::RunFixedSteps() {
     // A small tolerance so a frame of exactly n fixed steps runs all n despite rounding.
     while (clock_.fixedTime + clock_.fixedDeltaTime <= clock_.time + 1e-7) {
         RunPendingStarts();
         clock_.fixedTime += clock_.fixedDeltaTime;
         clock_.inFixedStep = true;
-        const std::size_t count = behaviours_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            Component* c = behaviours_[i];
-            if (!c || !c->started_ || !c->isActiveAndEnabled() || c->destroyPending_ ||
-                c->gameObject_->destroyPending_)
-                continue;
-            Guard(c, [c] { c->FixedUpdate(); });
-        }
+        RunOnEveryRunning(&Component::FixedUpdate);
         physicsStep_.InvokeWrapped(GuardEach, clock_.fixedDeltaTime);
         afterPhysicsStep_.InvokeWrapped(GuardEach);
         clock_.inFixedStep = false;
@@ -114,14 +112,7 @@ void Engine::RunFixedSteps() {
 
 void Engine::RunUpdates() {
     RunPendingStarts();
-    const std::size_t count = behaviours_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = behaviours_[i];
-        if (!c || !c->started_ || !c->isActiveAndEnabled() || c->destroyPending_ ||
-            c->gameObject_->destroyPending_)
-            continue;
-        Guard(c, [c] { c->Update(); });
-    }
+    RunOnEveryRunning(&Component::Update);
     sequences_->ResumeDue(clock_.time, clock_.frameCount);
 }
 

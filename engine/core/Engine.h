@@ -10,6 +10,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Ref.h"
 #include "engine/events/Delegate.h"
+#include "engine/log/Log.h"
 
 namespace engine {
 
@@ -81,8 +82,16 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const;
     GameObject* Find(const std::string& name) const;
 
-    // Runs `step` on `component`'s behalf: an exception is logged with it as context.
-    static void Guard(const Object* context, const std::function<void()>& step);
+    // Runs `step` on `context`'s behalf: an exception is logged with it as context and goes no
+    // further. A template, so the per-frame calls wrap nothing on the heap.
+    template <class Step>
+    static void Guard(const Object* context, Step&& step) {
+        try {
+            step();
+        } catch (...) {
+            Log::CurrentException(context);
+        }
+    }
 
     // Internal bookkeeping called by game objects, components and scenes.
     void RequestDestroy(Object& object, float delaySeconds);
@@ -99,6 +108,7 @@ public:
 
 private:
     void RunFixedSteps();
+    void RunOnEveryRunning(void (Component::*step)());
     void RunUpdates();
     void Awaken(GameObject& object);
     void Deactivate(GameObject& object);
