@@ -1,0 +1,156 @@
+// Per-frame cost of the hands' closest-candidate search and highlight: two hands, each with 200
+// grabbables inside its grab volume, set up on the real physics and XR layers. The search must
+// not allocate; every allocation made while it runs is counted and fails the benchmark.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/xr/SimulatedXRInput.h"
+#include "engine/xr/XRCameraRig.h"
+#include "game/interaction/Grabber.h"
+#include "game/interaction/HighlightOnHighlightModule.h"
+#include "game/interaction/ModularInteract.h"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}  // namespace
+
+// The replacements pair malloc with free themselves; GCC cannot see that through the inlining.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+constexpr float kStep = 1.0f / 90.0f;
+constexpr int kCandidatesPerHand = 200;
+
+struct Scene {
+    engine::SimulatedXRInput input;
+    engine::Engine engine;
+    std::vector<Grabber*> hands;
+    std::vector<engine::Transform*> grips;
+
+    Scene() {
+        engine::Log::SetEcho(false);
+        engine::GameObject& rigObject = engine.CreateGameObject("rig");
+        auto& rig = rigObject.AddComponent<engine::XRCameraRig>();
+        const engine::XRController controllers[] = {engine::XRController::LeftTouch,
+                                                     engine::XRController::RightTouch};
+        for (int h = 0; h < 2; ++h) {
+            const glm::vec3 at(h == 0 ? -5.0f : 5.0f, 0, 0);
+            input.SetPose(controllers[h], at);
+            engine::GameObject& anchor = engine.CreateGameObject("anchor");
+            anchor.transform().SetParent(&rigObject.transform(), false);
+            anchor.transform().SetLocalPosition(at);
+            (h == 0 ? rig.leftHandAnchor : rig.rightHandAnchor) = engine::Ref<engine::Transform>(anchor.transform());
+            engine::GameObject& hand = engine.CreateGameObject("hand");
+            hand.SetActive(false);
+            hand.transform().SetParent(&anchor.transform(), false);
+            hand.AddComponent<engine::Rigidbody>().SetKinematic(true);
+            engine::GameObject& volume = engine.CreateGameObject("volume");
+            volume.transform().SetParent(&hand.transform(), false);
+            auto& sphere = volume.AddComponent<engine::SphereCollider>();
+            sphere.SetRadius(2.0f);
+            sphere.SetTrigger(true);
+            engine::GameObject& grip = engine.CreateGameObject("grip");
+            grip.transform().SetParent(&hand.transform(), false);
+            auto& grabber = hand.AddComponent<Grabber>();
+            grabber.m_controller = controllers[h];
+            grabber.m_grabVolumes = {engine::Ref<engine::Collider>(sphere)};
+            grabber.m_gripTransform = engine::Ref<engine::Transform>(grip.transform());
+            grabber.m_parentTransform = engine::Ref<engine::Transform>(anchor.transform());
+            grabber.audioSource = engine::Ref<engine::AudioSource>(hand.AddComponent<engine::AudioSource>());
+            hand.SetActive(true);
+            hands.push_back(&grabber);
+            grips.push_back(&grip.transform());
+
+            // A 10 x 20 grid of small highlighted objects well inside the volume.
+            for (int i = 0; i < kCandidatesPerHand; ++i) {
+                engine::GameObject& food = engine.CreateGameObject("food");
+                food.transform().SetPosition(at + glm::vec3(0.1f * static_cast<float>(i % 10) - 0.45f,
+                                                            0.1f * static_cast<float>(i / 10) - 0.95f, 0.0f));
+                food.AddComponent<engine::BoxCollider>().SetSize({0.05f, 0.05f, 0.05f});
+                auto& body = food.AddComponent<engine::Rigidbody>();
+                body.SetKinematic(true);
+                food.AddComponent<engine::MeshRenderer>().SetSharedMaterial(std::make_shared<engine::Material>());
+                food.AddComponent<ModularInteract>();
+                food.AddComponent<HighlightOnHighlightModule>();
+            }
+        }
+        engine.Run(3, kStep);
+    }
+};
+
+// One frame's search and highlight for both hands. The grips alternate between two points, so
+// the highlight changes hands every frame (the costly case: a begin and an end per hand).
+void BM_TwoHands_ClosestSearchAndHighlight(benchmark::State& state) {
+    Scene scene;
+    for (Grabber* hand : scene.hands) {
+        if (hand->m_grabCandidates.size() != static_cast<std::size_t>(kCandidatesPerHand)) {
+            state.SkipWithError("the grab volumes do not hold every candidate");
+            return;
+        }
+    }
+    const glm::vec3 gripA(-0.3f, -0.6f, 0.0f), gripB(0.3f, 0.6f, 0.0f);
+    long long searchAllocations = 0;
+    long long frame = 0;
+    for (auto _ : state) {
+        const glm::vec3 grip = (frame++ % 2) ? gripA : gripB;
+        for (engine::Transform* t : scene.grips) t->SetLocalPosition(grip);
+        for (Grabber* hand : scene.hands) hand->HighlightGrabCandidate();
+        benchmark::ClobberMemory();
+    }
+    // The search alone, with the allocation counter read around it.
+    for (int i = 0; i < 100; ++i) {
+        for (Grabber* hand : scene.hands) {
+            Grabbable* closest = nullptr;
+            engine::Collider* collider = nullptr;
+            const long long before = g_allocations.load(std::memory_order_relaxed);
+            hand->FindClosestGrabbable(closest, collider);
+            searchAllocations += g_allocations.load(std::memory_order_relaxed) - before;
+            benchmark::DoNotOptimize(closest);
+        }
+    }
+    state.counters["search_allocations"] = static_cast<double>(searchAllocations);
+    state.counters["candidates_per_hand"] = kCandidatesPerHand;
+    if (searchAllocations != 0) state.SkipWithError("the closest-candidate search allocated");
+}
+
+// The same with a steady highlight: only the two searches.
+void BM_TwoHands_ClosestSearchSteady(benchmark::State& state) {
+    Scene scene;
+    const long long before = g_allocations.load(std::memory_order_relaxed);
+    for (auto _ : state) {
+        for (Grabber* hand : scene.hands) hand->HighlightGrabCandidate();
+        benchmark::ClobberMemory();
+    }
+    const long long allocations = g_allocations.load(std::memory_order_relaxed) - before;
+    state.counters["allocations"] = static_cast<double>(allocations);
+    if (allocations != 0) state.SkipWithError("the steady search and highlight allocated");
+}
+
+}  // namespace
+
+BENCHMARK(BM_TwoHands_ClosestSearchAndHighlight)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TwoHands_ClosestSearchSteady)->Unit(benchmark::kMicrosecond);

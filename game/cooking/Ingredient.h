@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "game/cooking/CookingVolume.h"
+#include "game/cooking/IngredientSO.h"
+
+// A piece of food. Its object also carries a mesh filter, a mesh renderer whose material has
+// "_Texture" and "_Color", a ModularInteract with its rigid body, and at least one collider.
+class Ingredient : public engine::Component {
+public:
+    // Editor fields.
+    std::shared_ptr<IngredientSO> ingredientSo;
+    float quality = 1.0f;  // carried from the cooked ingredients to the product
+
+    // Run-time state, shared by every process this ingredient takes part in.
+    float timeInCookingProcess = 0.0f;  // when its cooking timer was last (re)started
+    std::vector<std::shared_ptr<CookingVolume::CookingProcess>> cookingProcesses;
+
+    // Turns this ingredient into `newSO` and returns what now stands for it. With the same mesh it
+    // is recoloured in place (and, with `output`, moved there and unsnapped); otherwise it is
+    // replaced by a fresh copy of the new kind's template, at `output` or, without one, where this
+    // ingredient is.
+    Ingredient& SwapIngredientSO(const std::shared_ptr<IngredientSO>& newSO, engine::Transform* output);
+
+    // Being destroyed is leaving for good: the processes it is in end as cancelled.
+    void OnDestroy() override;
+    void Fields(engine::FieldVisitor& visit) override;
+};

@@ -1,0 +1,3 @@
+#include "game/interaction/InteractBaseModule.h"
+
+void InteractBaseModule::Awake() { modularInteract = engine::Ref<ModularInteract>(GetComponent<ModularInteract>()); }

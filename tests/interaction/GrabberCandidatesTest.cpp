@@ -1,0 +1,145 @@
+// The hand's candidate bookkeeping and highlight, through trigger volumes on the physics layer.
+#include "game/interaction/Grabber.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/interaction/InteractionTestScene.h"
+
+using namespace interaction_test;
+using engine::Engine;
+using Journal = std::vector<std::string>;
+
+namespace {
+
+// A ModularInteract with two small box colliders 0.4 m apart along x.
+ModularInteract& MakeTwoColliderFood(Engine& e, Journal* journal, glm::vec3 position) {
+    engine::GameObject& go = Object(e, "pair", position);
+    AddBox(go, {0.1f, 0.1f, 0.1f}).SetCenter({-0.2f, 0, 0});
+    AddBox(go, {0.1f, 0.1f, 0.1f}).SetCenter({0.2f, 0, 0});
+    AddBody(go, false);
+    auto& interact = go.AddComponent<ModularInteract>();
+    go.AddComponent<HookJournal>().journal = journal;
+    return interact;
+}
+
+}  // namespace
+
+TEST(GrabberCandidates, TwoCollidersNeedTwoExitsAndTheHighlightEndsAtTheFirst) {
+    Journal journal;  // outlives the engine, whose teardown still reports
+    engine::SimulatedXRInput input;
+    Engine engine;
+    Rig rig = MakeRig(engine);
+    Hand hand = MakeHand(engine, *rig.right, "hand", engine::XRController::RightTouch);
+    ModularInteract& food = MakeTwoColliderFood(engine, &journal, {3, 0, 0});
+    ASSERT_EQ(food.grabPoints().size(), 1u);  // the first collider, by default
+    engine.Tick(kStep);
+
+    food.transform().SetPosition({0, 0, 0});
+    engine.Tick(kStep);
+    EXPECT_EQ(hand.grabber->m_grabCandidates.CountOf(food), 2);
+    EXPECT_EQ(hand.grabber->m_closestGrabbable.get(), &food);
+    EXPECT_EQ(journal, (Journal{"pair highlightBegin free dynamic"}));
+
+    food.transform().SetPosition({0.45f, 0, 0});  // the far collider leaves, the near one stays
+    engine.Run(3, kStep);
+    EXPECT_EQ(hand.grabber->m_grabCandidates.CountOf(food), 1);
+    EXPECT_EQ(hand.grabber->m_closestGrabbable.get(), &food) << "not cleared by the exit";
+    EXPECT_EQ(journal, (Journal{"pair highlightBegin free dynamic", "pair highlightEnd free dynamic"}))
+        << "ended by the exit and not begun again while it stays the closest";
+
+    food.transform().SetPosition({3, 0, 0});
+    engine.Tick(kStep);
+    EXPECT_FALSE(hand.grabber->m_grabCandidates.Contains(food));
+    EXPECT_EQ(hand.grabber->m_closestGrabbable.get(), nullptr);
+    EXPECT_EQ(journal.size(), 4u) << "the exit ends it, then the hand-over ends it once more";
+}
+
+TEST(GrabberCandidates, HighlightHandOverBeginsTheNewBeforeEndingTheOld) {
+    Journal journal;  // outlives the engine, whose teardown still reports
+    engine::SimulatedXRInput input;
+    Engine engine;
+    Rig rig = MakeRig(engine);
+    Hand hand = MakeHand(engine, *rig.right, "hand", engine::XRController::RightTouch, 1.0f);
+    ModularInteract& far = MakeFood(engine, "far", {0.8f, 0, 0}, &journal, nullptr, false);
+    engine.Tick(kStep);
+    ModularInteract& near = MakeFood(engine, "near", {0, 0.3f, 0}, &journal, nullptr, false);
+    engine.Tick(kStep);
+    EXPECT_EQ(hand.grabber->m_closestGrabbable.get(), &near);
+    EXPECT_EQ(journal, (Journal{"far highlightBegin free dynamic", "near highlightBegin free dynamic",
+                                "far highlightEnd free dynamic"}));
+    (void)far;
+}
+
+TEST(GrabberCandidates, EqualDistancesKeepTheCandidateThatCameFirst) {
+    for (const bool leftFirst : {true, false}) {
+        engine::SimulatedXRInput input;
+        Engine engine;
+        Rig rig = MakeRig(engine);
+    Hand hand = MakeHand(engine, *rig.right, "hand", engine::XRController::RightTouch);
+        ModularInteract& left = MakeFood(engine, "left", {-0.2f, 3, 0}, nullptr, nullptr, false);
+        ModularInteract& right = MakeFood(engine, "right", {0.2f, 3, 0}, nullptr, nullptr, false);
+        engine.Tick(kStep);
+        ModularInteract& first = leftFirst ? left : right;
+        ModularInteract& second = leftFirst ? right : left;
+        first.transform().SetPosition(leftFirst ? glm::vec3(-0.2f, 0, 0) : glm::vec3(0.2f, 0, 0));
+        engine.Tick(kStep);
+        second.transform().SetPosition(leftFirst ? glm::vec3(0.2f, 0, 0) : glm::vec3(-0.2f, 0, 0));
+        engine.Tick(kStep);
+        ASSERT_EQ(hand.grabber->m_grabCandidates.size(), 2u);
+        EXPECT_EQ(hand.grabber->m_closestGrabbable.get(), &first) << "leftFirst=" << leftFirst;
+    }
+}
+
+TEST(GrabberCandidates, GripInsideABoundingBoxIsAtDistanceZero) {
+    engine::SimulatedXRInput input;
+    Engine engine;
+    Rig rig = MakeRig(engine);
+    Hand hand = MakeHand(engine, *rig.right, "hand", engine::XRController::RightTouch, 1.0f);
+    // A big box around the grip beats a small one whose centre is nearer.
+    engine::GameObject& bigObject = Object(engine, "big", {0.45f, 0, 0});
+    AddBox(bigObject, {1.0f, 1.0f, 1.0f});
+    AddBody(bigObject, false);
+    auto& big = bigObject.AddComponent<Grabbable>();
+    engine.Tick(kStep);
+    ModularInteract& small = MakeFood(engine, "small", {0.1f, 0.1f, 0}, nullptr, nullptr, false);
+    engine.Tick(kStep);
+    EXPECT_EQ(hand.grabber->m_closestGrabbable.get(), &big);
+    (void)small;
+}
+
+TEST(GrabberCandidates, ACollidersOwnObjectMustCarryTheGrabbable) {
+    engine::SimulatedXRInput input;
+    Engine engine;
+    Rig rig = MakeRig(engine);
+    Hand hand = MakeHand(engine, *rig.right, "hand", engine::XRController::RightTouch);
+    engine::GameObject& parent = Object(engine, "parent", {3, 0, 0});
+    AddBody(parent, false);
+    parent.AddComponent<engine::BoxCollider>().SetSize({0.05f, 0.05f, 0.05f});
+    parent.AddComponent<ModularInteract>();
+    engine::GameObject& child = engine.CreateGameObject("child");
+    child.transform().SetParent(&parent.transform(), false);
+    AddBox(child, {0.1f, 0.1f, 0.1f}).SetCenter({0, 0, 0});
+    child.transform().SetLocalPosition({0, 0, 1});
+    engine.Tick(kStep);
+    parent.transform().SetPosition({0, 0, -1});  // only the child's collider reaches the hand
+    engine.Tick(kStep);
+    EXPECT_TRUE(hand.grabber->m_grabCandidates.empty());
+    EXPECT_EQ(hand.grabber->m_closestGrabbable.get(), nullptr);
+}
+
+TEST(GrabberCandidates, ADestroyedCandidateIsDroppedAndTheOtherIsChosen) {
+    Journal journal;  // outlives the engine, whose teardown still reports
+    engine::SimulatedXRInput input;
+    Engine engine;
+    Rig rig = MakeRig(engine);
+    Hand hand = MakeHand(engine, *rig.right, "hand", engine::XRController::RightTouch, 1.0f);
+    ModularInteract& near = MakeFood(engine, "near", {0.1f, 0, 0}, &journal, nullptr, false);
+    engine.Tick(kStep);
+    ModularInteract& far = MakeFood(engine, "far", {0.6f, 0, 0}, &journal, nullptr, false);
+    engine.Tick(kStep);
+    ASSERT_EQ(hand.grabber->m_closestGrabbable.get(), &near);
+    engine::Object::Destroy(near.gameObject());
+    engine.Run(2, kStep);
+    EXPECT_EQ(hand.grabber->m_closestGrabbable.get(), &far);
+    EXPECT_EQ(hand.grabber->m_grabCandidates.size(), 1u);
+}
