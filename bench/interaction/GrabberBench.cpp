@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -24,21 +26,6 @@
 #include "game/interaction/HighlightOnHighlightModule.h"
 #include "game/interaction/ModularInteract.h"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-// The replacements pair malloc with free themselves; GCC cannot see that through the inlining.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -126,9 +113,9 @@ void BM_TwoHands_ClosestSearchAndHighlight(benchmark::State& state) {
         for (Grabber* hand : scene.hands) {
             Grabbable* closest = nullptr;
             engine::Collider* collider = nullptr;
-            const long long before = g_allocations.load(std::memory_order_relaxed);
+            const long long before = static_cast<long long>(bench::AllocationCount());
             hand->FindClosestGrabbable(closest, collider);
-            searchAllocations += g_allocations.load(std::memory_order_relaxed) - before;
+            searchAllocations += static_cast<long long>(bench::AllocationCount()) - before;
             benchmark::DoNotOptimize(closest);
         }
     }
@@ -140,12 +127,12 @@ void BM_TwoHands_ClosestSearchAndHighlight(benchmark::State& state) {
 // The same with a steady highlight: only the two searches.
 void BM_TwoHands_ClosestSearchSteady(benchmark::State& state) {
     Scene scene;
-    const long long before = g_allocations.load(std::memory_order_relaxed);
+    const long long before = static_cast<long long>(bench::AllocationCount());
     for (auto _ : state) {
         for (Grabber* hand : scene.hands) hand->HighlightGrabCandidate();
         benchmark::ClobberMemory();
     }
-    const long long allocations = g_allocations.load(std::memory_order_relaxed) - before;
+    const long long allocations = static_cast<long long>(bench::AllocationCount()) - before;
     state.counters["allocations"] = static_cast<double>(allocations);
     if (allocations != 0) state.SkipWithError("the steady search and highlight allocated");
 }

@@ -1,6 +1,8 @@
 // Event codec speed and allocations, and events dispatched per second over loopback.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/AllocationCounter.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -10,7 +12,6 @@
 #include "tests/net/support/LoopbackPeer.h"
 
 // Counts every allocation of the process (AllocationCounter.cpp).
-extern std::atomic<std::uint64_t> g_allocations;
 
 namespace {
 
@@ -31,12 +32,12 @@ NetEvent SixHundredBytes() {
 
 void ReportAllocations(benchmark::State& state, std::uint64_t before) {
     state.counters["allocs/op"] = benchmark::Counter(
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
 }
 
 void BM_Encode(benchmark::State& state, NetEvent event) {
     const std::size_t size = Client::ToByteArray(event).size();
-    const auto before = g_allocations.load();
+    const auto before = bench::AllocationCount();
     for (auto _ : state) benchmark::DoNotOptimize(Client::ToByteArray(event));
     ReportAllocations(state, before);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
@@ -45,7 +46,7 @@ void BM_Encode(benchmark::State& state, NetEvent event) {
 
 void BM_Decode(benchmark::State& state, NetEvent event) {
     const auto payload = Client::ToByteArray(event);
-    const auto before = g_allocations.load();
+    const auto before = bench::AllocationCount();
     for (auto _ : state) benchmark::DoNotOptimize(Client::FromByteArray(payload));
     ReportAllocations(state, before);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * payload.size()));
