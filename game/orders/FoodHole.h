@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/FieldTraits.h"
+#include "engine/core/Ref.h"
+#include "engine/events/EventList.h"
+#include "game/cooking/IngredientSO.h"
+
+class Ingredient;
+class LinearGrabModule;
+
+// The delivery hatch's trigger volume. It lists the ingredients lying in it and, each time the
+// door is slid back near its rest after having been opened, scores them against the order.
+class FoodHole : public engine::Component {
+public:
+    using IngredientList = std::vector<std::shared_ptr<IngredientSO>>;
+
+    // The order, one for the whole process and shared by every hatch. It is the very list a
+    // SetGoalRecipe handed over, so later edits of that list are seen here; empty until then.
+    static std::shared_ptr<IngredientList> wantedIngredients;
+
+    // Editor fields.
+    engine::Ref<LinearGrabModule> linearGrabModule;  // the door's slider; must be set
+    engine::EventList<float> onCheckSuccess;         // the score quotient of every check
+
+    // Run-time state: in order of entry, once per collider that entered and has not left. An
+    // ingredient destroyed in here keeps its entry until DestroyContent.
+    std::vector<engine::Ref<Ingredient>> _ingredients;
+    bool check = false;  // armed: the next closing of the door runs a check
+
+    // Scores the contents now. Destroyed entries count as absent: they are not delivered.
+    void CheckSuccess();
+    // Destroys every ingredient in the hatch and forgets them.
+    void DestroyContent();
+    // Progress of the door: 1 at rest, 0 at the far end.
+    void DoorHandler(float progress);
+
+    void Awake() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
+    void Fields(engine::FieldVisitor& visit) override;
+};
+
+// Field dumps show an order by the names of its kinds.
+namespace engine {
+template <>
+struct FieldTraits<std::shared_ptr<FoodHole::IngredientList>> {
+    static void Remap(std::shared_ptr<FoodHole::IngredientList>&, const ObjectRemap&) {}
+    static std::string Describe(const std::shared_ptr<FoodHole::IngredientList>& list) {
+        return list ? FieldTraits<FoodHole::IngredientList>::Describe(*list) : "None";
+    }
+};
+}  // namespace engine

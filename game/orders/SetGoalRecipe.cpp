@@ -1,0 +1,10 @@
+#include "game/orders/SetGoalRecipe.h"
+
+#include "engine/core/GameObject.h"
+
+void SetGoalRecipe::UpdateFoodHole() {
+    FoodHole::wantedIngredients = wantedIngredients;
+    engine::Object::Destroy(*this);
+}
+
+void SetGoalRecipe::Fields(engine::FieldVisitor& visit) { visit("wantedIngredients", wantedIngredients); }

@@ -1,0 +1,124 @@
+#include "game/interaction/MirrorProgressToMovement.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/MathUtil.h"
+#include "game/interaction/LinearGrabModule.h"
+#include "tests/interaction/SimulatedHand.h"
+
+using engine::Engine;
+using engine::GameObject;
+using grab_test::SimulatedHand;
+
+namespace {
+
+constexpr float kTol = 1e-4f;
+
+void ExpectNear(glm::vec3 actual, glm::vec3 expected) {
+    EXPECT_NEAR(actual.x, expected.x, kTol);
+    EXPECT_NEAR(actual.y, expected.y, kTol);
+    EXPECT_NEAR(actual.z, expected.z, kTol);
+}
+
+// A 1 m drawer along world z at the origin, with a follower moving a flap at (0, 2, 0).
+struct Rig {
+    GameObject* flap = nullptr;
+    MirrorProgressToMovement* follower = nullptr;
+
+    Rig(Engine& e, bool singleDir, glm::vec3 travel = {0, 1, 0}, glm::quat flapRotation = glm::quat(1, 0, 0, 0),
+        glm::vec3 flapScale = {1, 1, 1}) {
+        flap = &e.CreateGameObject("flap");
+        flap->transform().SetPosition({0, 2, 0});
+        flap->transform().SetRotation(flapRotation);
+        flap->transform().SetLocalScale(flapScale);
+        grab_test::Build(e, "drawer", {0, 0, 0}, [&](GameObject& go) {
+            grab_test::AddGrabbableBox(go, {0.2f, 0.2f, 0.2f});
+            go.AddComponent<LinearGrabModule>()._movementConstraint = {0, 0, 1};
+            follower = &go.AddComponent<MirrorProgressToMovement>();
+            follower->_influencedTransform = engine::Ref<engine::Transform>(flap->transform());
+            follower->_movementConstraint = travel;
+            follower->singleDir = singleDir;
+        });
+    }
+};
+
+}  // namespace
+
+TEST(MirrorProgressToMovement, CreationStepNotesWhereTheFollowerStands) {
+    Engine engine;
+    Rig rig(engine, false);
+    ExpectNear(rig.follower->initPos, {0, 2, 0});
+    EXPECT_EQ(rig.follower->internalProgress, 0.0f);
+}
+
+TEST(MirrorProgressToMovement, UnsetTransformIsTheComponentsOwn) {
+    Engine engine;
+    MirrorProgressToMovement* follower = nullptr;
+    grab_test::Build(engine, "drawer", {1, 0, 0}, [&](GameObject& go) {
+        grab_test::AddGrabbableBox(go, {0.2f, 0.2f, 0.2f});
+        go.AddComponent<LinearGrabModule>();
+        follower = &go.AddComponent<MirrorProgressToMovement>();
+    });
+    EXPECT_EQ(follower->_influencedTransform.get(), &follower->transform());
+    ExpectNear(follower->initPos, {1, 0, 0});
+}
+
+struct FollowCase {
+    const char* what;
+    bool singleDir;
+    std::vector<float> handZ;      // slider positions the hand pulls to, in order
+    std::vector<float> followerQ;  // the follower's fraction after each
+};
+
+class MirrorProgressToMovementFollow : public ::testing::TestWithParam<FollowCase> {};
+
+TEST_P(MirrorProgressToMovementFollow, MovesWithTheSlider) {
+    const FollowCase c = GetParam();
+    Engine engine;
+    Rig rig(engine, c.singleDir);
+    SimulatedHand hand(engine, {0, 0, 0});
+    hand.Settle();
+    hand.Squeeze();
+    ASSERT_NE(hand.held(), nullptr);
+    for (std::size_t i = 0; i < c.handZ.size(); ++i) {
+        SCOPED_TRACE(i);
+        hand.MoveAndStep({0, 0, c.handZ[i]});
+        EXPECT_NEAR(rig.follower->internalProgress, c.followerQ[i], kTol);
+        ExpectNear(rig.flap->transform().position(), {0, 2 + c.followerQ[i], 0});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MirrorProgressToMovementFollow,
+    ::testing::Values(FollowCase{"twoWay", false, {0.6f, 0.4f, 0.7f, 0.0f}, {0.6f, 0.4f, 0.7f, 0.0f}},
+                      FollowCase{"oneWay", true, {0.6f, 0.4f, 0.7f, 0.0f}, {0.6f, 0.6f, 0.7f, 0.7f}},
+                      FollowCase{"oneWayToTheEnd", true, {1.5f, 0.2f}, {1.0f, 1.0f}}),
+    [](const auto& param) { return std::string(param.param.what); });
+
+TEST(MirrorProgressToMovement, ResetInternalProgressRearmsAOneWayFollower) {
+    Engine engine;
+    Rig rig(engine, true);
+    SimulatedHand hand(engine, {0, 0, 0});
+    hand.Settle();
+    hand.Squeeze();
+    hand.MoveAndStep({0, 0, 0.8f});
+    hand.MoveAndStep({0, 0, 0.3f});
+    EXPECT_NEAR(rig.follower->internalProgress, 0.8f, kTol);
+    rig.follower->SetInternalProgress(0.0f);
+    hand.MoveAndStep({0, 0, 0.3f});
+    EXPECT_NEAR(rig.follower->internalProgress, 0.3f, kTol);
+    ExpectNear(rig.flap->transform().position(), {0, 2.3f, 0});
+}
+
+// The follower's travel is in its own axes and scaled by its scale, read at every report.
+TEST(MirrorProgressToMovement, TravelIsTurnedAndScaledByTheFollowersTransform) {
+    Engine engine;
+    Rig rig(engine, false, {0, 0.5f, 0}, engine::AngleAxis(90.0f, {0, 0, 1}), {2, 2, 2});
+    SimulatedHand hand(engine, {0, 0, 0});
+    hand.Settle();
+    hand.Squeeze();
+    hand.MoveAndStep({0, 0, 0.6f});
+    ExpectNear(rig.flap->transform().position(), {-0.6f, 2, 0});  // local up is world -x
+}
