@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/MissingReferenceError.h"
 #include "engine/core/Time.h"
 #include "engine/log/Log.h"
 #include "game/cooking/CookingProcessRunner.h"
@@ -48,10 +49,12 @@ std::shared_ptr<Process> Process::Start(std::shared_ptr<Recipe> recipe, std::sha
     std::shared_ptr<Process> process(new CookingProcess(std::move(recipe), std::move(ingredients), cookingVolume));
     const float now = engine::Time::time();
     for (const auto& entry : *process->ingredients) {
-        if (Ingredient* ingredient = entry.get()) {
-            ingredient->cookingProcesses.push_back(process);
-            ingredient->timeInCookingProcess = now;
-        }
+        Ingredient* ingredient = entry.get();
+        // One going at the end of this frame is not cooked, as the lookup's match ignored it:
+        // registered, its destruction would cancel the process it never held back.
+        if (!ingredient || Leaving(*ingredient)) continue;
+        ingredient->cookingProcesses.push_back(process);
+        ingredient->timeInCookingProcess = now;
     }
     CookingProcessRunner::In(cookingVolume.gameObject().scene()).StartSequence(HandleCookingProcess(process));
     return process;
@@ -152,6 +155,7 @@ void Process::CompleteSingleIngredient(CookingVolume& volume) {
 
 void Process::CompleteMultiIngredient(CookingVolume& volume) {
     // Check the product before anything is consumed.
+    if (!recipe->product) throw engine::MissingReferenceError("Recipe " + recipe->name + " has no product");
     Ingredient& productTemplate = *recipe->product->ingredientTemplate;
 
     glm::vec3 position{0.0f};

@@ -25,7 +25,8 @@ bool HasProcessFor(const Ingredient& ingredient, const std::shared_ptr<Recipe>& 
 
 void CookingVolume::TryCook() {
     if (!active) return;
-    // A destroyed ingredient never leaves the trigger on its own; forget it here.
+    // An ingredient whose component was destroyed while its collider stays inside never leaves
+    // the trigger; forget it here.
     std::erase_if(*_volumeContents, [](const engine::Ref<Ingredient>& i) { return !i; });
     const bool anyInside = std::any_of(_volumeContents->begin(), _volumeContents->end(),
                                        [](const engine::Ref<Ingredient>& i) { return !Leaving(*i); });

@@ -392,3 +392,19 @@ TEST(CookingProcess, ReplacedProductGoesToTheOutputPlace) {
     k.Frame(2);
     EXPECT_TRUE(k.contents().empty());
 }
+
+TEST(CookingProcess, RecipeWithoutProductFailsWithoutConsumingItsIngredients) {
+    for (bool multi : {false, true}) {
+        SCOPED_TRACE(multi);
+        Kitchen k;
+        auto a = k.Kind("A");
+        k.AddRecipe("Nothing", multi ? std::vector{a, a} : std::vector{a}, nullptr, 1.0f);
+        engine::Ref<Ingredient> ingredient(k.Drop(a));
+        k.RunFor(1.5f);
+        EXPECT_GE(ExceptionCount(k.log), 1);
+        EXPECT_EQ(k.log.Count("Cooking Done"), 0);
+        ASSERT_TRUE(ingredient);
+        EXPECT_EQ(ingredient->ingredientSo, a);
+        EXPECT_EQ(k.ContentCount(*ingredient), 1u);
+    }
+}

@@ -258,3 +258,28 @@ TEST(CookingVolume, EnableParticlesCopiesTheTemplateUnderTheVolume) {
     EXPECT_FLOAT_EQ(effect->transform().position().y, 1.5f);
     EXPECT_TRUE(effect->isPlaying());
 }
+
+TEST(CookingVolume, IngredientGoingThisFrameIsLeftOutOfAMultiIngredientStart) {
+    Kitchen k;
+    auto a = k.Kind("A");
+    auto b = k.Kind("B");
+    auto stew = k.Kind("Stew");
+    auto recipe = k.AddRecipe("Stew", {b, b}, stew, 2.0f);
+    k.volume->_cookOnCollision = false;
+    Ingredient& going = k.Drop(a);
+    Ingredient& kept = k.Drop(b);
+    engine::Object::Destroy(going.gameObject());
+    k.volume->TryCook();
+    ASSERT_EQ(k.Running(recipe), 1u);
+    EXPECT_TRUE(going.cookingProcesses.empty());
+    EXPECT_EQ(kept.cookingProcesses.size(), 1u);
+    k.Frame();  // the A goes; the stew it never held back runs on
+    EXPECT_EQ(k.log.Count("Aborted cooking Stew"), 0);
+    EXPECT_EQ(k.Running(recipe), 1u);
+    k.RunFor(2.5f);
+    EXPECT_EQ(k.log.Count("Cooking Done"), 1);
+    const auto products = k.OfKind(stew);
+    ASSERT_EQ(products.size(), 1u);
+    EXPECT_FLOAT_EQ(products[0]->quality, 1.0f);  // no wrong ingredient was counted
+    EXPECT_EQ(cooking_test::ExceptionCount(k.log), 0);
+}
