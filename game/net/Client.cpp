@@ -110,11 +110,10 @@ void Client::ConnectTo(const std::string& address, int port) {
             throw;
         }
         connected = true;
-    } catch (const std::exception& error) {
-        connected = false;
-        engine::Log::Warning(std::string("Connecting to ") + address + ":" + std::to_string(port) +
-                             " failed: " + error.what());
+    } catch (const std::exception&) {
+        // The failure goes no further than this callback: the game logs it there.
         if (onConnectionFailed) onConnectionFailed();
+        connected = false;
         return;
     }
     // Outside the failure handling above: a failing subscriber reaches the caller.
@@ -122,11 +121,19 @@ void Client::ConnectTo(const std::string& address, int port) {
 }
 
 void Client::StartCheckingMessagesFromServer() {
-    const auto stream = Stream();
-    if (!stream) throw std::logic_error("no connection to read from");
+    if (!ArmRead()) throw std::logic_error("no open connection to read from");
+}
+
+bool Client::ArmRead() {
+    // Under the lock and without a reference of our own: the receive thread re-arms through
+    // here, and it must never own the connection, because dropping the last reference is what
+    // joins that thread when the client is destroyed.
+    std::lock_guard lock(connectionMutex_);
+    if (!netStream || netStream->IsClosed()) return false;
     receiving_ = true;
-    stream->AsyncRead(static_cast<std::size_t>(bufferSize),
-                      [this](engine::net::ReadResult&& result) { OnReceiveMessage(std::move(result)); });
+    netStream->AsyncRead(static_cast<std::size_t>(bufferSize),
+                         [this](engine::net::ReadResult&& result) { OnReceiveMessage(std::move(result)); });
+    return true;
 }
 
 void Client::OnReceiveMessage(engine::net::ReadResult&& result) {
@@ -148,10 +155,7 @@ bool Client::ReceiveAndDispatch(engine::net::ReadResult&& result) {
         frames_.Append(result.bytes);
         while (auto payload = frames_.Next()) Dispatch(FromByteArray(*payload));
         // Disconnected meanwhile (perhaps by a handler): the loop ends here, quietly.
-        const auto stream = Stream();
-        if (!stream || stream->IsClosed()) return false;
-        StartCheckingMessagesFromServer();
-        return true;
+        return ArmRead();
     } catch (const std::exception& error) {
         engine::Log::Warning(std::string("Client receive loop ended: ") + error.what());
     } catch (...) {

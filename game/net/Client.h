@@ -163,6 +163,8 @@ private:
     void OnReceiveMessage(engine::net::ReadResult&& result);
     // One completion of the loop; false when the loop ends there.
     bool ReceiveAndDispatch(engine::net::ReadResult&& result);
+    // Starts the next read; false when there is no open connection to read from.
+    bool ArmRead();
     void Dispatch(const NetworkingData::NetEvent& netEvent);
     std::shared_ptr<engine::net::TcpConnection> Stream() const;
 

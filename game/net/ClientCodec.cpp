@@ -366,6 +366,12 @@ private:
         if (length < 0) Fail("negative array length");
         // Each element takes at least one byte: a longer array cannot be in this payload.
         if (static_cast<std::size_t>(length) > r_.remaining()) Fail("array length past the end of the payload");
+        // A null run fills a whole array from five bytes, so the per-array bound alone would let
+        // a payload of spare arrays allocate its size squared. All arrays together get no more
+        // elements than the payload has bytes.
+        if (static_cast<std::size_t>(length) > r_.size() - elementBudgetUsed_)
+            Fail("arrays hold more elements than the payload has bytes");
+        elementBudgetUsed_ += static_cast<std::size_t>(length);
         const std::size_t index = arrays_.size();
         Define(id, ObjectKind::Array, index);
         arrays_.push_back({static_cast<std::size_t>(length), {}});
@@ -486,6 +492,7 @@ private:
     std::unordered_map<std::int32_t, ObjectRef> objects_;
     std::vector<NetValue> strings_;
     std::vector<ArrayObject> arrays_;
+    std::size_t elementBudgetUsed_ = 0;  // elements of every array so far
 
     bool haveClass_ = false;
     std::int32_t classId_ = 0;

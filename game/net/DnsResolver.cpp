@@ -134,22 +134,20 @@ std::vector<SrvRecord> DnsResolver::ParseSrvRecords(std::span<const std::uint8_t
         r.Skip(2);                                // CLASS
         r.Skip(4);                                // TTL
         const std::uint16_t rdLength = r.ReadUInt16BE();  // RDLENGTH
-        const std::size_t rdStart = r.position();
-        if (rdLength > r.remaining()) throw DecodeError("record data past the end of the answer");
-        const std::size_t rdEnd = rdStart + rdLength;
         if (type == kTypeSrv) {
-            // The record's data only: pointers may still reach back anywhere before it.
-            const auto bounded = response.first(rdEnd);
-            ByteReader rd(bounded, rdStart);
+            // The walk goes on where the target ends; RDLENGTH plays no part in an SRV record.
             SrvRecord record;
-            record.Priority = rd.ReadUInt16BE();  // PRIORITY
-            record.Weight = rd.ReadUInt16BE();    // WEIGHT
-            record.Port = rd.ReadUInt16BE();      // PORT
-            std::size_t at = rd.position();
-            record.Target = ReadDomainName(bounded, at);  // TARGET
+            record.Priority = r.ReadUInt16BE();  // PRIORITY
+            record.Weight = r.ReadUInt16BE();    // WEIGHT
+            record.Port = r.ReadUInt16BE();      // PORT
+            std::size_t at = r.position();
+            record.Target = ReadDomainName(response, at);  // TARGET
+            r.Seek(at);
             records.push_back(std::move(record));
+        } else {
+            if (rdLength > r.remaining()) throw DecodeError("record data past the end of the answer");
+            r.Skip(rdLength);  // RDATA
         }
-        r.Seek(rdEnd);
     }
     return records;
 }

@@ -302,6 +302,18 @@ TEST(ClientCodec, RefusesEverythingElse) {
         {"datetime past year 9999",
          pre().Str(3, "e").Ref(4).Array(4, 1).Byte(0x08).Byte(13).LE(3'155'378'976'000'000'000ULL, 8).End().bytes},
         {"unknown record type", pre().Str(3, "e").Ref(4).Array(4, 1).Byte(0x42).End().bytes},
+        {"spare arrays filled by null runs",
+         // Each array is as long as the bytes left after its header and is filled by one
+         // five-byte run: each fits the payload, together they hold far more than its size.
+         [&] {
+             NrbfBuilder b = pre().Str(3, "e").Ref(4).Array(4, 0);
+             constexpr int kArrays = 10;
+             for (int i = 0; i < kArrays; ++i) {
+                 const std::int32_t left = 14 * (kArrays - 1 - i) + 6;
+                 b.Array(5 + i, left).Nulls(left);
+             }
+             return b.End().bytes;
+         }()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -117,6 +120,49 @@ TEST(Client, EmitBeforeConnectDisconnectsOnce) {
     EXPECT_FALSE(client.connected);
 }
 
+TEST(Client, EveryEmitFormFailsIntoDisconnect) {
+    // Before any connection, and after Disconnect: nothing is sent, Disconnect runs, Emit returns.
+    const std::pair<const char*, std::function<void(Client&)>> forms[] = {
+        {"name only", [](Client& cl) { cl.Emit("room_request"); }},
+        {"one value", [](Client& cl) { cl.Emit("room_join", NetValue("K7Q2")); }},
+        {"array", [](Client& cl) { cl.Emit("x", Data(std::vector<NetValue>{NetValue(1), NetValue()})); }},
+    };
+    for (const auto& [label, emit] : forms) {
+        SCOPED_TRACE(label);
+        {
+            engine::LogCapture log;
+            Client never;
+            int disconnected = 0;
+            never.onDisconnected += [&] { ++disconnected; };
+            EXPECT_NO_THROW(emit(never));
+            EXPECT_EQ(log.Count("disconnectiong"), 1);
+            EXPECT_EQ(disconnected, 1);
+        }
+        {
+            engine::LogCapture log;
+            Connected c;
+            c.client.Disconnect();
+            EXPECT_NO_THROW(emit(c.client));
+            EXPECT_EQ(log.Count("disconnectiong"), 2);
+            EXPECT_EQ(c.disconnectedCalls, 2);
+            EXPECT_TRUE(c.peer.WaitForEndOfStream());  // nothing came before the end
+        }
+    }
+}
+
+TEST(Client, EmitOnAWriteErrorDisconnects) {
+    engine::LogCapture log;
+    Connected c;
+    c.peer.Close(/*reset=*/true);
+    // The reset has reached the client once its read fails; a write fails from then on.
+    ASSERT_TRUE(WaitForLog(log, "Client receive loop ended: read failed"));
+    EXPECT_TRUE(c.client.connected);
+    EXPECT_NO_THROW(c.client.Emit("room_request"));
+    EXPECT_EQ(log.Count("disconnectiong"), 1);
+    EXPECT_EQ(c.disconnectedCalls, 1);
+    EXPECT_FALSE(c.client.connected);
+}
+
 TEST(Client, EachEmitFormSendsOneFrame) {
     Connected c;
     struct Case {
@@ -176,6 +222,7 @@ TEST(Client, FailedConnectCallsOnlyOnConnectionFailed) {
     const int refused = galley_test::UnusedLoopbackPort();
     for (int port : {refused, 0, -1, 70000}) {
         SCOPED_TRACE(port);
+        engine::LogCapture log;
         Client client;
         int ok = 0, failed = 0;
         client.onConnected += [&] { ++ok; };
@@ -185,6 +232,8 @@ TEST(Client, FailedConnectCallsOnlyOnConnectionFailed) {
         EXPECT_EQ(ok, 0);
         EXPECT_FALSE(client.connected);
         EXPECT_FALSE(client.IsReceiving());
+        // The failure goes no further than onConnectionFailed: not even to the log.
+        EXPECT_EQ(log.texts(), std::vector<std::string>{});
     }
 }
 
@@ -446,6 +495,25 @@ TEST(Client, DestroyingAConnectedClientStopsItsReceiveThread) {
     }
     EXPECT_TRUE(peer.WaitForEndOfStream());
     EXPECT_EQ(r.calls().size(), 1u);
+}
+
+TEST(Client, DestroyingRightAfterADispatchIsSafe) {
+    // The client goes at once when its handler has run, while the receive thread is still
+    // finishing that read and starting the next: it must be done with the client before the
+    // destructor returns. Many rounds, so the sanitizers see the two threads meet.
+    for (int round = 0; round < 300; ++round) {
+        LoopbackPeer peer;
+        std::atomic<bool> handled{false};
+        // On the heap, so that a late touch of the destroyed client is a use after free.
+        auto client = std::make_unique<Client>();
+        client->On("e", [&handled](const Data&) { handled = true; });
+        client->ConnectTo("127.0.0.1", peer.port());
+        peer.Accept();
+        peer.Send(Frame("e"));
+        while (!handled) std::this_thread::yield();
+        client.reset();
+        ASSERT_TRUE(peer.WaitForEndOfStream()) << "round " << round;
+    }
 }
 
 }  // namespace
