@@ -1,11 +1,9 @@
 #pragma once
 
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/FieldTraits.h"
 #include "engine/core/Ref.h"
 #include "engine/events/EventList.h"
 #include "game/cooking/IngredientSO.h"
@@ -44,14 +42,3 @@ public:
     void OnTriggerExit(engine::Collider& other) override;
     void Fields(engine::FieldVisitor& visit) override;
 };
-
-// Field dumps show an order by the names of its kinds.
-namespace engine {
-template <>
-struct FieldTraits<std::shared_ptr<FoodHole::IngredientList>> {
-    static void Remap(std::shared_ptr<FoodHole::IngredientList>&, const ObjectRemap&) {}
-    static std::string Describe(const std::shared_ptr<FoodHole::IngredientList>& list) {
-        return list ? FieldTraits<FoodHole::IngredientList>::Describe(*list) : "None";
-    }
-};
-}  // namespace engine

@@ -1,15 +1,39 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/FieldTraits.h"
 #include "game/orders/FoodHole.h"
 
 // Sets the order every hatch scores against, from an editor event list, once.
 class SetGoalRecipe : public engine::Component {
 public:
-    // Editor field. Held by reference: the hatches see this very list, edits included.
-    std::shared_ptr<FoodHole::IngredientList> wantedIngredients = std::make_shared<FoodHole::IngredientList>();
+    // A list of kinds held by shared ownership, so that the order handed to the hatches is this
+    // very list (edits included) and outlives the component. Copying the component, as
+    // Instantiate does, gives the copy a list of its own with the same entries.
+    class KindList {
+    public:
+        KindList() : list_(std::make_shared<FoodHole::IngredientList>()) {}
+        KindList(const KindList& other) : list_(std::make_shared<FoodHole::IngredientList>(*other.list_)) {}
+        KindList& operator=(const KindList& other) {
+            if (this != &other) list_ = std::make_shared<FoodHole::IngredientList>(*other.list_);
+            return *this;
+        }
+
+        FoodHole::IngredientList& operator*() const { return *list_; }
+        FoodHole::IngredientList* operator->() const { return list_.get(); }
+        FoodHole::IngredientList* get() const { return list_.get(); }
+        // The list itself, shared.
+        const std::shared_ptr<FoodHole::IngredientList>& shared() const { return list_; }
+
+    private:
+        std::shared_ptr<FoodHole::IngredientList> list_;  // never null
+    };
+
+    // Editor field.
+    KindList wantedIngredients;
 
     // Hands this component's list to FoodHole, then removes the component at the end of the
     // frame so that a later call through the same event list does nothing.
@@ -17,3 +41,14 @@ public:
 
     void Fields(engine::FieldVisitor& visit) override;
 };
+
+// Field dumps show the list by the names of its kinds; the kinds are assets, nothing to remap.
+namespace engine {
+template <>
+struct FieldTraits<SetGoalRecipe::KindList> {
+    static void Remap(SetGoalRecipe::KindList&, const ObjectRemap&) {}
+    static std::string Describe(const SetGoalRecipe::KindList& list) {
+        return FieldTraits<FoodHole::IngredientList>::Describe(*list);
+    }
+};
+}  // namespace engine

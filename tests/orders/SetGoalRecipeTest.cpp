@@ -1,9 +1,11 @@
 #include "game/orders/SetGoalRecipe.h"
 
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/FieldDump.h"
 #include "engine/events/EventList.h"
 #include "tests/orders/HatchRig.h"
 
@@ -45,6 +47,26 @@ TEST_F(Hatch, SetGoalRecipeRemovesItselfSoASecondCallDoesNothing) {
     ASSERT_TRUE(FoodHole::wantedIngredients);
     EXPECT_EQ(*FoodHole::wantedIngredients, (std::vector<Kind>{b, c}));
     EXPECT_EQ(*setByFirst, (std::vector<Kind>{a}));  // outlives the component that held it
+}
+
+// A copied goal holds a list of its own: handing over the original's order and then editing the
+// copy's list leaves the order as it was.
+TEST_F(Hatch, ACopiedGoalHasItsOwnList) {
+    GameObject& go = engine.CreateGameObject("goal");
+    auto& goal = go.AddComponent<SetGoalRecipe>();
+    *goal.wantedIngredients = {a};
+    GameObject& copy = engine::Object::Instantiate(go);
+    auto* copied = copy.GetComponent<SetGoalRecipe>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(*copied->wantedIngredients, (std::vector<Kind>{a}));
+    EXPECT_NE(copied->wantedIngredients.get(), goal.wantedIngredients.get());
+    goal.UpdateFoodHole();
+    copied->wantedIngredients->push_back(b);
+    EXPECT_EQ(*FoodHole::wantedIngredients, (std::vector<Kind>{a}));
+    EXPECT_EQ(*goal.wantedIngredients, (std::vector<Kind>{a}));
+    // A dump shows the list by the names of its kinds.
+    EXPECT_NE(engine::DumpFields(*copied).find("wantedIngredients = [A, B]"), std::string::npos)
+        << engine::DumpFields(*copied);
 }
 
 }  // namespace
