@@ -56,6 +56,20 @@ protected:
     }
 };
 
+// Notes, as a hand's grab reaches it and before the base step, whether the object is still
+// marked as held and whether its body is kinematic.
+class GrabEntryJournal : public ModularInteract {
+public:
+    Journal* journal = nullptr;
+    void GrabBegin(Grabber& hand, engine::Collider& grabPoint) override {
+        auto* body = GetComponent<engine::Rigidbody>();
+        if (journal)
+            journal->push_back(std::string("grab reaches ") + hand.gameObject().name() + (isGrabbed() ? " held" : " free") +
+                               (body->isKinematic() ? " kinematic" : " dynamic"));
+        ModularInteract::GrabBegin(hand, grabPoint);
+    }
+};
+
 }  // namespace
 
 // ---- grip hysteresis ---------------------------------------------------------------------------
@@ -333,6 +347,23 @@ TEST_F(Kitchen, TakingFromTheOtherHandReleasesThereFirstAndRaisesTheNewHandsOnGr
     EXPECT_EQ(food.grabbedBy(), left.grabber);
 }
 
+TEST_F(Kitchen, AHandOverRestoresTheFlagsBeforeTheNewHandGrabs) {
+    Hand right = MakeHand(engine, *rig.right, "right", kRight);
+    Hand left = MakeHand(engine, *rig.left, "left", kLeft);
+    engine::GameObject& go = Object(engine, "jug", {0.1f, 0, 0});
+    AddBox(go, {0.1f, 0.1f, 0.1f});
+    AddBody(go, false);
+    go.AddComponent<GrabEntryJournal>().journal = &journal;
+    MoveController(kLeft, {0.2f, 0, 0});
+    Grip(kRight, 1.0f);
+    Grip(kLeft, 1.0f);
+    EXPECT_EQ(journal, (Journal{"grab reaches right free dynamic", "grab reaches left free dynamic"}))
+        << "the first hand's release ran completely before the second grab began";
+    EXPECT_EQ(go.GetComponent<Grabbable>()->grabbedBy(), left.grabber);
+    EXPECT_TRUE(go.GetComponent<engine::Rigidbody>()->isKinematic());
+    (void)right;
+}
+
 TEST_F(Kitchen, AnObjectThatForbidsOffhandGrabStaysInItsHand) {
     Hand right = MakeHand(engine, *rig.right, "right", kRight);
     Hand left = MakeHand(engine, *rig.left, "left", kLeft);
@@ -480,4 +511,116 @@ TEST_F(Kitchen, ReleasingAnObjectWhoseSnapVolumeIsStillSetSnapsItBack) {
     EXPECT_EQ(food.transform().parent(), &volume.transform());
     EXPECT_TRUE(food.GetComponent<engine::Rigidbody>()->isKinematic());
     (void)hand;
+}
+
+// ---- candidates per grab volume ----------------------------------------------------------------
+
+TEST_F(Kitchen, ACollidersCountHasOneEntryPerGrabVolumeItIsIn) {
+    Hand hand = MakeHand(engine, *rig.right, "hand", kRight, [&](Grabber& g) {
+        engine::GameObject& second = engine.CreateGameObject("secondVolume");
+        second.transform().SetParent(&g.transform(), false);
+        auto& sphere = second.AddComponent<engine::SphereCollider>();
+        sphere.SetRadius(0.3f);
+        sphere.SetTrigger(true);
+        g.m_grabVolumes.push_back(engine::Ref<engine::Collider>(sphere));
+    });
+    ModularInteract& food = MakeFood(engine, "food", {0.1f, 0, 0}, &journal, nullptr, false);
+    engine.Run(2, kStep);
+    EXPECT_EQ(hand.grabber->m_grabCandidates.CountOf(food), 2);
+    Grip(kRight, 1.0f);
+    EXPECT_TRUE(hand.grabber->m_grabCandidates.empty());
+    for (const auto& volume : hand.grabber->m_grabVolumes) EXPECT_FALSE(volume->enabled());
+    Grip(kRight, 0.0f);
+    engine.Run(2, kStep);
+    EXPECT_EQ(hand.grabber->m_grabCandidates.CountOf(food), 2) << "both volumes report it entering again";
+}
+
+// ---- a hand that moves its own body ------------------------------------------------------------
+
+TEST_F(Kitchen, AHandMovingItsOwnBodyDoesNotListenToTheRig) {
+    Hand hand = MakeHand(engine, *rig.right, "hand", kRight, [](Grabber& g) { g.m_moveHandPosition = true; });
+    EXPECT_TRUE(hand.grabber->m_operatingWithoutCameraRig);
+    ModularInteract& food = MakeFood(engine, "food", {0.1f, 0, 0}, &journal, nullptr, false);
+    food.gameObject().AddComponent<MoveOnMoveModule>();
+    engine.Run(2, kStep);
+    Grip(kRight, 1.0f);
+    ASSERT_TRUE(food.isGrabbed());
+    journal.clear();
+    engine.Run(4, kStep);
+    EXPECT_EQ(Lines("food move "), 4) << "one anchor update per frame, from the hand's own per-frame step";
+    MoveController(kRight, {0, 0, 1});
+    engine.Run(2, kStep);
+    EXPECT_NEAR(glm::distance(hand.object->transform().position(), glm::vec3(0, 0, 1)), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(food.transform().position(), glm::vec3(0.1f, 0, 1)), 0.0f, 1e-3f);
+}
+
+TEST_F(Kitchen, AModularInteractWithoutAMoveModuleStaysWhereItIsWhileHeld) {
+    Hand hand = MakeHand(engine, *rig.right, "hand", kRight);
+    ModularInteract& food = MakeFood(engine, "food", {0.1f, 0, 0}, &journal, nullptr, false);
+    engine.Run(2, kStep);
+    Grip(kRight, 1.0f);
+    ASSERT_TRUE(food.isGrabbed());
+    MoveController(kRight, {1, 0, 0});
+    engine.Run(2, kStep);
+    EXPECT_GT(Lines("food move "), 0);
+    EXPECT_NEAR(glm::distance(food.transform().position(), glm::vec3(0.1f, 0, 0)), 0.0f, 1e-5f);
+    (void)hand;
+}
+
+// ---- failures ----------------------------------------------------------------------------------
+
+TEST_F(Kitchen, AGrabbableWithNeitherGrabPointsNorAColliderFailsAtCreation) {
+    engine::GameObject& go = Object(engine, "ghost", {3, 0, 0});
+    AddBody(go, false);
+    Grabbable& ghost = go.AddComponent<Grabbable>();
+    EXPECT_EQ(log.texts(engine::LogType::Exception),
+              (std::vector<std::string>{"Grabbables cannot have zero grab points and no collider -- please add a grab "
+                                        "point or collider."}));
+    EXPECT_TRUE(ghost.grabPoints().empty());
+    engine.Run(2, kStep);  // the failure stays inside the component
+}
+
+TEST_F(Kitchen, ReleasingAGrabbableWithoutABodyWarnsAndFinishesTheRelease) {
+    Hand hand = MakeHand(engine, *rig.right, "hand", kRight);
+    engine::GameObject& go = Object(engine, "plate", {0.1f, 0, 0});
+    AddBox(go, {0.1f, 0.1f, 0.1f});
+    ModularInteract& plate = go.AddComponent<ModularInteract>();
+    go.AddComponent<HookJournal>().journal = &journal;
+    engine.Run(2, kStep);
+    Grip(kRight, 1.0f);
+    ASSERT_TRUE(plate.isGrabbed());
+    EXPECT_EQ(log.Count("Grabbable has no Rigidbody atached!"), 0);
+    Grip(kRight, 0.0f);
+    EXPECT_EQ(log.texts(engine::LogType::Warning), (std::vector<std::string>{"Grabbable has no Rigidbody atached!"}));
+    EXPECT_FALSE(plate.isGrabbed());
+    EXPECT_EQ(hand.grabber->grabbedObject(), nullptr);
+    EXPECT_TRUE(hand.grabber->m_grabVolumeEnabled);
+    EXPECT_EQ(Lines("plate grabEnd"), 1);
+}
+
+TEST_F(Kitchen, TheFollowModuleWarnsAndSkipsTheMoveOfAnObjectNoLongerMarkedHeld) {
+    Hand hand = MakeHand(engine, *rig.right, "hand", kRight);
+    ModularInteract& food = MakeFood(engine, "food", {0.1f, 0, 0}, &journal, nullptr, false);
+    food.gameObject().AddComponent<MoveOnMoveModule>();
+    engine.Run(2, kStep);
+    Grip(kRight, 1.0f);
+    ASSERT_TRUE(food.isGrabbed());
+    food.PrepareDisable();  // as a cooking process does: the hand keeps its reference
+    log.Clear();
+    input.SetPose(kRight, {1, 0, 0});
+    engine.Tick(kStep);
+    EXPECT_EQ(log.texts(engine::LogType::Warning),
+              (std::vector<std::string>{"No Collider attached to Grabbable", "Warning: Grabbed Rigidbody is null"}));
+    engine.Run(2, kStep);
+    EXPECT_NEAR(glm::distance(food.transform().position(), glm::vec3(0.1f, 0, 0)), 0.0f, 1e-5f);
+    EXPECT_EQ(hand.grabber->grabbedObject(), &food);
+}
+
+TEST_F(Kitchen, TheFollowModuleWarnsWithoutAModularInteract) {
+    engine::GameObject& go = Object(engine, "loose", {0, 0, 0});
+    auto& module = go.AddComponent<MoveOnMoveModule>();
+    log.Clear();
+    module.MoveGrabbedObject({1, 0, 0}, glm::quat(1, 0, 0, 0), {0, 0, 0}, glm::quat(1, 0, 0, 0), true);
+    EXPECT_EQ(log.texts(engine::LogType::Warning), (std::vector<std::string>{"Warning: Modular Interact is null"}));
+    EXPECT_EQ(go.transform().position(), glm::vec3(0.0f));
 }
