@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ExpectNear.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/MathUtil.h"
 
@@ -9,13 +11,7 @@ using engine::Engine;
 using glm::quat;
 using glm::vec3;
 
-namespace {
-void ExpectNear(vec3 a, vec3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-}  // namespace
+using galley_test::ExpectNear;
 
 TEST(Transform, AxesFollowRotation) {
     Engine engine;

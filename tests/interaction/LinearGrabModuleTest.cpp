@@ -6,6 +6,8 @@
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include "tests/support/ExpectNear.h"
+
 #include "engine/core/MathUtil.h"
 #include "tests/interaction/SimulatedHand.h"
 
@@ -13,15 +15,12 @@ using engine::Engine;
 using engine::GameObject;
 using grab_test::SimulatedHand;
 
+using galley_test::ExpectNear;
+
 namespace {
 
 constexpr float kTol = 1e-4f;
 
-void ExpectNear(glm::vec3 actual, glm::vec3 expected) {
-    EXPECT_NEAR(actual.x, expected.x, kTol);
-    EXPECT_NEAR(actual.y, expected.y, kTol);
-    EXPECT_NEAR(actual.z, expected.z, kTol);
-}
 
 // A drawer whose travel is `travel` in its own axes, recording every progress report.
 struct Drawer {

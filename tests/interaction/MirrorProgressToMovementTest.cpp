@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ExpectNear.h"
+
 #include "engine/core/MathUtil.h"
 #include "game/interaction/LinearGrabModule.h"
 #include "tests/interaction/SimulatedHand.h"
@@ -12,15 +14,12 @@ using engine::Engine;
 using engine::GameObject;
 using grab_test::SimulatedHand;
 
+using galley_test::ExpectNear;
+
 namespace {
 
 constexpr float kTol = 1e-4f;
 
-void ExpectNear(glm::vec3 actual, glm::vec3 expected) {
-    EXPECT_NEAR(actual.x, expected.x, kTol);
-    EXPECT_NEAR(actual.y, expected.y, kTol);
-    EXPECT_NEAR(actual.z, expected.z, kTol);
-}
 
 // A 1 m drawer along world z at the origin, with a follower moving a flap at (0, 2, 0).
 struct Rig {
