@@ -143,12 +143,18 @@ void Client::OnReceiveMessage(engine::net::ReadResult&& result) {
 }
 
 bool Client::ReceiveAndDispatch(engine::net::ReadResult&& result) {
+    // The loop is marked ended before its warning is written, so whoever reads the warning also
+    // sees the loop stopped.
+    auto endWith = [this](const std::string& reason) {
+        receiving_ = false;
+        engine::Log::Warning("Client receive loop ended: " + reason);
+        return false;
+    };
     try {
         if (result.error == std::errc::operation_canceled) return false;  // our own Disconnect
         if (result.error) throw std::system_error(result.error, "read failed");
         if (result.bytes.empty()) {
-            if (frames_.pending() > 0)
-                engine::Log::Warning("Client receive loop ended: the connection closed inside a frame");
+            if (frames_.pending() > 0) return endWith("the connection closed inside a frame");
             return false;
         }
         frames_.SetMaxFrameSize(maxFrameSize_.load());
@@ -157,11 +163,10 @@ bool Client::ReceiveAndDispatch(engine::net::ReadResult&& result) {
         // Disconnected meanwhile (perhaps by a handler): the loop ends here, quietly.
         return ArmRead();
     } catch (const std::exception& error) {
-        engine::Log::Warning(std::string("Client receive loop ended: ") + error.what());
+        return endWith(error.what());
     } catch (...) {
-        engine::Log::Warning("Client receive loop ended: a handler threw a non-standard exception");
+        return endWith("a handler threw a non-standard exception");
     }
-    return false;
 }
 
 void Client::Dispatch(const NetEvent& netEvent) {
