@@ -13,6 +13,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "tests/support/SceneObjects.h"
 #include "engine/xr/SimulatedXRInput.h"
 #include "engine/xr/XRCameraRig.h"
 #include "game/cooking/Ingredient.h"
@@ -21,6 +22,12 @@
 #include "game/interaction/ModularInteract.h"
 
 namespace interaction_test {
+
+using galley_test::AddBody;
+using galley_test::AddBox;
+using galley_test::AddSphere;
+using galley_test::Count;
+using galley_test::Object;
 
 constexpr float kStep = 1.0f / 90.0f;
 
@@ -54,26 +61,6 @@ public:
                            (modularInteract->snapVolume ? " snapped" : ""));
     }
 };
-
-inline engine::GameObject& Object(engine::Engine& e, const std::string& name, glm::vec3 position) {
-    engine::GameObject& go = e.CreateGameObject(name);
-    go.transform().SetPosition(position);
-    return go;
-}
-
-inline engine::BoxCollider& AddBox(engine::GameObject& go, glm::vec3 size, bool trigger = false) {
-    auto& box = go.AddComponent<engine::BoxCollider>();
-    box.SetSize(size);
-    box.SetTrigger(trigger);
-    return box;
-}
-
-inline engine::Rigidbody& AddBody(engine::GameObject& go, bool kinematic) {
-    auto& rb = go.AddComponent<engine::Rigidbody>();
-    rb.SetKinematic(kinematic);
-    rb.SetUseGravity(false);
-    return rb;
-}
 
 // A free, dynamic, weightless piece of food: box collider, body, optional Ingredient of `kind`,
 // ModularInteract and a hook journal.
@@ -158,12 +145,6 @@ Hand MakeHand(engine::Engine& e, engine::GameObject& anchor, const std::string& 
 inline Hand MakeHand(engine::Engine& e, engine::GameObject& anchor, const std::string& name,
                      engine::XRController controller, float reach = 0.3f) {
     return MakeHand(e, anchor, name, controller, [](Grabber&) {}, reach);
-}
-
-inline int Count(const std::vector<std::string>& lines, const std::string& line) {
-    int n = 0;
-    for (const auto& l : lines) n += l == line ? 1 : 0;
-    return n;
 }
 
 }  // namespace interaction_test

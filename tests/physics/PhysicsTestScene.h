@@ -13,8 +13,15 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "tests/support/SceneObjects.h"
 
 namespace physics_test {
+
+using galley_test::AddBody;
+using galley_test::AddBox;
+using galley_test::AddSphere;
+using galley_test::Count;
+using galley_test::Object;
 
 // Writes every physics notification its object receives into a shared journal as
 // "<label> <kind> <other collider's object>".
@@ -44,38 +51,5 @@ private:
 };
 
 constexpr float kStep = 1.0f / 90.0f;
-
-inline engine::GameObject& Object(engine::Engine& e, const std::string& name, glm::vec3 position) {
-    engine::GameObject& go = e.CreateGameObject(name);
-    go.transform().SetPosition(position);
-    return go;
-}
-
-inline engine::BoxCollider& AddBox(engine::GameObject& go, glm::vec3 size, bool trigger = false) {
-    auto& box = go.AddComponent<engine::BoxCollider>();
-    box.SetSize(size);
-    box.SetTrigger(trigger);
-    return box;
-}
-
-inline engine::SphereCollider& AddSphere(engine::GameObject& go, float radius, bool trigger = false) {
-    auto& sphere = go.AddComponent<engine::SphereCollider>();
-    sphere.SetRadius(radius);
-    sphere.SetTrigger(trigger);
-    return sphere;
-}
-
-inline engine::Rigidbody& AddBody(engine::GameObject& go, bool kinematic, bool gravity = false) {
-    auto& rb = go.AddComponent<engine::Rigidbody>();
-    rb.SetKinematic(kinematic);
-    rb.SetUseGravity(gravity);
-    return rb;
-}
-
-inline int Count(const std::vector<std::string>& journal, const std::string& line) {
-    int n = 0;
-    for (const auto& l : journal) n += l == line ? 1 : 0;
-    return n;
-}
 
 }  // namespace physics_test
