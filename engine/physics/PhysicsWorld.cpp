@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <set>
 #include <utility>
 
@@ -66,8 +67,10 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider::Shape& shape) {
     return box;
 }
 
-PhysicsWorld::Impl* gCurrentImpl = nullptr;
-std::weak_ptr<PhysicsWorld> gWorld;
+// Each engine's world, while its physics components hold it.
+struct WorldSlot {
+    std::weak_ptr<PhysicsWorld> world;
+};
 
 }  // namespace
 
@@ -108,16 +111,14 @@ struct PhysicsWorld::Impl {
           world(&dispatcher, &broadphase, &solver, &config) {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setInternalTickCallback(&Impl::PreTick, this, true);
-        gCurrentImpl = this;
-        gCompoundChildShapePairCallback = &Impl::ChildPairAllowed;
-        gCompoundCompoundChildShapePairCallback = &Impl::ChildPairAllowed;
-    }
-    ~Impl() {
-        if (gCurrentImpl == this) {
-            gCurrentImpl = nullptr;
-            gCompoundChildShapePairCallback = nullptr;
-            gCompoundCompoundChildShapePairCallback = nullptr;
-        }
+        // Bullet asks about the child pairs of compounds only through these process-wide
+        // callbacks, with nothing but the two child shapes: the one global we keep, set once for
+        // every world, and the callback finds the world from the shapes themselves.
+        static std::once_flag installed;
+        std::call_once(installed, [] {
+            gCompoundChildShapePairCallback = &Impl::ChildPairAllowed;
+            gCompoundCompoundChildShapePairCallback = &Impl::ChildPairAllowed;
+        });
     }
 
     // Velocities as they are before the step's solver: what an impact is measured with.
@@ -126,12 +127,12 @@ struct PhysicsWorld::Impl {
         for (Rigidbody* rb : self->bodies) rb->state_->preStepVelocity = rb->state_->rigid->getLinearVelocity();
     }
 
+    // A child shape's user pointer is its collider, and the collider holds its world.
     static bool ChildPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
-        Impl* self = gCurrentImpl;
-        if (!self || self->ignored.empty()) return true;
         const auto* c0 = static_cast<const Collider*>(s0->getUserPointer());
         const auto* c1 = static_cast<const Collider*>(s1->getUserPointer());
-        return !c0 || !c1 || !self->Ignored(*c0, *c1);
+        if (!c0 || !c1 || !c0->world_) return true;
+        return !c0->world_->impl_->Ignored(*c0, *c1);
     }
 
     bool Ignored(const Collider& a, const Collider& b) const {
@@ -534,18 +535,21 @@ struct PhysicsWorld::Impl {
 
 // ---- PhysicsWorld ------------------------------------------------------------------------
 
-std::shared_ptr<PhysicsWorld> PhysicsWorld::Acquire() {
-    Engine& engine = Engine::Instance();
-    if (auto world = gWorld.lock(); world && &world->engine_ == &engine) return world;
+std::shared_ptr<PhysicsWorld> PhysicsWorld::Acquire(Engine& engine) {
+    WorldSlot& slot = engine.Service<WorldSlot>();
+    if (auto world = slot.world.lock()) return world;
     auto world = std::make_shared<PhysicsWorld>(engine);
-    gWorld = world;
+    slot.world = world;
     return world;
 }
 
+std::shared_ptr<PhysicsWorld> PhysicsWorld::Acquire() { return Acquire(Engine::Instance()); }
+
+PhysicsWorld* PhysicsWorld::Of(Engine& engine) { return engine.Service<WorldSlot>().world.lock().get(); }
+
 PhysicsWorld* PhysicsWorld::Current() {
-    auto world = gWorld.lock();
     Engine* engine = Engine::TryInstance();
-    return world && engine && &world->engine_ == engine ? world.get() : nullptr;
+    return engine ? Of(*engine) : nullptr;
 }
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>(engine)) {

@@ -2,26 +2,30 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Time.h"
 
 namespace engine {
 
 namespace {
-Ref<XRScreenFade>& Latest() {
-    static Ref<XRScreenFade> latest;
-    return latest;
-}
+// The latest fade of one engine.
+struct LatestFade {
+    Ref<XRScreenFade> fade;
+};
 }  // namespace
 
-XRScreenFade* XRScreenFade::instance() { return Latest().get(); }
+XRScreenFade* XRScreenFade::instance() {
+    Engine* engine = Engine::TryInstance();
+    return engine ? engine->Service<LatestFade>().fade.get() : nullptr;
+}
 
 void XRScreenFade::FadeOut() { target_ = 1.0f; }
 void XRScreenFade::FadeIn() { target_ = 0.0f; }
 
 void XRScreenFade::Fields(FieldVisitor& visit) { visit("fadeTime", fadeTime)("fadeColor", fadeColor); }
 
-void XRScreenFade::Awake() { Latest() = Ref<XRScreenFade>(this); }
+void XRScreenFade::Awake() { gameObject().engine().Service<LatestFade>().fade = Ref<XRScreenFade>(this); }
 
 void XRScreenFade::Update() {
     if (alpha_ == target_) return;
@@ -31,7 +35,8 @@ void XRScreenFade::Update() {
 }
 
 void XRScreenFade::OnDestroy() {
-    if (Latest().get() == this) Latest().Reset();
+    Ref<XRScreenFade>& latest = gameObject().engine().Service<LatestFade>().fade;
+    if (latest.get() == this) latest.Reset();
 }
 
 }  // namespace engine
