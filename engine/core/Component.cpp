@@ -2,8 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/sequence/SequenceRunner.h"
 #include "engine/core/detail/EngineInternals.h"
+#include "engine/sequence/SequenceRunner.h"
 
 namespace engine {
 
@@ -24,6 +24,8 @@ bool Component::isActiveAndEnabled() const {
 }
 
 SequenceHandle Component::StartSequence(Sequence sequence) {
+    // The sequence runs to its first wait now, reading its own engine's clock.
+    const EngineScope scope(gameObject_->engine());
     return gameObject_->engine().sequences().Start(*this, std::move(sequence));
 }
 

@@ -145,7 +145,7 @@ private:
     void MarkDestroyPending(GameObject& root);
     void DestroyNow(GameObject& object);
     void DestroyNow(Component& component);
-    void TearDown(Component& component, bool objectGoing);
+    void TearDown(Component& component);  // its sequences stop, then OnDisable if enabled
     void CollectGarbage();
 
     std::uint64_t serial_;

@@ -4,7 +4,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Time.h"
 
 namespace engine {
 
@@ -30,7 +29,7 @@ void XRScreenFade::Awake() { gameObject().engine().Service<LatestFade>().fade = 
 void XRScreenFade::Update() {
     if (alpha_ == target_) return;
     // A zero or negative duration fades at once.
-    const float step = fadeTime > 0.0f ? Time::deltaTime() / fadeTime : 1.0f;
+    const float step = fadeTime > 0.0f ? gameObject().engine().clock().stepDelta() / fadeTime : 1.0f;
     alpha_ = target_ > alpha_ ? std::min(target_, alpha_ + step) : std::max(target_, alpha_ - step);
 }
 

@@ -137,6 +137,29 @@ TEST(EngineScope, AComponentsConstructorAndACopyReachTheirObjectsEngine) {
     EXPECT_EQ(copy.GetComponent<BornIn>()->engine, &a);
 }
 
+// Runs to its first wait when started, from whoever starts it.
+class Waiter : public engine::Component {
+public:
+    std::vector<double> seen;
+    engine::Sequence WaitAQuarter() {
+        seen.push_back(engine::Time::timeAsDouble());
+        co_await engine::Wait(0.25f);
+        seen.push_back(engine::Time::timeAsDouble());
+    }
+};
+
+TEST(EngineScope, ASequenceStartedFromOutsideAFrameWaitsOnItsOwnEnginesClock) {
+    Engine a;
+    auto& waiter = a.CreateGameObject("waiter").AddComponent<Waiter>();
+    a.Tick(0.5f);
+    Engine b;  // at time 0
+    waiter.StartSequence(waiter.WaitAQuarter());
+    a.Tick(0.125f);
+    EXPECT_EQ(waiter.seen, (std::vector<double>{0.5}));
+    a.Tick(0.125f);
+    EXPECT_EQ(waiter.seen, (std::vector<double>{0.5, 0.75}));
+}
+
 TEST(EngineScope, ASceneIsBuiltWithItsEngineCurrentAndFacadesReachThatEngine) {
     Engine a;
     Engine b;
