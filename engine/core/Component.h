@@ -27,6 +27,8 @@ class Transform;
 //   FixedUpdate  every physics step; Update every frame; both only while enabled and active.
 //   OnDisable    when the component is disabled or its object switched off or destroyed.
 //   OnDestroy    when the component or its object is destroyed (end of frame), if Awake ran.
+//   OnApplicationQuit  when the application quits (its Engine goes), on every component that
+//                has awoken on an active object, before that shutdown's OnDisable and OnDestroy.
 // Trigger and collision notifications arrive after each physics step. An exception thrown from
 // any of these is logged as an exception line and the frame goes on.
 class Component : public Object {
@@ -50,6 +52,7 @@ public:
     virtual void Update() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    virtual void OnApplicationQuit() {}
 
     // Physics notifications (delivered by the physics layer).
     virtual void OnTriggerEnter(Collider& /*other*/) {}

@@ -44,6 +44,16 @@ Engine::~Engine() {
     detail::LiveEngines::Remove(*this);
     {
         const Scope scope(*this);
+        // Quitting: first every running component hears of it, while the scene is still whole.
+        // Index walk: a quit step may add components, which have not run and are not told.
+        const std::size_t count = behaviours_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* c = behaviours_[i];
+            if (!c || c->destroyed_ || !c->awoken_ || !c->gameObject_->activeInHierarchy_ ||
+                !c->gameObject_->scene_->isLive())
+                continue;
+            Guard(c, [c] { c->OnApplicationQuit(); });
+        }
         // Shutting down destroys every object with its disable and destroy steps, as quitting
         // does: components release what they hold outside the engine (log subscriptions,
         // connections).
