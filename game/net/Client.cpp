@@ -32,7 +32,7 @@ Client::NetEventDelegate::NetEventDelegate(Function function) {
 // ---------------------------------------------------------------------------------------------
 // Client
 
-Client::Client() : bufferSize(kBufferSize) {}
+Client::Client() : bufferSize(kBufferSize), logSource_(engine::LogSource::Current()) {}
 
 Client::~Client() {
     // Closing and dropping the connection joins its receive thread, so no handler can run on a
@@ -128,6 +128,7 @@ bool Client::ArmRead() {
 void Client::OnReceiveMessage(engine::net::ReadResult&& result) {
     // Runs on the receive thread. Any failure ends the loop: no further read is started, the
     // connection stays as it is and nothing is reported to the game, only to the log.
+    const engine::LogSource::Scope source(logSource_);
     if (!ReceiveAndDispatch(std::move(result))) receiving_ = false;
 }
 

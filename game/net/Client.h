@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/events/Delegate.h"
+#include "engine/log/LogSource.h"
 #include "protocol/BindChanger.h"
 #include "protocol/EventCodec.h"
 #include "protocol/FrameSplitter.h"
@@ -32,7 +33,8 @@ namespace Networking {
 //
 // Threads: ConnectTo, Emit, Disconnect, On and Off are meant for the main thread. Handlers run on
 // the receive thread, one event at a time in arrival order; they should only log, read their
-// arguments and queue work for the main thread. A handler must not destroy its client.
+// arguments and queue work for the main thread. A handler must not destroy its client. The
+// receive thread logs under the log source of the thread that made the client.
 class Client {
 public:
     // A multicast callback without arguments: subscribers run in subscription order.
@@ -160,6 +162,9 @@ private:
     mutable std::mutex onEventMutex_;
     std::unordered_map<std::string, std::shared_ptr<const HandlerList>> onEvent;
 
+    // The log source of the thread that made the client (its engine, in the game): lines of the
+    // receive thread, the handlers' among them, carry it too.
+    const engine::LogSource::Tag logSource_;
     std::atomic<std::size_t> maxFrameSize_{kDefaultMaxFrameSize};
     std::atomic<bool> receiving_{false};
     FrameSplitter frames_;  // receive thread only

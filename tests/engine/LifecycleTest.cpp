@@ -249,3 +249,40 @@ TEST(Lifecycle, ShuttingTheEngineDownDisablesAndDestroysEveryObject) {
     }
     EXPECT_EQ(journal, (Journal{"a.OnDisable", "a.OnDestroy", "off.OnDestroy"}));
 }
+
+namespace {
+
+// A recorder that also notes the quit step.
+class QuitRecorder : public Recorder {
+public:
+    using Recorder::Recorder;
+    void OnApplicationQuit() override { journal->push_back(label + ".OnApplicationQuit"); }
+};
+
+}  // namespace
+
+TEST(Lifecycle, QuittingTellsEveryRunningComponentBeforeAnythingIsDestroyed) {
+    Journal journal;
+    {
+        Engine engine;
+        engine.scenes().Register("Kitchen", 0, [&](Engine& e, engine::Scene&) {
+            e.CreateGameObject("a").AddComponent<QuitRecorder>(&journal, "a");
+            e.CreateGameObject("b").AddComponent<QuitRecorder>(&journal, "b");
+            GameObject& off = e.CreateGameObject("off");
+            off.AddComponent<QuitRecorder>(&journal, "off");
+            off.SetActive(false);
+            GameObject& gone = e.CreateGameObject("gone");
+            gone.AddComponent<QuitRecorder>(&journal, "gone");
+            e.CreatePrefab("template").AddComponent<QuitRecorder>(&journal, "template");
+        });
+        engine.scenes().LoadScene("Kitchen");
+        engine.Tick(0.001f);
+        engine::Object::Destroy(*engine.Find("gone"));
+        engine.Tick(0.001f);
+        journal.clear();
+    }
+    // Switched off, destroyed and template objects hear nothing of the quit; the others hear of
+    // it before any of them is disabled or destroyed.
+    EXPECT_EQ(journal, (Journal{"a.OnApplicationQuit", "b.OnApplicationQuit", "a.OnDisable", "a.OnDestroy",
+                                "b.OnDisable", "b.OnDestroy"}));
+}

@@ -1,0 +1,57 @@
+#include "game/orders/RefillRecipe.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/log/LogCapture.h"
+#include "game/interaction/LinearGrabModule.h"
+#include "game/interaction/MirrorProgressToMovement.h"
+
+namespace {
+
+struct Dispenser {
+    Dispenser() {
+        engine::GameObject& handleObject = engine.CreateGameObject("handle");
+        handle = &handleObject.AddComponent<LinearGrabModule>();
+        follower = &handleObject.AddComponent<MirrorProgressToMovement>();
+        refill = &engine.CreateGameObject("dispenser").AddComponent<RefillRecipe>();
+        refill->linearGrabModule = handle;
+        refill->onRefill.AddListener([this] { ++refills; });
+    }
+    engine::Engine engine;
+    LinearGrabModule* handle;
+    MirrorProgressToMovement* follower;
+    RefillRecipe* refill;
+    int refills = 0;
+};
+
+TEST(RefillRecipe, RefillPermitsACardRearmsTheHandleAndRaisesOnRefill) {
+    Dispenser d;
+    engine::LogCapture log(d.engine.logSource());
+    d.follower->SetInternalProgress(0.7f);
+    d.refill->Refill();
+    EXPECT_TRUE(d.refill->refillEnabled);
+    EXPECT_EQ(d.follower->internalProgress, 0.0f);
+    EXPECT_EQ(d.refills, 1);
+    EXPECT_EQ(log.texts(), std::vector<std::string>{"Refill"});
+    // Twice is once more of the line and the list, nothing else.
+    d.refill->Refill();
+    EXPECT_TRUE(d.refill->refillEnabled);
+    EXPECT_EQ(d.refills, 2);
+    EXPECT_EQ(log.Count("Refill"), 2);
+}
+
+TEST(RefillRecipe, AHandleWithoutAFollowerFailsAfterThePermission) {
+    Dispenser d;
+    engine::Object::Destroy(*d.follower);
+    d.engine.Tick(0.01f);
+    EXPECT_THROW(d.refill->Refill(), engine::MissingReferenceError);
+    EXPECT_TRUE(d.refill->refillEnabled);
+    EXPECT_EQ(d.refills, 0);
+}
+
+}  // namespace

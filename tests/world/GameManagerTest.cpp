@@ -1,0 +1,70 @@
+#include "game/world/GameManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/log/LogCapture.h"
+#include "engine/xr/XRScreenFade.h"
+#include "game/orders/UnlockProgress.h"
+
+namespace {
+
+struct Flow {
+    Flow() {
+        engine.scenes().Register("Start", 0, [this](engine::Engine& e, engine::Scene&) {
+            engine::GameObject& go = e.CreateGameObject("Game");
+            manager = go.AddComponent<GameManager>();
+            fade = e.CreateGameObject("Fade").AddComponent<engine::XRScreenFade>();
+            fade->fadeTime = 1.0f;
+        });
+        engine.scenes().Register("Next", 1, [this](engine::Engine& e, engine::Scene&) {
+            ++nextLoads;
+            progress = e.CreateGameObject("Progress").AddComponent<UnlockProgress>();
+            e.CreateGameObject("Game").AddComponent<GameManager>().unlockProgress = progress;
+        });
+        engine.scenes().LoadScene("Start");
+    }
+    engine::Engine engine;
+    engine::Ref<GameManager> manager;
+    engine::Ref<engine::XRScreenFade> fade;
+    engine::Ref<UnlockProgress> progress;
+    int nextLoads = 0;
+};
+
+constexpr float kFrame = 0.125f;
+
+TEST(GameManager, LoadSceneFadesOutAndLoadsOnlyAfterTheFadesDuration) {
+    Flow f;
+    f.manager->LoadScene("Next");
+    EXPECT_TRUE(f.fade->fading());
+    f.engine.RunFor(0.875f, kFrame);
+    EXPECT_EQ(f.nextLoads, 0);
+    f.engine.Tick(kFrame);
+    EXPECT_EQ(f.nextLoads, 1);
+    EXPECT_EQ(f.engine.scenes().activeScene().name(), "Next");
+    // The last one created is the instance, and its progress counter is the stage.
+    ASSERT_TRUE(GameManager::instance());
+    EXPECT_EQ(GameManager::instance()->unlockProgress->unlockProgress(), 0);
+}
+
+TEST(GameManager, ALoadDiesWithItsManager) {
+    Flow f;
+    f.manager->LoadScene("Next");
+    engine::Object::Destroy(*f.manager);
+    f.engine.RunFor(2.0f, kFrame);
+    EXPECT_EQ(f.nextLoads, 0);
+}
+
+TEST(GameManager, LoadSceneWithoutAFadeFails) {
+    Flow f;
+    engine::Object::Destroy(f.fade->gameObject());
+    f.engine.Tick(kFrame);
+    EXPECT_THROW(f.manager->LoadScene("Next"), engine::MissingReferenceError);
+}
+
+}  // namespace
