@@ -7,6 +7,7 @@
 
 #include "protocol/EventCodec.h"
 #include "tests/net/support/DnsAnswerBuilder.h"
+#include "tests/protocol/support/NrbfBuilder.h"
 #include "tests/net/support/UdpResponder.h"
 
 namespace {
@@ -82,6 +83,33 @@ TEST(GalleyNetTool, DecodePrintsOneJsonLine) {
     const Result r = RunTool({"decode"}, AsText(payload));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "{\"eventName\":\"room_request\",\"data\":[{\"type\":\"Int32\",\"value\":0}]}\n");
+}
+
+TEST(GalleyNetTool, DecodeTakesALongNullRun) {
+    // [1, 300 nulls, 2] as a conforming writer puts it: the nulls are one ObjectNullMultiple.
+    const Bytes payload = galley_test::NrbfBuilder().Preamble().Str(3, "sparse").Ref(4).Array(4, 302).Int(1).Nulls(300).Int(2)
+                              .End().bytes;
+    ASSERT_EQ(payload.size(), 182u);
+    std::string nulls;
+    for (int i = 0; i < 300; ++i) nulls += ",{\"type\":\"Null\",\"value\":null}";
+    const std::string expected =
+        "{\"eventName\":\"sparse\",\"data\":[{\"type\":\"Int32\",\"value\":1}" + nulls + ",{\"type\":\"Int32\",\"value\":2}]}\n";
+    for (const auto& args : std::vector<std::vector<std::string>>{{"decode"}, {"decode", "--frames"}}) {
+        SCOPED_TRACE(args.back());
+        const bool framed = args.size() > 1;
+        const Bytes prefix = {static_cast<std::uint8_t>(payload.size()), 0, 0, 0};
+        const Result r = RunTool(args, (framed ? AsText(prefix) : "") + AsText(payload));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, expected);
+    }
+}
+
+TEST(GalleyNetTool, DecodeNamesTheElementLimit) {
+    const Bytes payload = galley_test::NrbfBuilder().Preamble().Str(3, "e").Ref(4).Array(4, 65537).Nulls(65537).End().bytes;
+    const Result r = RunTool({"decode"}, AsText(payload));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(r.err.find("more than 65536 elements"), std::string::npos) << r.err;
 }
 
 TEST(GalleyNetTool, DecodeFramesPrintsEachEvent) {
