@@ -183,4 +183,52 @@ TEST(GalleyNetTool, SrvFailureExitsWithOne) {
     EXPECT_NE(r.err.find("Malformed DNS answer"), std::string::npos) << r.err;
 }
 
+// An answer to the tool's query with the given flags and SRV records (port, target).
+Bytes AnswerWith(const Bytes& q, std::uint16_t flags, std::vector<std::pair<std::uint16_t, std::string>> records) {
+    const std::uint16_t id = static_cast<std::uint16_t>((q[0] << 8) | q[1]);
+    galley_test::DnsAnswerBuilder b;
+    b.Header(id, static_cast<std::uint16_t>(records.size()), 0, 0, flags).Question("_quellamarin._tcp.galley.test");
+    for (const auto& [port, target] : records)
+        b.Pointer(12).Fixed(33, 6 + galley_test::DnsAnswerBuilder::NameLength(target)).SrvData(1, 1, port, target);
+    return b.bytes;
+}
+
+TEST(GalleyNetTool, SrvFailuresNameTheServer) {
+    struct Case {
+        const char* label;
+        galley_test::UdpResponder::Script script;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"an answer without SRV records", [](const Bytes& q) { return AnswerWith(q, 0x8180, {}); },
+         "holds no SRV record for _quellamarin._tcp.galley.test"},
+        {"a truncated answer", [](const Bytes& q) { return AnswerWith(q, 0x8380, {{1001, "a.b"}}); }, "truncated"},
+        {"NXDOMAIN", [](const Bytes& q) { return AnswerWith(q, 0x8183, {}); }, "NXDOMAIN"},
+        {"SERVFAIL", [](const Bytes& q) { return AnswerWith(q, 0x8182, {}); }, "SERVFAIL"},
+        {"REFUSED", [](const Bytes& q) { return AnswerWith(q, 0x8185, {}); }, "REFUSED"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        galley_test::UdpResponder server(c.script);
+        const std::string dns = "127.0.0.1:" + std::to_string(server.port());
+        const Result r = RunTool({"srv", "galley.test", "--dns", dns});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_NE(r.err.find("DNS server " + dns), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    }
+}
+
+TEST(GalleyNetTool, SrvRefusedQueryNamesTheServer) {
+    std::uint16_t port;
+    {
+        galley_test::UdpResponder gone([](const Bytes&) { return std::nullopt; });
+        port = gone.port();
+    }
+    const std::string dns = "127.0.0.1:" + std::to_string(port);
+    const Result r = RunTool({"srv", "galley.test", "--dns", dns});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("galley-net srv: DNS server " + dns), std::string::npos) << r.err;
+}
+
 }  // namespace
