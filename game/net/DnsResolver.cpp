@@ -104,7 +104,6 @@ std::string DescribeRcode(unsigned rcode, const std::string& name) {
     switch (rcode) {
         case 1: return "FORMERR: the server could not read the query";
         case 2: return "SERVFAIL: the server could not look " + name + " up";
-        case 3: return "NXDOMAIN: " + name + " does not exist";
         case 4: return "NOTIMP: the server does not answer this kind of query";
         case 5: return "REFUSED: the server refuses to answer for " + name;
         default: return "response code " + std::to_string(rcode);
@@ -112,12 +111,14 @@ std::string DescribeRcode(unsigned rcode, const std::string& name) {
 }
 
 // A truncated answer or one with an error code is a failure, not a list of no records: the
-// records it holds, if any, are not the whole answer.
+// records it holds, if any, are not the whole answer. NXDOMAIN is no error here: a name that does
+// not exist has no records, which is an empty list like any other answer without SRV records.
 void CheckAnswerHeader(std::span<const std::uint8_t> answer, const std::string& asked, const std::string& name) {
     if (answer.size() < 4) return;  // the walk reports what is missing
     const std::uint16_t flags = static_cast<std::uint16_t>((answer[2] << 8) | answer[3]);
     std::string problem;
-    if (const unsigned rcode = flags & kRcodeMask; rcode != 0)
+    constexpr unsigned kNameError = 3;  // NXDOMAIN
+    if (const unsigned rcode = flags & kRcodeMask; rcode != 0 && rcode != kNameError)
         problem = "the answer is an error, " + DescribeRcode(rcode, name);
     else if (flags & kFlagTruncated)
         problem = "the answer is truncated (TC set): its records do not fit one datagram";

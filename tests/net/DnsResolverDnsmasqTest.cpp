@@ -51,6 +51,10 @@ TEST_F(DnsResolverAgainstDnsmasq, ReturnsEveryRecord) {
 TEST_F(DnsResolverAgainstDnsmasq, NameWithoutRecordsGivesAnEmptyList) {
     // The service name exists (it has a TXT record) but has no SRV record: no error, no records.
     EXPECT_TRUE(DnsResolver::GetSrvRecords("nosrv.galley.test", Endpoint()).empty());
+    // Authoritative for galley.test, it answers NXDOMAIN for a name it does not know, and for a
+    // domain that has an address but no service name under it: no records either.
+    EXPECT_TRUE(DnsResolver::GetSrvRecords("nothing.galley.test", Endpoint()).empty());
+    EXPECT_TRUE(DnsResolver::GetSrvRecords("plain.galley.test", Endpoint()).empty());
 }
 
 TEST_F(DnsResolverAgainstDnsmasq, ErrorAnswersAreFailures) {
@@ -59,10 +63,6 @@ TEST_F(DnsResolverAgainstDnsmasq, ErrorAnswersAreFailures) {
         const char* message;
     };
     const Case cases[] = {
-        // Authoritative for galley.test: a name it does not know does not exist.
-        {"nothing.galley.test", "NXDOMAIN: _quellamarin._tcp.nothing.galley.test does not exist"},
-        // The domain has an address, but the service name under it does not exist.
-        {"plain.galley.test", "NXDOMAIN: _quellamarin._tcp.plain.galley.test does not exist"},
         // Anything else it would have to forward, and it has nowhere to forward to.
         {"elsewhere.example", "the answer is an error, REFUSED"},
     };

@@ -304,7 +304,6 @@ TEST(DnsResolverExchange, TruncatedAndErrorAnswersAreLoggedFailures) {
         {"truncated", 0x8380, "the answer is truncated (TC set)"},
         {"FORMERR", 0x8181, "FORMERR"},
         {"SERVFAIL", 0x8182, "the answer is an error, SERVFAIL"},
-        {"NXDOMAIN", 0x8183, "NXDOMAIN: _quellamarin._tcp.galley.test does not exist"},
         {"NOTIMP", 0x8184, "NOTIMP"},
         {"REFUSED", 0x8185, "the answer is an error, REFUSED"},
         {"an unassigned code", 0x818B, "response code 11"},
@@ -326,6 +325,17 @@ TEST(DnsResolverExchange, TruncatedAndErrorAnswersAreLoggedFailures) {
             EXPECT_EQ(std::count(warnings.begin(), warnings.end(), what), 1) << what;
         }
     }
+}
+
+TEST(DnsResolverExchange, ANameThatDoesNotExistHasNoRecords) {
+    // NXDOMAIN is the server's answer that the name has no records, not a failed lookup.
+    engine::LogCapture log;
+    UdpResponder server([](const Bytes& q) {
+        const std::uint16_t id = static_cast<std::uint16_t>((q[0] << 8) | q[1]);
+        return DnsAnswerBuilder().Header(id, 0, 0, 0, 0x8183).Question(kQuestion).bytes;
+    });
+    EXPECT_TRUE(DnsResolver::GetSrvRecords("galley.test", Loopback(server.port()), kShortBound).empty());
+    EXPECT_TRUE(log.texts(engine::LogType::Warning).empty());
 }
 
 TEST(DnsResolverExchange, StrayDatagramsAreDiscardedAndTheWaitGoesOn) {

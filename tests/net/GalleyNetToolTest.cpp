@@ -203,7 +203,9 @@ TEST(GalleyNetTool, SrvFailuresNameTheServer) {
         {"an answer without SRV records", [](const Bytes& q) { return AnswerWith(q, 0x8180, {}); },
          "holds no SRV record for _quellamarin._tcp.galley.test"},
         {"a truncated answer", [](const Bytes& q) { return AnswerWith(q, 0x8380, {{1001, "a.b"}}); }, "truncated"},
-        {"NXDOMAIN", [](const Bytes& q) { return AnswerWith(q, 0x8183, {}); }, "NXDOMAIN"},
+        // A name that does not exist has no records: the same message as an empty answer.
+        {"NXDOMAIN", [](const Bytes& q) { return AnswerWith(q, 0x8183, {}); },
+         "holds no SRV record for _quellamarin._tcp.galley.test"},
         {"SERVFAIL", [](const Bytes& q) { return AnswerWith(q, 0x8182, {}); }, "SERVFAIL"},
         {"REFUSED", [](const Bytes& q) { return AnswerWith(q, 0x8185, {}); }, "REFUSED"},
     };
