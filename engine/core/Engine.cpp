@@ -327,8 +327,7 @@ void Engine::ProcessDestroyRequests() {
     CollectGarbage();
 }
 
-void Engine::TearDown(Component& c, bool objectGoing) {
-    (void)objectGoing;
+void Engine::TearDown(Component& c) {
     sequences_->StopAll(c);
     if (c.enableCalled_) {
         c.enableCalled_ = false;
@@ -338,7 +337,7 @@ void Engine::TearDown(Component& c, bool objectGoing) {
 
 void Engine::DestroyNow(Component& c) {
     c.destroyPending_ = true;
-    TearDown(c, false);
+    TearDown(c);
     if (c.awoken_) Guard(&c, [&] { c.OnDestroy(); });
     c.destroyed_ = true;
     c.life()->alive = false;
@@ -359,7 +358,7 @@ void Engine::DestroyNow(GameObject& root) {
     for (GameObject* go : subtree) {
         for (std::size_t i = 0; i < go->components_.size(); ++i) {
             Component* c = go->components_[i].get();
-            if (!c->destroyed_) TearDown(*c, true);
+            if (!c->destroyed_) TearDown(*c);
         }
     }
     for (GameObject* go : subtree) {

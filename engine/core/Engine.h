@@ -115,7 +115,7 @@ private:
     void MarkDestroyPending(GameObject& root);
     void DestroyNow(GameObject& object);
     void DestroyNow(Component& component);
-    void TearDown(Component& component, bool objectGoing);
+    void TearDown(Component& component);
     void CollectGarbage();
 
     Clock clock_;
