@@ -186,7 +186,8 @@ void Process::CompleteMultiIngredient(CookingVolume& volume) {
     if (wrongIngredients >= 1) {
         // Whole-number quotient: 3 kinds with 2 wrong give 1, more wrong than kinds give 0.
         const int entries = static_cast<int>(recipe->ingredientSos.size());
-        quality = quality * static_cast<float>(entries / wrongIngredients);
+        const int factor = entries / wrongIngredients;
+        quality = quality * static_cast<float>(factor);
     }
     volume._volumeContents = std::make_shared<IngredientList>();
 
