@@ -29,7 +29,7 @@ own = re.compile(re.escape(root) + "/(" + dirs + ")/")
 for entry in json.load(open(db)):
     path = entry["file"]
     if own.match(path) and path not in skip:
-        print("^" + re.escape(path) + "$")
+        print(path)
 PY
 )
 if [[ -z "$files" ]]; then
@@ -38,10 +38,10 @@ if [[ -z "$files" ]]; then
 fi
 
 if command -v run-clang-tidy >/dev/null; then
-  mapfile -t patterns <<<"$files"
+  # It takes regular expressions: one anchored, escaped pattern per file.
+  mapfile -t patterns < <(sed -e 's/[]\\.^$*+?(){}|[]/\\&/g' -e 's/.*/^&$/' <<<"$files")
   run-clang-tidy -quiet -p "$build" -j "$jobs" "${extra[@]}" "${patterns[@]}"
 else
   # Without Debian's wrapper: the same runs through xargs.
-  sed -e 's/^\^//' -e 's/\$$//' -e 's/\\//g' <<<"$files" |
-    xargs -P "$jobs" -n 1 clang-tidy -quiet -p "$build" "${extra[@]}"
+  xargs -P "$jobs" -n 1 clang-tidy -quiet -p "$build" "${extra[@]}" <<<"$files"
 fi
