@@ -220,7 +220,7 @@ DemoKitchen::Result DemoKitchen::Finish() const {
     for (const auto& entry : capture_->entries()) result.log.push_back(entry.text);
     result.cookingDone = capture_->Count("Cooking Done");
     if (auto* volume = engine_->FindObjectOfType<CookingVolume>()) {
-        for (const auto& entry : *volume->_volumeContents) {
+        for (const auto& entry : volume->volumeContents()) {
             if (Ingredient* i = entry.get(); i && i->ingredientSo) result.potContents.push_back(i->ingredientSo->name);
         }
         if (auto* heat = volume->_temperature.get()) result.potTemperature = heat->temperature;

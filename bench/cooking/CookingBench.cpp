@@ -98,8 +98,8 @@ void BM_ContinuousVolumePhysicsStep(benchmark::State& state) {
     pot.volume->_continousUpdate = true;
     pot.Fill(50);
     pot.volume->FixedUpdate();
-    if (pot.volume->_volumeContents->size() != 50u) state.SkipWithError("ingredients not listed");
-    state.counters["processes"] = static_cast<double>(pot.volume->_cookingProcesses.size());
+    if (pot.volume->volumeContents().size() != 50u) state.SkipWithError("ingredients not listed");
+    state.counters["processes"] = static_cast<double>(pot.volume->cookingProcesses().size());
     for (auto _ : state) {
         pot.volume->FixedUpdate();
         benchmark::ClobberMemory();
@@ -121,9 +121,9 @@ void BM_FrameWithRunningProcesses(benchmark::State& state) {
     pot.volume->_cookOnCollision = true;
     pot.Fill(50);
     pot.engine.Tick(kFrame);
-    if (pot.volume->_cookingProcesses.size() != 200u) state.SkipWithError("expected 200 processes");
+    if (pot.volume->cookingProcesses().size() != 200u) state.SkipWithError("expected 200 processes");
     for (auto _ : state) pot.engine.Tick(kFrame);
-    state.counters["processes"] = static_cast<double>(pot.volume->_cookingProcesses.size());
+    state.counters["processes"] = static_cast<double>(pot.volume->cookingProcesses().size());
 }
 BENCHMARK(BM_FrameWithRunningProcesses)->ArgName("particles")->Arg(1)->Arg(0);
 

@@ -94,7 +94,7 @@ struct Scene {
 void BM_TwoHands_ClosestSearchAndHighlight(benchmark::State& state) {
     Scene scene;
     for (Grabber* hand : scene.hands) {
-        if (hand->m_grabCandidates.size() != static_cast<std::size_t>(kCandidatesPerHand)) {
+        if (hand->grabCandidates().size() != static_cast<std::size_t>(kCandidatesPerHand)) {
             state.SkipWithError("the grab volumes do not hold every candidate");
             return;
         }

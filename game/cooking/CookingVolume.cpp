@@ -17,7 +17,8 @@ bool Leaving(const Ingredient& ingredient) {
 }
 
 bool HasProcessFor(const Ingredient& ingredient, const std::shared_ptr<Recipe>& recipe) {
-    return std::any_of(ingredient.cookingProcesses.begin(), ingredient.cookingProcesses.end(),
+    const Ingredient::ProcessList& processes = ingredient.cookingProcesses();
+    return std::any_of(processes.begin(), processes.end(),
                        [&](const auto& process) { return process->recipe == recipe; });
 }
 
@@ -102,15 +103,9 @@ void CookingVolume::OnTriggerExit(engine::Collider& other) {
     auto& contents = *_volumeContents;
     auto entry = std::find(contents.begin(), contents.end(), ingredient);
     if (entry != contents.end()) contents.erase(entry);
-    // Cancel each of its processes once, in whatever volume. One that shared this volume's list no
-    // longer sees the ingredient there, so the entry is dropped here as well.
-    auto& processes = ingredient->cookingProcesses;
-    while (!processes.empty()) {
-        const auto process = processes.front();
-        process->Cancel();
-        auto it = std::find(processes.begin(), processes.end(), process);
-        if (it != processes.end()) processes.erase(it);
-    }
+    // Every process it is in ends, in whatever volume. One that shared this volume's list no longer
+    // sees the ingredient there, so its entry there is dropped as well.
+    ingredient->CancelCookingProcesses();
     if (_cookOnCollision) TryCook();
 }
 

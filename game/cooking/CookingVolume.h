@@ -36,10 +36,10 @@ public:
     float _qualityMultiplier = 1.0f;  // applied to single-ingredient products
     engine::Ref<engine::ParticleSystem> _cookingParticleSystemTemplate;
 
-    // Run-time state. An ingredient is listed once per collider of it inside, in order of entry.
-    std::shared_ptr<IngredientList> _volumeContents = std::make_shared<IngredientList>();
+    // The ingredients inside, in order of entry, each once per collider of it inside.
+    const IngredientList& volumeContents() const { return *_volumeContents; }
     // Processes of this volume that have neither finished nor been cancelled.
-    std::vector<std::shared_ptr<CookingProcess>> _cookingProcesses;
+    const std::vector<std::shared_ptr<CookingProcess>>& cookingProcesses() const { return _cookingProcesses; }
 
     // Looks up recipes now, when active and not empty.
     void TryCook();
@@ -52,6 +52,10 @@ public:
     void Fields(engine::FieldVisitor& visit) override;
 
 private:
+    // The nested CookingProcess reads and replaces these as its processes complete and cancel.
+    std::shared_ptr<IngredientList> _volumeContents = std::make_shared<IngredientList>();
+    std::vector<std::shared_ptr<CookingProcess>> _cookingProcesses;
+
     void StartMultiIngredientRecipes(const RecipeCollection& collection);
     void StartSingleIngredientRecipes(const RecipeCollection& collection);
 };

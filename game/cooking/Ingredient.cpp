@@ -46,9 +46,9 @@ Ingredient& Ingredient::SwapIngredientSO(const std::shared_ptr<IngredientSO>& ne
             transform().SetPosition(output->position());
             transform().SetRotation(output->rotation());
             auto& modularInteract = Require<ModularInteract>(gameObject());
-            if (SnapVolume* snapVolume = modularInteract.snapVolume.get())
+            if (SnapVolume* snapVolume = modularInteract.snapVolume())
                 snapVolume->UnsnapObject(modularInteract, true);
-            Require<engine::Rigidbody>(gameObject()).SetKinematic(modularInteract.m_grabbedKinematic);
+            Require<engine::Rigidbody>(gameObject()).SetKinematic(modularInteract.grabbedKinematic());
         }
         return *this;
     }
@@ -61,14 +61,26 @@ Ingredient& Ingredient::SwapIngredientSO(const std::shared_ptr<IngredientSO>& ne
     return Require<Ingredient>(copy);
 }
 
-void Ingredient::OnDestroy() {
-    while (!cookingProcesses.empty()) {
-        const auto process = cookingProcesses.front();
+void Ingredient::AddCookingProcess(std::shared_ptr<CookingVolume::CookingProcess> process) {
+    cookingProcesses_.push_back(std::move(process));
+}
+
+void Ingredient::RemoveCookingProcess(const std::shared_ptr<CookingVolume::CookingProcess>& process) {
+    auto it = std::find(cookingProcesses_.begin(), cookingProcesses_.end(), process);
+    if (it != cookingProcesses_.end()) cookingProcesses_.erase(it);
+}
+
+void Ingredient::CancelCookingProcesses() {
+    while (!cookingProcesses_.empty()) {
+        // Cancel removes the process from this list itself; the removal here only guards against
+        // one that has already completed and so no longer cancels.
+        const auto process = cookingProcesses_.front();
         process->Cancel();
-        auto it = std::find(cookingProcesses.begin(), cookingProcesses.end(), process);
-        if (it != cookingProcesses.end()) cookingProcesses.erase(it);
+        RemoveCookingProcess(process);
     }
 }
+
+void Ingredient::OnDestroy() { CancelCookingProcesses(); }
 
 void Ingredient::Fields(engine::FieldVisitor& visit) {
     visit("ingredientSo", ingredientSo)("quality", quality);

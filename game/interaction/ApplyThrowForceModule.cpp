@@ -4,7 +4,7 @@
 #include "engine/physics/Rigidbody.h"
 
 void ApplyThrowForceModule::Start() {
-    modularInteract->onGrabEnd += [self = engine::Ref<ApplyThrowForceModule>(this)](glm::vec3 linear, glm::vec3 angular) {
+    modularInteract()->onGrabEnd += [self = engine::Ref<ApplyThrowForceModule>(this)](glm::vec3 linear, glm::vec3 angular) {
         if (ApplyThrowForceModule* module = self.get()) module->OnGrabEnd(linear, angular);
     };
 }

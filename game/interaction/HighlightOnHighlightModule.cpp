@@ -5,10 +5,10 @@
 
 void HighlightOnHighlightModule::Start() {
     const engine::Ref<HighlightOnHighlightModule> self(this);
-    modularInteract->onHighlightBegin += [self] {
+    modularInteract()->onHighlightBegin += [self] {
         if (HighlightOnHighlightModule* module = self.get()) module->HighlightBegin();
     };
-    modularInteract->onHighlightEnd += [self] {
+    modularInteract()->onHighlightEnd += [self] {
         if (HighlightOnHighlightModule* module = self.get()) module->HighlightEnd();
     };
     m_renderer = engine::Ref<engine::Renderer>(GetComponent<engine::Renderer>());

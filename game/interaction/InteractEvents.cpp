@@ -2,10 +2,10 @@
 
 void InteractEvents::Start() {
     const engine::Ref<InteractEvents> self(this);
-    modularInteract->onGrabBegin += [self](Grabber& hand, engine::Collider& grabPoint) {
+    modularInteract()->onGrabBegin += [self](Grabber& hand, engine::Collider& grabPoint) {
         if (InteractEvents* events = self.get()) events->OnGrabBegin(hand, grabPoint);
     };
-    modularInteract->onGrabEnd += [self](glm::vec3 linear, glm::vec3 angular) {
+    modularInteract()->onGrabEnd += [self](glm::vec3 linear, glm::vec3 angular) {
         if (InteractEvents* events = self.get()) events->OnGrabEnd(linear, angular);
     };
 }
@@ -37,7 +37,7 @@ void InteractEvents::OnFirstRelease() {
     once.Invoke();
 }
 
-void InteractEvents::SetKinematic(bool kinematic) { modularInteract->m_grabbedKinematic = kinematic; }
+void InteractEvents::SetKinematic(bool kinematic) { modularInteract()->SetGrabbedKinematic(kinematic); }
 
 void InteractEvents::Fields(engine::FieldVisitor& visit) {
     visit("onFirstGrab", onFirstGrab)("onGrab", onGrab)("onFirstRelease", onFirstRelease)("onRelease", onRelease);

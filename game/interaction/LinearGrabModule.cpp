@@ -25,10 +25,10 @@ void LinearGrabModule::Awake() {
 void LinearGrabModule::Start() {
     // Handlers are never removed, so they check that the module is still there.
     const engine::Ref<LinearGrabModule> self(this);
-    modularInteract->onGrabBegin += [self](Grabber& hand, engine::Collider&) {
+    modularInteract()->onGrabBegin += [self](Grabber& hand, engine::Collider&) {
         if (LinearGrabModule* module = self.get()) module->OnGrabBegin(hand);
     };
-    modularInteract->onMoveGrabbedObject += [self](glm::vec3 pos, glm::quat, glm::vec3, glm::quat, bool) {
+    modularInteract()->onMoveGrabbedObject += [self](glm::vec3 pos, glm::quat, glm::vec3, glm::quat, bool) {
         if (LinearGrabModule* module = self.get()) module->OnMove(pos);
     };
 

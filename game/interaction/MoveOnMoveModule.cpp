@@ -6,7 +6,7 @@
 
 void MoveOnMoveModule::Start() {
     // Handlers are never removed, so they check that the module is still there.
-    modularInteract->onMoveGrabbedObject += [self = engine::Ref<MoveOnMoveModule>(this)](
+    modularInteract()->onMoveGrabbedObject += [self = engine::Ref<MoveOnMoveModule>(this)](
                                                 glm::vec3 pos, glm::quat rot, glm::vec3 posOff, glm::quat rotOff,
                                                 bool forceTeleport) {
         if (MoveOnMoveModule* module = self.get()) module->MoveGrabbedObject(pos, rot, posOff, rotOff, forceTeleport);
@@ -15,7 +15,7 @@ void MoveOnMoveModule::Start() {
 
 void MoveOnMoveModule::MoveGrabbedObject(glm::vec3 pos, glm::quat rot, glm::vec3 grabbedObjectPosOff,
                                          glm::quat grabbedObjectRotOff, bool forceTeleport) {
-    ModularInteract* interact = modularInteract.get();
+    ModularInteract* interact = modularInteract().get();
     if (!interact) {
         engine::Log::Warning("Warning: Modular Interact is null", this);
         return;

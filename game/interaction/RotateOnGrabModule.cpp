@@ -73,13 +73,13 @@ const RotateOnGrabModule::SnapPoint* RotateOnGrabModule::curSnapState() const {
 void RotateOnGrabModule::Start() {
     // Handlers are never removed, so they check that the module is still there.
     const engine::Ref<RotateOnGrabModule> self(this);
-    modularInteract->onGrabBegin += [self](Grabber& hand, engine::Collider&) {
+    modularInteract()->onGrabBegin += [self](Grabber& hand, engine::Collider&) {
         if (RotateOnGrabModule* module = self.get()) module->OnGrabBegin(hand);
     };
-    modularInteract->onMoveGrabbedObject += [self](glm::vec3 pos, glm::quat, glm::vec3, glm::quat, bool) {
+    modularInteract()->onMoveGrabbedObject += [self](glm::vec3 pos, glm::quat, glm::vec3, glm::quat, bool) {
         if (RotateOnGrabModule* module = self.get()) module->OnMove(pos);
     };
-    planeVec = PlaneVec();
+    planeVec_ = PlaneVec();
     // Only reported: a minimum above the maximum, for one, is taken as it is.
     if (constraints._minAngle < 0.0f || constraints._maxAngle < 0.0f || constraints._shiftValue < 0.0f) {
         engine::Log::Warning("there are negative values in constraint", &gameObject());
@@ -105,9 +105,9 @@ glm::vec3 RotateOnGrabModule::InitRelVec() const {
 }
 
 void RotateOnGrabModule::CalculateOffset(glm::vec3 handPosition) {
-    const glm::vec3 h = ProjectOnPlane(handPosition - _influencedTransform->position(), planeVec);
-    offset = ShortestTurn(h, InitRelVec(), planeVec);
-    engine::Log::Info(VectorText(engine::QuatToEuler(offset)), this);
+    const glm::vec3 h = ProjectOnPlane(handPosition - _influencedTransform->position(), planeVec_);
+    offset_ = ShortestTurn(h, InitRelVec(), planeVec_);
+    engine::Log::Info(VectorText(engine::QuatToEuler(offset_)), this);
 }
 
 float RotateOnGrabModule::ShiftAngle(float angle, float shiftValue) {
@@ -178,8 +178,8 @@ void RotateOnGrabModule::OnGrabBegin(Grabber& hand) { CalculateOffset(hand.trans
 void RotateOnGrabModule::OnMove(glm::vec3 pos) {
     engine::Transform& knob = *_influencedTransform;
     const glm::vec3 r = pos - knob.position();
-    const glm::vec3 d = ProjectOnPlane(offset * r, planeVec);
-    const glm::quat q = ShortestTurn(InitRelVec(), d, planeVec);
+    const glm::vec3 d = ProjectOnPlane(offset_ * r, planeVec_);
+    const glm::quat q = ShortestTurn(InitRelVec(), d, planeVec_);
     // Never through physics: the knob turns exactly where the module says.
     knob.SetRotation(q * knob.rotation());
     knob.SetLocalRotation(ClampRotation(knob.localRotation(), constraints._minAngle, constraints._maxAngle,

@@ -5,10 +5,10 @@
 
 void VibrateOnGrabModule::Start() {
     const engine::Ref<VibrateOnGrabModule> self(this);
-    modularInteract->onGrabBegin += [self](Grabber& hand, engine::Collider& grabPoint) {
+    modularInteract()->onGrabBegin += [self](Grabber& hand, engine::Collider& grabPoint) {
         if (VibrateOnGrabModule* module = self.get()) module->GrabBegin(hand, grabPoint);
     };
-    modularInteract->onGrabEnd += [self](glm::vec3 linear, glm::vec3 angular) {
+    modularInteract()->onGrabEnd += [self](glm::vec3 linear, glm::vec3 angular) {
         if (VibrateOnGrabModule* module = self.get()) module->GrabEnd(linear, angular);
     };
 }

@@ -125,7 +125,7 @@ public:
         return effect;
     }
 
-    std::vector<engine::Ref<Ingredient>>& contents() { return *volume->_volumeContents; }
+    const CookingVolume::IngredientList& contents() const { return volume->volumeContents(); }
     std::size_t ContentCount(const Ingredient& ingredient) {
         std::size_t n = 0;
         for (const auto& entry : contents()) n += entry.get() == &ingredient;
@@ -134,7 +134,7 @@ public:
     // The running processes of the volume for `recipe`.
     std::size_t Running(const std::shared_ptr<Recipe>& recipe) const {
         std::size_t n = 0;
-        for (const auto& process : volume->_cookingProcesses) n += process->recipe == recipe;
+        for (const auto& process : volume->cookingProcesses()) n += process->recipe == recipe;
         return n;
     }
 

@@ -32,7 +32,7 @@ TEST(Ingredient, CopyOfATemplateStartsWithItsKindAndQualityAndNoProcesses) {
     EXPECT_NE(&copy, a->ingredientTemplate.get());
     EXPECT_EQ(copy.ingredientSo, a);
     EXPECT_FLOAT_EQ(copy.quality, 0.7f);
-    EXPECT_TRUE(copy.cookingProcesses.empty());
+    EXPECT_TRUE(copy.cookingProcesses().empty());
 }
 
 TEST(Ingredient, SameMeshChangesInPlaceAndStaysWhereItIsWithoutOutput) {
@@ -42,7 +42,7 @@ TEST(Ingredient, SameMeshChangesInPlaceAndStaysWhereItIsWithoutOutput) {
     auto& modular = *ingredient.GetComponent<ModularInteract>();
     snap.SnapObject(modular);
     ingredient.quality = 0.3f;
-    ingredient.timeInCookingProcess = 4.0f;
+    ingredient.RestartCookingTimer(4.0f);
     const auto rawShared = ingredient.GetComponent<engine::Renderer>()->sharedMaterial();
     const auto looks = s.cooked->ingredientTemplate->GetComponent<engine::Renderer>()->sharedMaterial();
 
@@ -50,13 +50,13 @@ TEST(Ingredient, SameMeshChangesInPlaceAndStaysWhereItIsWithoutOutput) {
     EXPECT_EQ(&result, &ingredient);
     EXPECT_EQ(ingredient.ingredientSo, s.cooked);
     EXPECT_FLOAT_EQ(ingredient.quality, 0.3f);
-    EXPECT_FLOAT_EQ(ingredient.timeInCookingProcess, 4.0f);
+    EXPECT_FLOAT_EQ(ingredient.timeInCookingProcess(), 4.0f);
     auto* renderer = ingredient.GetComponent<engine::Renderer>();
     EXPECT_EQ(renderer->material()->GetTexture("_Texture"), looks->GetTexture("_Texture"));
     EXPECT_EQ(renderer->material()->GetColor("_Color"), looks->GetColor("_Color"));
     EXPECT_NE(rawShared->GetTexture("_Texture"), looks->GetTexture("_Texture"));  // the asset is untouched
     EXPECT_EQ(ingredient.transform().position(), glm::vec3(1.0f, 2.0f, 3.0f));
-    EXPECT_EQ(modular.snapVolume.get(), &snap);
+    EXPECT_EQ(modular.snapVolume(), &snap);
     EXPECT_EQ(s.k.log.Count("Not Changing Texture"), 0);
 }
 
@@ -66,7 +66,7 @@ TEST(Ingredient, SameMeshWithOutputMovesThereUnsnapsAndRestoresTheKinematicFlag)
     Ingredient& ingredient = s.k.Make(s.raw);
     auto& modular = *ingredient.GetComponent<ModularInteract>();
     auto& body = *ingredient.GetComponent<engine::Rigidbody>();
-    ASSERT_FALSE(modular.m_grabbedKinematic);
+    ASSERT_FALSE(modular.grabbedKinematic());
     auto& snap = s.k.engine.CreateGameObject("Snap").AddComponent<SnapVolume>();
     snap.SnapObject(modular);
     ASSERT_TRUE(body.isKinematic());
@@ -75,8 +75,8 @@ TEST(Ingredient, SameMeshWithOutputMovesThereUnsnapsAndRestoresTheKinematicFlag)
     EXPECT_EQ(&result, &ingredient);
     EXPECT_NEAR(glm::distance(ingredient.transform().position(), s.output.position()), 0.0f, 1e-5f);
     EXPECT_NEAR(std::abs(glm::dot(ingredient.transform().rotation(), s.output.rotation())), 1.0f, 1e-5f);
-    EXPECT_FALSE(modular.snapVolume);
-    EXPECT_TRUE(snap.snappedObjects.empty());
+    EXPECT_FALSE(modular.snapVolume());
+    EXPECT_TRUE(snap.snappedObjects().empty());
     EXPECT_EQ(ingredient.transform().parent(), nullptr);
     EXPECT_FALSE(body.isKinematic());
 }
@@ -97,7 +97,7 @@ TEST(Ingredient, DifferentMeshIsReplacedByAFreshCopy) {
         EXPECT_EQ(ingredient.ingredientSo, s.raw);
         EXPECT_EQ(product.ingredientSo, s.fried);
         EXPECT_FLOAT_EQ(product.quality, 0.9f);
-        EXPECT_TRUE(product.cookingProcesses.empty());
+        EXPECT_TRUE(product.cookingProcesses().empty());
         EXPECT_EQ(product.transform().parent(), nullptr);
         const glm::vec3 expected = withOutput ? s.output.position() : glm::vec3(-1.0f, 0.5f, 0.0f);
         EXPECT_NEAR(glm::distance(product.transform().position(), expected), 0.0f, 1e-5f);

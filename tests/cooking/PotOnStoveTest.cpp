@@ -40,10 +40,10 @@ TEST(PotOnStove, RecipeCompletesOneDurationAfterThePotWarmsIntoRange) {
     // restarts the timer.
     while (!(pot.temperature > 100.0f)) {
         ASSERT_LT(k.Now(), 10.0f) << "the pot never warmed up";
-        ASSERT_EQ(pot.surfaces.size(), 1u);
+        ASSERT_EQ(pot.surfaces().size(), 1u);
         k.Frame();
         if (!(pot.temperature > 100.0f)) {
-            EXPECT_FLOAT_EQ(ingredient.timeInCookingProcess, k.Now());
+            EXPECT_FLOAT_EQ(ingredient.timeInCookingProcess(), k.Now());
         }
     }
     const float inRangeFrom = k.Now();

@@ -36,21 +36,21 @@ TEST(GrabberCandidates, TwoCollidersNeedTwoExitsAndTheHighlightEndsAtTheFirst) {
 
     food.transform().SetPosition({0, 0, 0});
     engine.Tick(kStep);
-    EXPECT_EQ(hand.grabber->m_grabCandidates.CountOf(food), 2);
-    EXPECT_EQ(hand.grabber->m_closestGrabbable.get(), &food);
+    EXPECT_EQ(hand.grabber->grabCandidates().CountOf(food), 2);
+    EXPECT_EQ(hand.grabber->closestGrabbable(), &food);
     EXPECT_EQ(journal, (Journal{"pair highlightBegin free dynamic"}));
 
     food.transform().SetPosition({0.45f, 0, 0});  // the far collider leaves, the near one stays
     engine.Run(3, kStep);
-    EXPECT_EQ(hand.grabber->m_grabCandidates.CountOf(food), 1);
-    EXPECT_EQ(hand.grabber->m_closestGrabbable.get(), &food) << "not cleared by the exit";
+    EXPECT_EQ(hand.grabber->grabCandidates().CountOf(food), 1);
+    EXPECT_EQ(hand.grabber->closestGrabbable(), &food) << "not cleared by the exit";
     EXPECT_EQ(journal, (Journal{"pair highlightBegin free dynamic", "pair highlightEnd free dynamic"}))
         << "ended by the exit and not begun again while it stays the closest";
 
     food.transform().SetPosition({3, 0, 0});
     engine.Tick(kStep);
-    EXPECT_FALSE(hand.grabber->m_grabCandidates.Contains(food));
-    EXPECT_EQ(hand.grabber->m_closestGrabbable.get(), nullptr);
+    EXPECT_FALSE(hand.grabber->grabCandidates().Contains(food));
+    EXPECT_EQ(hand.grabber->closestGrabbable(), nullptr);
     EXPECT_EQ(journal.size(), 4u) << "the exit ends it, then the hand-over ends it once more";
 }
 
@@ -64,7 +64,7 @@ TEST(GrabberCandidates, HighlightHandOverBeginsTheNewBeforeEndingTheOld) {
     engine.Tick(kStep);
     ModularInteract& near = MakeFood(engine, "near", {0, 0.3f, 0}, &journal, nullptr, false);
     engine.Tick(kStep);
-    EXPECT_EQ(hand.grabber->m_closestGrabbable.get(), &near);
+    EXPECT_EQ(hand.grabber->closestGrabbable(), &near);
     EXPECT_EQ(journal, (Journal{"far highlightBegin free dynamic", "near highlightBegin free dynamic",
                                 "far highlightEnd free dynamic"}));
     (void)far;
@@ -85,8 +85,8 @@ TEST(GrabberCandidates, EqualDistancesKeepTheCandidateThatCameFirst) {
         engine.Tick(kStep);
         second.transform().SetPosition(leftFirst ? glm::vec3(0.2f, 0, 0) : glm::vec3(-0.2f, 0, 0));
         engine.Tick(kStep);
-        ASSERT_EQ(hand.grabber->m_grabCandidates.size(), 2u);
-        EXPECT_EQ(hand.grabber->m_closestGrabbable.get(), &first) << "leftFirst=" << leftFirst;
+        ASSERT_EQ(hand.grabber->grabCandidates().size(), 2u);
+        EXPECT_EQ(hand.grabber->closestGrabbable(), &first) << "leftFirst=" << leftFirst;
     }
 }
 
@@ -103,7 +103,7 @@ TEST(GrabberCandidates, GripInsideABoundingBoxIsAtDistanceZero) {
     engine.Tick(kStep);
     ModularInteract& small = MakeFood(engine, "small", {0.1f, 0.1f, 0}, nullptr, nullptr, false);
     engine.Tick(kStep);
-    EXPECT_EQ(hand.grabber->m_closestGrabbable.get(), &big);
+    EXPECT_EQ(hand.grabber->closestGrabbable(), &big);
     (void)small;
 }
 
@@ -123,8 +123,8 @@ TEST(GrabberCandidates, ACollidersOwnObjectMustCarryTheGrabbable) {
     engine.Tick(kStep);
     parent.transform().SetPosition({0, 0, -1});  // only the child's collider reaches the hand
     engine.Tick(kStep);
-    EXPECT_TRUE(hand.grabber->m_grabCandidates.empty());
-    EXPECT_EQ(hand.grabber->m_closestGrabbable.get(), nullptr);
+    EXPECT_TRUE(hand.grabber->grabCandidates().empty());
+    EXPECT_EQ(hand.grabber->closestGrabbable(), nullptr);
 }
 
 TEST(GrabberCandidates, ADestroyedCandidateIsDroppedAndTheOtherIsChosen) {
@@ -137,9 +137,9 @@ TEST(GrabberCandidates, ADestroyedCandidateIsDroppedAndTheOtherIsChosen) {
     engine.Tick(kStep);
     ModularInteract& far = MakeFood(engine, "far", {0.6f, 0, 0}, &journal, nullptr, false);
     engine.Tick(kStep);
-    ASSERT_EQ(hand.grabber->m_closestGrabbable.get(), &near);
+    ASSERT_EQ(hand.grabber->closestGrabbable(), &near);
     engine::Object::Destroy(near.gameObject());
     engine.Run(2, kStep);
-    EXPECT_EQ(hand.grabber->m_closestGrabbable.get(), &far);
-    EXPECT_EQ(hand.grabber->m_grabCandidates.size(), 1u);
+    EXPECT_EQ(hand.grabber->closestGrabbable(), &far);
+    EXPECT_EQ(hand.grabber->grabCandidates().size(), 1u);
 }

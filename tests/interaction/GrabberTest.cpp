@@ -119,13 +119,13 @@ TEST_F(Kitchen, SqueezingWithNothingInReachClosesTheHandUntilReleased) {
     Hand hand = MakeHand(engine, *rig.right, "hand", kRight);
     engine.Run(2, kStep);
     Grip(kRight, 0.9f);
-    EXPECT_FALSE(hand.grabber->m_grabVolumeEnabled);
+    EXPECT_FALSE(hand.grabber->grabVolumeEnabled());
     EXPECT_FALSE(hand.volume->enabled());
     EXPECT_EQ(hand.grabber->grabbedObject(), nullptr);
 
     ModularInteract& food = MakeFood(engine, "food", {0.1f, 0, 0}, &journal, nullptr, false);
     engine.Run(3, kStep);
-    EXPECT_TRUE(hand.grabber->m_grabCandidates.empty());
+    EXPECT_TRUE(hand.grabber->grabCandidates().empty());
     EXPECT_TRUE(journal.empty()) << "not highlighted while closed";
     Grip(kRight, 0.6f);
     Grip(kRight, 0.4f);
@@ -134,7 +134,7 @@ TEST_F(Kitchen, SqueezingWithNothingInReachClosesTheHandUntilReleased) {
     Grip(kRight, 0.3f);  // release through 0.35: the volumes come back and report it entering
     EXPECT_TRUE(hand.volume->enabled());
     engine.Run(2, kStep);
-    EXPECT_EQ(hand.grabber->m_closestGrabbable.get(), &food);
+    EXPECT_EQ(hand.grabber->closestGrabbable(), &food);
     EXPECT_EQ(journal, (Journal{"food highlightBegin free dynamic"}));
     Grip(kRight, 0.9f);
     EXPECT_TRUE(food.isGrabbed());
@@ -151,7 +151,7 @@ TEST_F(Kitchen, GrabAndReleaseHooksSeeTheObjectHeldAndKinematic) {
     Grip(kRight, 1.0f);
     ASSERT_TRUE(food.isGrabbed());
     EXPECT_EQ(food.grabbedBy(), hand.grabber);
-    EXPECT_EQ(food.m_grabbedCollider.get(), food.GetComponent<engine::Collider>());
+    EXPECT_EQ(food.grabbedCollider(), food.GetComponent<engine::Collider>());
     ASSERT_EQ(hand.audio->oneShots().size(), 1u);
     EXPECT_EQ(hand.audio->oneShots()[0].clip, sound);
     Grip(kRight, 0.0f);
@@ -203,7 +203,7 @@ TEST_P(SnapOffset, LeftControllerMirrorsTheOffsetX) {
     engine.Run(2, kStep);
     Grip(c.controller, 1.0f);
     ASSERT_TRUE(food.isGrabbed());
-    EXPECT_NEAR(glm::distance(hand.grabber->m_grabbedObjectPosOff, c.expectedOffset), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(hand.grabber->grabbedObjectPosOff(), c.expectedOffset), 0.0f, 1e-5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SnapOffset,
@@ -224,7 +224,7 @@ TEST_F(Kitchen, SnapOrientationTakesTheGripRotationTimesTheOffsetRotation) {
     food.m_snapOffset = engine::Ref<engine::Transform>(offset.transform());
     engine.Run(2, kStep);
     Grip(kRight, 1.0f);
-    EXPECT_NEAR(std::abs(glm::dot(hand.grabber->m_grabbedObjectRotOff, offsetRot * gripRot)), 1.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(hand.grabber->grabbedObjectRotOff(), offsetRot * gripRot)), 1.0f, 1e-5f);
 }
 
 TEST_F(Kitchen, ReleaseHandsOverTheControllerVelocityWithTheAngularOneNegated) {
@@ -308,13 +308,13 @@ TEST_F(Kitchen, ClosingAnEmptyHandHidesItsModelToo) {
 TEST_F(Kitchen, AHandWithoutARigUpdatesItselfEveryFrame) {
     engine::GameObject& anchor = Object(engine, "anchor", {5, 0, 0});
     Hand hand = MakeHand(engine, anchor, "hand", kRight);
-    EXPECT_TRUE(hand.grabber->m_operatingWithoutCameraRig);
+    EXPECT_TRUE(hand.grabber->operatingWithoutCameraRig());
     ModularInteract& food = MakeFood(engine, "food", {5.1f, 0, 0}, nullptr, nullptr, false);
     engine.Run(2, kStep);
     Grip(kRight, 1.0f);
     EXPECT_TRUE(food.isGrabbed());
     Hand rigged = MakeHand(engine, *rig.left, "rigged", kLeft);
-    EXPECT_FALSE(rigged.grabber->m_operatingWithoutCameraRig);
+    EXPECT_FALSE(rigged.grabber->operatingWithoutCameraRig());
 }
 
 // ---- two hands ---------------------------------------------------------------------------------
@@ -335,7 +335,7 @@ TEST_F(Kitchen, TakingFromTheOtherHandReleasesThereFirstAndRaisesTheNewHandsOnGr
     Grip(kLeft, 1.0f);
     EXPECT_EQ(food.grabbedBy(), left.grabber);
     EXPECT_EQ(right.grabber->grabbedObject(), nullptr);
-    EXPECT_TRUE(right.grabber->m_grabVolumeEnabled);
+    EXPECT_TRUE(right.grabber->grabVolumeEnabled());
     EXPECT_EQ(left.grabber->grabbedObject(), &food);
     EXPECT_EQ(rightGrabs, 1);
     EXPECT_EQ(leftGrabs, 1);
@@ -374,7 +374,7 @@ TEST_F(Kitchen, AnObjectThatForbidsOffhandGrabStaysInItsHand) {
     Grip(kLeft, 1.0f);
     EXPECT_EQ(food.grabbedBy(), right.grabber);
     EXPECT_EQ(left.grabber->grabbedObject(), nullptr);
-    EXPECT_FALSE(left.grabber->m_grabVolumeEnabled) << "closed empty";
+    EXPECT_FALSE(left.grabber->grabVolumeEnabled()) << "closed empty";
 }
 
 // ---- destruction -------------------------------------------------------------------------------
@@ -391,7 +391,7 @@ TEST_F(Kitchen, DestroyingAHeldPlainGrabbableReleasesItFromItsHand) {
     engine::Object::Destroy(cup);
     engine.Tick(kStep);
     EXPECT_EQ(hand.grabber->grabbedObject(), nullptr);
-    EXPECT_TRUE(hand.grabber->m_grabVolumeEnabled) << "released through ForceRelease";
+    EXPECT_TRUE(hand.grabber->grabVolumeEnabled()) << "released through ForceRelease";
     EXPECT_TRUE(hand.volume->enabled());
     engine.Run(12, kStep);  // the collision time-out of a destroyed object finds nothing to do
 }
@@ -410,9 +410,9 @@ TEST_F(Kitchen, DestroyingAHeldModularInteractPreparesItTwiceAndTheHandLetsGoOnR
     EXPECT_EQ(log.Count("On Disable - food (GameObject)"), 1);
     EXPECT_EQ(log.Count("On Destroy"), 1);
     EXPECT_EQ(hand.grabber->grabbedObject(), nullptr) << "the reference reads as absent";
-    EXPECT_FALSE(hand.grabber->m_grabVolumeEnabled) << "the hand was not told";
+    EXPECT_FALSE(hand.grabber->grabVolumeEnabled()) << "the hand was not told";
     Grip(kRight, 0.0f);
-    EXPECT_TRUE(hand.grabber->m_grabVolumeEnabled);
+    EXPECT_TRUE(hand.grabber->grabVolumeEnabled());
 }
 
 TEST_F(Kitchen, DestroyingAHandThatHoldsAnObjectReleasesIt) {
@@ -456,12 +456,12 @@ TEST_F(Kitchen, GrabbingASnappedObjectRunsTheHooksBeforeAForcedUnsnap) {
     volume.onUnsnap.AddListener([this] { ++unsnaps; });
     ModularInteract& food = MakeFood(engine, "food", {0.1f, 0, 0}, &journal, std::make_shared<IngredientSO>("egg"));
     engine.Run(2, kStep);
-    ASSERT_EQ(food.snapVolume.get(), &volume);
+    ASSERT_EQ(food.snapVolume(), &volume);
     log.Clear();
     Grip(kRight, 1.0f);
     EXPECT_EQ(journal[1], "food grabBegin held kinematic snapped");
-    EXPECT_TRUE(volume.snappedObjects.empty());
-    EXPECT_FALSE(food.snapVolume);
+    EXPECT_TRUE(volume.snappedObjects().empty());
+    EXPECT_FALSE(food.snapVolume());
     EXPECT_EQ(food.transform().parent(), nullptr);
     EXPECT_EQ(unsnaps, 1);
     EXPECT_EQ(log.Count("Unsnap - food (GameObject)"), 1);
@@ -471,12 +471,12 @@ TEST_F(Kitchen, GrabbingASnappedObjectRunsTheHooksBeforeAForcedUnsnap) {
     // Released while still inside: no new entry, so not snapped again.
     Grip(kRight, 0.0f);
     engine.Run(3, kStep);
-    EXPECT_FALSE(food.snapVolume);
+    EXPECT_FALSE(food.snapVolume());
     food.transform().SetPosition({3, 0, 0});
     engine.Run(2, kStep);
     food.transform().SetPosition({0.1f, 0, 0});
     engine.Run(2, kStep);
-    EXPECT_EQ(food.snapVolume.get(), &volume);
+    EXPECT_EQ(food.snapVolume(), &volume);
 }
 
 TEST_F(Kitchen, AHeldObjectPassingThroughASnapVolumeIsNotSnapped) {
@@ -489,11 +489,11 @@ TEST_F(Kitchen, AHeldObjectPassingThroughASnapVolumeIsNotSnapped) {
     engine.Run(2, kStep);
     Grip(kRight, 1.0f);
     for (float x : {1.0f, 1.9f, 3.0f}) MoveController(kRight, {x, 0, 0});
-    EXPECT_TRUE(volume.snappedObjects.empty());
+    EXPECT_TRUE(volume.snappedObjects().empty());
     MoveController(kRight, {1.9f, 0, 0});
     Grip(kRight, 0.0f);
     engine.Run(3, kStep);
-    EXPECT_TRUE(volume.snappedObjects.empty()) << "snapped only when the physics reports it entering again";
+    EXPECT_TRUE(volume.snappedObjects().empty()) << "snapped only when the physics reports it entering again";
     (void)hand;
 }
 
@@ -504,13 +504,24 @@ TEST_F(Kitchen, ReleasingAnObjectWhoseSnapVolumeIsStillSetSnapsItBack) {
     Hand hand = MakeHand(engine, *rig.right, "hand", kRight);
     ModularInteract& food = MakeFood(engine, "food", {0.1f, 0, 0}, &journal, nullptr, false);
     engine.Run(2, kStep);
+    // Unsnapped while switched off, an object keeps its volume; free it by hand and make it dynamic
+    // again, so that only the release can snap it back.
+    volume.SnapObject(food);
+    food.gameObject().SetActive(false);
+    volume.UnsnapObject(food, true);
+    food.gameObject().SetActive(true);
+    food.transform().SetParent(nullptr, true);
+    food.GetComponent<engine::Rigidbody>()->SetKinematic(false);
+    engine.Run(2, kStep);
+    ASSERT_EQ(food.snapVolume(), &volume);
+    ASSERT_TRUE(volume.snappedObjects().empty());
     Grip(kRight, 1.0f);
-    food.snapVolume = engine::Ref<SnapVolume>(volume);  // as a respawn point or a swap may leave it
+    ASSERT_EQ(hand.grabber->grabbedObject(), &food);
+    ASSERT_EQ(food.snapVolume(), &volume) << "the forced unsnap of the grab finds it unlisted";
     Grip(kRight, 0.0f);
-    EXPECT_EQ(volume.snappedObjects.size(), 1u);
+    EXPECT_EQ(volume.snappedObjects().size(), 1u);
     EXPECT_EQ(food.transform().parent(), &volume.transform());
     EXPECT_TRUE(food.GetComponent<engine::Rigidbody>()->isKinematic());
-    (void)hand;
 }
 
 // ---- candidates per grab volume ----------------------------------------------------------------
@@ -526,20 +537,20 @@ TEST_F(Kitchen, ACollidersCountHasOneEntryPerGrabVolumeItIsIn) {
     });
     ModularInteract& food = MakeFood(engine, "food", {0.1f, 0, 0}, &journal, nullptr, false);
     engine.Run(2, kStep);
-    EXPECT_EQ(hand.grabber->m_grabCandidates.CountOf(food), 2);
+    EXPECT_EQ(hand.grabber->grabCandidates().CountOf(food), 2);
     Grip(kRight, 1.0f);
-    EXPECT_TRUE(hand.grabber->m_grabCandidates.empty());
+    EXPECT_TRUE(hand.grabber->grabCandidates().empty());
     for (const auto& volume : hand.grabber->m_grabVolumes) EXPECT_FALSE(volume->enabled());
     Grip(kRight, 0.0f);
     engine.Run(2, kStep);
-    EXPECT_EQ(hand.grabber->m_grabCandidates.CountOf(food), 2) << "both volumes report it entering again";
+    EXPECT_EQ(hand.grabber->grabCandidates().CountOf(food), 2) << "both volumes report it entering again";
 }
 
 // ---- a hand that moves its own body ------------------------------------------------------------
 
 TEST_F(Kitchen, AHandMovingItsOwnBodyDoesNotListenToTheRig) {
     Hand hand = MakeHand(engine, *rig.right, "hand", kRight, [](Grabber& g) { g.m_moveHandPosition = true; });
-    EXPECT_TRUE(hand.grabber->m_operatingWithoutCameraRig);
+    EXPECT_TRUE(hand.grabber->operatingWithoutCameraRig());
     ModularInteract& food = MakeFood(engine, "food", {0.1f, 0, 0}, &journal, nullptr, false);
     food.gameObject().AddComponent<MoveOnMoveModule>();
     engine.Run(2, kStep);
@@ -594,7 +605,7 @@ TEST_F(Kitchen, ReleasingAGrabbableWithoutABodyWarnsAndFinishesTheRelease) {
     EXPECT_EQ(log.texts(engine::LogType::Warning), (std::vector<std::string>{"Grabbable has no Rigidbody atached!"}));
     EXPECT_FALSE(plate.isGrabbed());
     EXPECT_EQ(hand.grabber->grabbedObject(), nullptr);
-    EXPECT_TRUE(hand.grabber->m_grabVolumeEnabled);
+    EXPECT_TRUE(hand.grabber->grabVolumeEnabled());
     EXPECT_EQ(Lines("plate grabEnd"), 1);
 }
 

@@ -77,7 +77,7 @@ TEST_F(Modules, SetKinematicChangesWhatLaterReleasesRestore) {
     engine.Run(2, kStep);
     Grip(kRight, 1.0f);
     Grip(kRight, 0.0f);
-    EXPECT_TRUE(food.m_grabbedKinematic);
+    EXPECT_TRUE(food.grabbedKinematic());
     EXPECT_TRUE(food.GetComponent<engine::Rigidbody>()->isKinematic());
 }
 
@@ -98,7 +98,7 @@ TEST_F(Modules, VibrationIsStoppedByAnEarlyReleaseAndRestartedOnTheOtherHand) {
     Grip(kLeft, 1.0f);  // takes it over: the right hand releases first
     EXPECT_EQ(input.vibration(kRight).amplitude, 0.0f);
     EXPECT_EQ(input.vibration(kLeft).amplitude, 0.8f);
-    EXPECT_EQ(vibrate._activeController, kLeft);
+    EXPECT_EQ(vibrate.activeController(), kLeft);
     engine.Run(14, kStep);  // 0.156 s: the full duration runs again on the new hand
     EXPECT_EQ(input.vibration(kLeft).amplitude, 0.8f);
     engine.Run(6, kStep);
@@ -167,7 +167,7 @@ TEST_F(Modules, OutlineShowsTheAuthoredWidthOnlyWhileClosest) {
     pan.m_materialOutlineWidthField = "_OutlineWidth";
     engine.Run(2, kStep);
     EXPECT_EQ(renderer.material()->GetFloat("_OutlineWidth"), 0.0f);
-    EXPECT_EQ(pan.m_materialOutlineWidth, 0.02f);
+    EXPECT_EQ(pan.materialOutlineWidth(), 0.02f);
     go.transform().SetPosition({0.1f, 0, 0});
     engine.Run(2, kStep);
     EXPECT_EQ(renderer.material()->GetFloat("_OutlineWidth"), 0.02f);

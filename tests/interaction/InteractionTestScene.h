@@ -40,15 +40,15 @@ public:
 
     void Start() override {
         const engine::Ref<HookJournal> self(this);
-        modularInteract->onGrabBegin += [self](Grabber&, engine::Collider&) { self->Note("grabBegin"); };
-        modularInteract->onGrabEnd += [self](glm::vec3 linear, glm::vec3 angular) {
+        modularInteract()->onGrabBegin += [self](Grabber&, engine::Collider&) { self->Note("grabBegin"); };
+        modularInteract()->onGrabEnd += [self](glm::vec3 linear, glm::vec3 angular) {
             self->releaseVelocities.push_back(linear);
             self->releaseVelocities.push_back(angular);
             self->Note("grabEnd");
         };
-        modularInteract->onHighlightBegin += [self] { self->Note("highlightBegin"); };
-        modularInteract->onHighlightEnd += [self] { self->Note("highlightEnd"); };
-        modularInteract->onMoveGrabbedObject += [self](glm::vec3, glm::quat, glm::vec3, glm::quat, bool teleport) {
+        modularInteract()->onHighlightBegin += [self] { self->Note("highlightBegin"); };
+        modularInteract()->onHighlightEnd += [self] { self->Note("highlightEnd"); };
+        modularInteract()->onMoveGrabbedObject += [self](glm::vec3, glm::quat, glm::vec3, glm::quat, bool teleport) {
             self->Note(teleport ? "moveTeleport" : "move");
         };
     }
@@ -56,9 +56,9 @@ public:
     void Note(const std::string& hook) {
         if (!journal) return;
         auto* body = GetComponent<engine::Rigidbody>();
-        journal->push_back(gameObject().name() + " " + hook + (modularInteract->isGrabbed() ? " held" : " free") +
+        journal->push_back(gameObject().name() + " " + hook + (modularInteract()->isGrabbed() ? " held" : " free") +
                            (body && body->isKinematic() ? " kinematic" : " dynamic") +
-                           (modularInteract->snapVolume ? " snapped" : ""));
+                           (modularInteract()->snapVolume() ? " snapped" : ""));
     }
 };
 

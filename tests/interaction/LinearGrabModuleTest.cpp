@@ -51,7 +51,7 @@ TEST(LinearGrabModule, FirstFrameTurnsTheTravelIntoHalfOfItInWorldSpace) {
     Drawer drawer(engine, {1, 2, 3}, {0, 0, 2}, 0.0f, turned);
     engine.Tick(grab_test::kStep);
     ExpectNear(drawer.module->_movementConstraint, {1, 0, 0});
-    ExpectNear(drawer.module->_initPos, {2, 2, 3});
+    ExpectNear(drawer.module->initPos(), {2, 2, 3});
     ExpectNear(drawer.position(), {1, 2, 3});
     EXPECT_NEAR(drawer.module->GetProgress(), 1.0f, kTol);
     EXPECT_TRUE(drawer.reports.empty());  // only moves while held report
@@ -85,7 +85,7 @@ TEST_P(LinearGrabModuleDefaultState, PlacesTheSliderAndReportsFromThere) {
     SimulatedHand hand(engine, c.placed);
     hand.Settle();
     hand.Squeeze();
-    ASSERT_EQ(hand.held(), drawer.module->modularInteract.get());
+    ASSERT_EQ(hand.held(), drawer.module->modularInteract().get());
     ASSERT_FALSE(drawer.reports.empty());
     EXPECT_NEAR(drawer.reports.front(), c.progress, kTol);
     ExpectNear(drawer.position(), c.placed);

@@ -48,8 +48,8 @@ struct Rig {
 TEST(MirrorProgressToMovement, CreationStepNotesWhereTheFollowerStands) {
     Engine engine;
     Rig rig(engine, false);
-    ExpectNear(rig.follower->initPos, {0, 2, 0});
-    EXPECT_EQ(rig.follower->internalProgress, 0.0f);
+    ExpectNear(rig.follower->initPos(), {0, 2, 0});
+    EXPECT_EQ(rig.follower->internalProgress(), 0.0f);
 }
 
 TEST(MirrorProgressToMovement, UnsetTransformIsTheComponentsOwn) {
@@ -61,7 +61,7 @@ TEST(MirrorProgressToMovement, UnsetTransformIsTheComponentsOwn) {
         follower = &go.AddComponent<MirrorProgressToMovement>();
     });
     EXPECT_EQ(follower->_influencedTransform.get(), &follower->transform());
-    ExpectNear(follower->initPos, {1, 0, 0});
+    ExpectNear(follower->initPos(), {1, 0, 0});
 }
 
 struct FollowCase {
@@ -84,7 +84,7 @@ TEST_P(MirrorProgressToMovementFollow, MovesWithTheSlider) {
     for (std::size_t i = 0; i < c.handZ.size(); ++i) {
         SCOPED_TRACE(i);
         hand.MoveAndStep({0, 0, c.handZ[i]});
-        EXPECT_NEAR(rig.follower->internalProgress, c.followerQ[i], kTol);
+        EXPECT_NEAR(rig.follower->internalProgress(), c.followerQ[i], kTol);
         ExpectNear(rig.flap->transform().position(), {0, 2 + c.followerQ[i], 0});
     }
 }
@@ -104,10 +104,10 @@ TEST(MirrorProgressToMovement, ResetInternalProgressRearmsAOneWayFollower) {
     hand.Squeeze();
     hand.MoveAndStep({0, 0, 0.8f});
     hand.MoveAndStep({0, 0, 0.3f});
-    EXPECT_NEAR(rig.follower->internalProgress, 0.8f, kTol);
+    EXPECT_NEAR(rig.follower->internalProgress(), 0.8f, kTol);
     rig.follower->SetInternalProgress(0.0f);
     hand.MoveAndStep({0, 0, 0.3f});
-    EXPECT_NEAR(rig.follower->internalProgress, 0.3f, kTol);
+    EXPECT_NEAR(rig.follower->internalProgress(), 0.3f, kTol);
     ExpectNear(rig.flap->transform().position(), {0, 2.3f, 0});
 }
 

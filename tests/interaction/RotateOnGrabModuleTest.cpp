@@ -233,7 +233,7 @@ TEST_P(RotateOnGrabModuleTurn, TheHandTurnsTheKnobWithinItsRange) {
     SimulatedHand hand(engine, AroundUp(grabAt));
     hand.Settle();
     hand.Squeeze();
-    ASSERT_EQ(hand.held(), knob.module->modularInteract.get());
+    ASSERT_EQ(hand.held(), knob.module->modularInteract().get());
     EXPECT_NEAR(knob.localY(), c.start, kAngleTol);  // no jump at the grab
 
     hand.MoveAndStep(AroundUp(grabAt + c.target - c.start));
@@ -356,9 +356,9 @@ TEST(RotateOnGrabModule, GrabOffsetTurnsTheHandOntoTheReferenceAndIsLogged) {
         log.Clear();
         hand.Squeeze();
         ASSERT_NE(hand.held(), nullptr);
-        EXPECT_LT(glm::length(knob.module->offset * handDirection - knob.module->InitRelVec()), kTol);
+        EXPECT_LT(glm::length(knob.module->offset() * handDirection - knob.module->InitRelVec()), kTol);
         // Even from straight behind the reference the offset turns about the knob's own axis.
-        const glm::vec3 euler = engine::QuatToEuler(knob.module->offset);
+        const glm::vec3 euler = engine::QuatToEuler(knob.module->offset());
         EXPECT_NEAR(std::min(euler.x, 360.0f - euler.x), 0.0f, kAngleTol);
         EXPECT_NEAR(std::min(euler.z, 360.0f - euler.z), 0.0f, kAngleTol);
         int offsetLines = 0;
@@ -392,7 +392,7 @@ TEST_P(RotateOnGrabModuleWarning, NegativeConstraintsAreOnlyReported) {
         EXPECT_EQ(entry.context, "knob");
     }
     EXPECT_EQ(warnings, c.warns ? 1 : 0);
-    EXPECT_LT(glm::length(knob.module->planeVec - glm::vec3(0, 1, 0)), kTol);  // it runs on
+    EXPECT_LT(glm::length(knob.module->planeVec() - glm::vec3(0, 1, 0)), kTol);  // it runs on
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RotateOnGrabModuleWarning,

@@ -27,7 +27,7 @@ Volume& MakeVolume(Engine& e, Volume& v, glm::vec3 position = {0, 0, 0}) {
 }
 
 bool Holds(const SnapVolume& volume, const ModularInteract& m) {
-    for (const auto& r : volume.snappedObjects)
+    for (const auto& r : volume.snappedObjects())
         if (r.get() == &m) return true;
     return false;
 }
@@ -42,12 +42,12 @@ TEST(SnapVolume, SnapsAFreeIngredientThatEnters) {
     auto kind = std::make_shared<IngredientSO>("tomato");
     ModularInteract& food = MakeFood(engine, "tomato", {3, 0, 0}, nullptr, kind);
     engine.Tick(kStep);
-    EXPECT_TRUE(v.snap->snappedObjects.empty());
+    EXPECT_TRUE(v.snap->snappedObjects().empty());
 
     food.transform().SetPosition({0.2f, 0, 0});
     engine.Tick(kStep);
     ASSERT_TRUE(Holds(*v.snap, food));
-    EXPECT_EQ(food.snapVolume.get(), v.snap);
+    EXPECT_EQ(food.snapVolume(), v.snap);
     EXPECT_EQ(food.transform().parent(), &v.snap->transform());
     EXPECT_TRUE(food.GetComponent<engine::Rigidbody>()->isKinematic());
     EXPECT_NEAR(food.transform().position().x, 0.2f, 1e-5f);  // snapPosition is off
@@ -87,8 +87,8 @@ TEST(SnapVolume, CapacityOneRefusesASecondObjectButRaisesOnSnap) {
     ModularInteract& second = MakeFood(engine, "second", {-0.3f, 0, 0}, nullptr, kind);
     engine.Tick(kStep);
     EXPECT_FALSE(Holds(*v.snap, second));
-    EXPECT_EQ(v.snap->snappedObjects.size(), 1u);
-    EXPECT_FALSE(second.snapVolume);
+    EXPECT_EQ(v.snap->snappedObjects().size(), 1u);
+    EXPECT_FALSE(second.snapVolume());
     EXPECT_EQ(second.transform().parent(), nullptr);
     EXPECT_FALSE(second.GetComponent<engine::Rigidbody>()->isKinematic());
     EXPECT_EQ(v.snaps, 2);
@@ -175,7 +175,7 @@ TEST_P(SnapVolumeExit, FiltersRemoval) {
     EXPECT_EQ(v.unsnaps, c.removed ? 1 : 0);
     EXPECT_EQ(log.Count("RemoveModular"), c.removed ? 1 : 0);
     if (c.removed) {
-        EXPECT_FALSE(food.snapVolume);
+        EXPECT_FALSE(food.snapVolume());
         EXPECT_EQ(food.transform().parent(), nullptr);
         EXPECT_EQ(log.Count("False - True"), 1);
         EXPECT_EQ(log.Count("Unsnaping - leek (GameObject)"), 1);
@@ -219,7 +219,7 @@ TEST(SnapVolume, UnforcedUnsnapOfAFreeKinematicObjectCancels) {
     food.transform().SetPosition({3, 0, 0});  // kinematic now, moved out by hand of the test
     engine.Tick(kStep);
     EXPECT_TRUE(Holds(*v.snap, food));
-    EXPECT_EQ(food.snapVolume.get(), v.snap);
+    EXPECT_EQ(food.snapVolume(), v.snap);
     EXPECT_EQ(food.transform().parent(), &v.snap->transform());
     EXPECT_EQ(v.unsnaps, 0);
     const std::vector<std::string> expected{"No Collider attached to Grabbable", "RemoveModular",
@@ -238,7 +238,7 @@ TEST(SnapVolume, UnsnapOfAnInactiveObjectOnlyLeavesTheList) {
     v.snap->UnsnapObject(food, true);
     EXPECT_FALSE(Holds(*v.snap, food));
     EXPECT_EQ(v.unsnaps, 1);
-    EXPECT_EQ(food.snapVolume.get(), v.snap);
+    EXPECT_EQ(food.snapVolume(), v.snap);
     EXPECT_EQ(food.transform().parent(), &v.snap->transform());
 }
 
@@ -264,7 +264,7 @@ TEST(SnapVolume, DestroyingASnappedObjectTakesItOutOfTheList) {
     ASSERT_TRUE(Holds(*v.snap, food));
     engine::Object::Destroy(food.gameObject());
     engine.Tick(kStep);
-    EXPECT_TRUE(v.snap->snappedObjects.empty());
+    EXPECT_TRUE(v.snap->snappedObjects().empty());
     EXPECT_EQ(v.unsnaps, 1);
     EXPECT_EQ(log.Count("On Destroy"), 1);
     EXPECT_EQ(log.Count("On Disable - fish (GameObject)"), 1);

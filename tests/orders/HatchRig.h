@@ -80,7 +80,7 @@ protected:
     void TakeDoor() {
         hand.Settle();
         hand.Squeeze();
-        ASSERT_EQ(hand.held(), door->modularInteract.get());
+        ASSERT_EQ(hand.held(), door->modularInteract().get());
     }
     // The hand slides the door to `progress` (1 at rest, 0 fully open).
     void DoorTo(float progress) { hand.MoveAndStep(kDoor + glm::vec3(0, 0, 1.0f - progress)); }
