@@ -1,6 +1,9 @@
 #include "engine/core/GameObject.h"
 
+#include <stdexcept>
+
 #include "engine/core/Engine.h"
+#include "engine/core/MissingReferenceError.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -27,6 +30,18 @@ void GameObject::AttachWithFactory(std::unique_ptr<Component> component, Factory
     c.factory_ = factory;
     components_.push_back(std::move(component));
     engine_->OnComponentAttached(c);
+}
+
+Component& GameObject::AddComponent(ComponentFactory factory) {
+    std::unique_ptr<Component> component = factory ? factory() : nullptr;
+    if (!component) throw std::invalid_argument("AddComponent: the factory made no component");
+    Component& ref = *component;
+    AttachWithFactory(std::move(component), factory);
+    return ref;
+}
+
+void GameObject::ThrowMissingComponent(const std::type_info& type) const {
+    throw MissingReferenceError(std::string("No ") + type.name() + " on " + name());
 }
 
 int GameObject::ChildCount() const { return transform_->childCount(); }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <typeinfo>
+
 #include "engine/core/Engine.h"
 #include "tests/engine/Recorder.h"
 
@@ -37,4 +40,20 @@ TEST(Ref, CopiesShareTheTargetAndResetLeavesOthers) {
     a.Reset();
     EXPECT_FALSE(a);
     EXPECT_EQ(b.get(), &go);
+}
+
+TEST(GameObject, RequireComponentFailsAsAMissingReference) {
+    engine::Engine engine;
+    engine::GameObject& go = engine.CreateGameObject("pot");
+    Recorder& r = go.AddComponent<Recorder>();
+    EXPECT_EQ(&go.RequireComponent<Recorder>(), &r);
+    EXPECT_EQ(&go.RequireComponent<engine::Component>(), &go.transform());  // the first of its kind
+    engine::Object::Destroy(r);
+    engine.Tick(0.01f);
+    try {
+        (void)go.RequireComponent<Recorder>();
+        FAIL() << "a destroyed component is missing";
+    } catch (const engine::MissingReferenceError& e) {
+        EXPECT_EQ(std::string(e.what()), std::string("No ") + typeid(Recorder).name() + " on pot");
+    }
 }
