@@ -242,16 +242,17 @@ TEST_F(Hatch, EveryHatchScoresAgainstTheOneOrder) {
     LinearGrabModule* firstDoor = door;
     std::vector<float> firstResults;
     std::swap(firstResults, results);
-    GameObject& second = engine.CreateGameObject("secondHatch");
-    second.SetActive(false);
-    second.transform().SetPosition({0, 0, 10});
-    auto& trigger = second.AddComponent<engine::BoxCollider>();
-    trigger.SetTrigger(true);
-    auto& other = second.AddComponent<FoodHole>();
-    other.linearGrabModule = engine::Ref<LinearGrabModule>(firstDoor);
     std::vector<float> otherResults;
-    other.onCheckSuccess.AddListener([&](float v) { otherResults.push_back(v); });
-    second.SetActive(true);
+    {
+        engine::SceneBatch scene(engine);
+        auto second = scene.Object("secondHatch").Position({0, 0, 10});
+        second.Add<engine::BoxCollider>(
+            [](engine::BoxCollider& trigger) { trigger.SetTrigger(true); });
+        second.Add<FoodHole>([&](FoodHole& other) {
+            other.linearGrabModule = engine::Ref<LinearGrabModule>(firstDoor);
+            other.onCheckSuccess.AddListener([&](float v) { otherResults.push_back(v); });
+        });
+    }
     Order({b});
     Food(b);
     Food(a, {0, 0, 10});

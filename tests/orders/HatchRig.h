@@ -1,11 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/log/LogCapture.h"
 #include "engine/physics/BoxCollider.h"
@@ -15,6 +16,7 @@
 #include "game/orders/FoodHole.h"
 #include "game/orders/SetGoalRecipe.h"
 #include "tests/interaction/SimulatedHand.h"
+#include "tests/support/SceneObjects.h"
 
 // A delivery hatch with its sliding door, a hand at the door, and helpers to order and to put
 // food in, for the hatch's tests.
@@ -40,42 +42,36 @@ protected:
 
     // A 1 m trigger at kHatch with its FoodHole, and the door's slider at kDoor.
     void Build() {
-        grab_test::Build(engine, "door", kDoor, [&](engine::GameObject& go) {
-            grab_test::AddGrabbableBox(go, {0.2f, 0.2f, 0.2f});
-            door = &go.AddComponent<LinearGrabModule>();
-            door->_movementConstraint = {0, 0, 1};
+        engine::SceneBatch scene(engine);
+        auto doorObject = scene.Object("door").Position(kDoor);
+        grab_test::AddGrabbableBox(doorObject, {0.2f, 0.2f, 0.2f});
+        door = &doorObject.Add<LinearGrabModule>([](LinearGrabModule& slider) {
+            slider._movementConstraint = {0, 0, 1};
         });
-        grab_test::Build(engine, "hatch", kHatch, [&](engine::GameObject& go) {
-            auto& trigger = go.AddComponent<engine::BoxCollider>();
-            trigger.SetSize({1, 1, 1});
-            trigger.SetTrigger(true);
-            hole = &go.AddComponent<FoodHole>();
-            hole->linearGrabModule = engine::Ref<LinearGrabModule>(door);
-            hole->onCheckSuccess.AddListener([this](float value) { results.push_back(value); });
+        auto hatch = scene.Object("hatch").Position(kHatch);
+        galley_test::AddBox(hatch, {1, 1, 1}, true);
+        hole = &hatch.Add<FoodHole>([this](FoodHole& foodHole) {
+            foodHole.linearGrabModule = engine::Ref<LinearGrabModule>(door);
+            foodHole.onCheckSuccess.AddListener([this](float value) { results.push_back(value); });
         });
     }
 
     // An ingredient of `kind` at `position`: one box, or two side by side on the same object.
     Ingredient& Food(const Kind& kind, glm::vec3 position = kHatch, bool twoColliders = false) {
-        engine::GameObject& go = engine.CreateGameObject(kind ? kind->name : "food");
-        go.transform().SetPosition(position);
-        go.AddComponent<engine::BoxCollider>().SetSize({0.1f, 0.1f, 0.1f});
-        if (twoColliders) {
-            auto& second = go.AddComponent<engine::BoxCollider>();
-            second.SetSize({0.1f, 0.1f, 0.1f});
-            second.SetCenter({0.15f, 0, 0});
-        }
-        auto& body = go.AddComponent<engine::Rigidbody>();
-        body.SetUseGravity(false);
-        auto& ingredient = go.AddComponent<Ingredient>();
-        ingredient.ingredientSo = kind;
-        return ingredient;
+        engine::SceneBatch scene(engine);
+        auto food = scene.Object(kind ? kind->name : "food").Position(position);
+        galley_test::AddBox(food, {0.1f, 0.1f, 0.1f});
+        if (twoColliders) galley_test::AddBox(food, {0.1f, 0.1f, 0.1f}).SetCenter({0.15f, 0, 0});
+        food.Add<engine::Rigidbody>([](engine::Rigidbody& body) { body.SetUseGravity(false); });
+        return food.Add<Ingredient>(
+            [&](Ingredient& ingredient) { ingredient.ingredientSo = kind; });
     }
 
     void Order(const std::vector<Kind>& kinds) {
-        engine::GameObject& go = engine.CreateGameObject("goal");
-        auto& goal = go.AddComponent<SetGoalRecipe>();
-        *goal.wantedIngredients = kinds;
+        engine::SceneBatch scene(engine);
+        auto& goal = scene.Object("goal").Add<SetGoalRecipe>(
+            [&](SetGoalRecipe& order) { *order.wantedIngredients = kinds; });
+        scene.Commit();
         goal.UpdateFoodHole();
     }
 
