@@ -5,11 +5,10 @@
 // setting their transforms and stepping a frame; the trigger notifications are Bullet's.
 
 #include <cmath>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -32,6 +31,7 @@
 #include "game/cooking/RecipeCollection.h"
 #include "game/cooking/Temperature.h"
 #include "game/interaction/ModularInteract.h"
+#include "tests/cooking/KitchenParts.h"
 
 namespace cooking_test {
 
@@ -44,39 +44,24 @@ class Kitchen {
 public:
     explicit Kitchen(float frame = kFrame) : frame_(frame) {
         engine.SetFixedDeltaTime(frame);
-        auto& heatObject = engine.CreateGameObject("Heat");
-        heat = &heatObject.AddComponent<Temperature>();
-        heat->temperature = 100.0f;
-
-        auto& pan = engine.CreateGameObject("Pan");
-        pan.transform().SetPosition(kInside);
-        auto& trigger = pan.AddComponent<engine::BoxCollider>();
-        trigger.SetSize(glm::vec3(2.0f));
-        trigger.SetTrigger(true);
-        volume = &pan.AddComponent<CookingVolume>();
         collection = std::make_shared<RecipeCollection>();
-        volume->_recipeCollection = collection;
-        volume->_temperature = engine::Ref<Temperature>(heat);
-        volume->_cookOnCollision = true;
+        engine::SceneBatch scene(engine);
+        heat =
+            &scene.Object("Heat").Add<Temperature>([](Temperature& t) { t.temperature = 100.0f; });
+        auto pan = scene.Object("Pan").Position(kInside);
+        galley_test::AddBox(pan, glm::vec3(2.0f), true);
+        volume = &pan.Add<CookingVolume>([&](CookingVolume& v) {
+            v._recipeCollection = collection;
+            v._temperature = engine::Ref<Temperature>(heat);
+            v._cookOnCollision = true;
+        });
     }
 
     // A kind whose template shows `mesh` (a shared default when none is given).
     std::shared_ptr<IngredientSO> Kind(const std::string& name, std::shared_ptr<engine::Mesh> mesh = nullptr) {
-        auto kind = std::make_shared<IngredientSO>(name);
-        auto& prefab = engine.CreatePrefab(name);
-        auto& body = prefab.AddComponent<engine::Rigidbody>();
-        body.SetKinematic(true);
-        body.SetUseGravity(false);
-        prefab.AddComponent<engine::SphereCollider>().SetRadius(0.1f);
-        prefab.AddComponent<engine::MeshFilter>().SetSharedMesh(mesh ? mesh : sharedMesh);
-        auto material = std::make_shared<engine::Material>(name);
-        material->SetTexture("_Texture", std::make_shared<engine::Texture>(name));
-        material->SetColor("_Color", glm::vec4(static_cast<float>(kinds_.size()) / 10.0f, 0.5f, 0.5f, 1.0f));
-        prefab.AddComponent<engine::MeshRenderer>().SetSharedMaterial(material);
-        prefab.AddComponent<ModularInteract>();
-        auto& ingredient = prefab.AddComponent<Ingredient>();
-        ingredient.ingredientSo = kind;
-        kind->ingredientTemplate = engine::Ref<Ingredient>(ingredient);
+        auto kind =
+            MakeKind(engine, name, mesh ? mesh : sharedMesh,
+                     glm::vec4(static_cast<float>(kinds_.size()) / 10.0f, 0.5f, 0.5f, 1.0f));
         kinds_.push_back(kind);
         return kind;
     }
@@ -119,10 +104,18 @@ public:
 
     // A particle template the volume copies for each process in range.
     engine::ParticleSystem& AddParticleTemplate() {
-        auto& prefab = engine.CreatePrefab("CookingParticles");
-        auto& effect = prefab.AddComponent<engine::ParticleSystem>();
+        engine::SceneBatch scene(engine);
+        auto& effect = scene.Prefab("CookingParticles").Add<engine::ParticleSystem>();
         volume->_cookingParticleSystemTemplate = engine::Ref<engine::ParticleSystem>(effect);
         return effect;
+    }
+
+    // A place the volume puts its products at, instead of where the ingredients were.
+    engine::Transform& OutputAt(glm::vec3 position) {
+        engine::SceneBatch scene(engine);
+        engine::Transform& place = scene.Object("Plate").Position(position).transform();
+        volume->_overridePosition = engine::Ref<engine::Transform>(place);
+        return place;
     }
 
     std::vector<engine::Ref<Ingredient>>& contents() { return *volume->_volumeContents; }

@@ -15,6 +15,7 @@
 #include "game/interaction/LinearGrabModule.h"
 #include "game/orders/FoodHole.h"
 #include "game/orders/SetGoalRecipe.h"
+#include "tests/cooking/KitchenParts.h"
 #include "tests/interaction/SimulatedHand.h"
 #include "tests/support/SceneObjects.h"
 
@@ -58,13 +59,7 @@ protected:
 
     // An ingredient of `kind` at `position`: one box, or two side by side on the same object.
     Ingredient& Food(const Kind& kind, glm::vec3 position = kHatch, bool twoColliders = false) {
-        engine::SceneBatch scene(engine);
-        auto food = scene.Object(kind ? kind->name : "food").Position(position);
-        galley_test::AddBox(food, {0.1f, 0.1f, 0.1f});
-        if (twoColliders) galley_test::AddBox(food, {0.1f, 0.1f, 0.1f}).SetCenter({0.15f, 0, 0});
-        food.Add<engine::Rigidbody>([](engine::Rigidbody& body) { body.SetUseGravity(false); });
-        return food.Add<Ingredient>(
-            [&](Ingredient& ingredient) { ingredient.ingredientSo = kind; });
+        return cooking_test::MakeIngredient(engine, kind, position, twoColliders);
     }
 
     void Order(const std::vector<Kind>& kinds) {
