@@ -1,10 +1,10 @@
-#include "engine/ui/Image.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Image.h"
 
 namespace {
 
@@ -14,8 +14,8 @@ using engine::Sprite;
 TEST(ImageTest, InstantiateKeepsTheSpriteItself) {
     engine::Engine engine;
     auto happy = std::make_shared<Sprite>("Happy");
-    auto& go = engine.CreateGameObject("rating");
-    auto& image = go.AddComponent<Image>();
+    auto& image = engine::SceneBatch(engine).Object("rating").Add<Image>();
+    engine::GameObject& go = image.gameObject();
     EXPECT_EQ(image.sprite(), nullptr);
     image.SetSprite(happy);
     image.SetColor(glm::vec4(0.5f));

@@ -1,10 +1,10 @@
-#include "engine/ui/Text.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -12,8 +12,8 @@ using engine::Text;
 
 TEST(TextTest, TextAndColourReadBackAndAreCopied) {
     engine::Engine engine;
-    auto& go = engine.CreateGameObject("room code");
-    auto& text = go.AddComponent<Text>();
+    auto& text = engine::SceneBatch(engine).Object("room code").Add<Text>();
+    engine::GameObject& go = text.gameObject();
     text.SetText("AB12");
     text.SetColor({1.0f, 0.0f, 0.0f, 1.0f});
     EXPECT_EQ(text.text(), "AB12");
@@ -46,7 +46,7 @@ TEST(TextTest, ShownTextLeavesOutRenderedTags) {
 
 TEST(TextTest, WithoutRichTextTagsAreShown) {
     engine::Engine engine;
-    auto& text = engine.CreateGameObject("t").AddComponent<Text>();
+    auto& text = engine::SceneBatch(engine).Object("t").Add<Text>();
     text.SetText("<b>x</b>");
     EXPECT_EQ(text.shownText(), "x");
     text.SetRichText(false);

@@ -1,14 +1,13 @@
-#include "engine/xr/SimulatedXRInput.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
 #include <stdexcept>
 
-#include <glm/gtc/quaternion.hpp>
-
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/log/LogCapture.h"
+#include "engine/xr/SimulatedXRInput.h"
 #include "engine/xr/XRCameraRig.h"
 #include "engine/xr/XRScreenFade.h"
 
@@ -54,7 +53,7 @@ TEST_P(SimulatedButtons, DownAndUpShowOnlyInTheFrameOfTheChange) {
     const ButtonCase& c = GetParam();
     SimulatedXRInput input;
     Engine engine;
-    auto& watcher = engine.CreateGameObject("watcher").AddComponent<ButtonWatcher>();
+    auto& watcher = engine::SceneBatch(engine).Object("watcher").Add<ButtonWatcher>();
     if (c.inside) watcher.script = [&](long long f) { c.inside(input, f); };
     for (long long f = 1; f <= 4; ++f) {
         if (c.between) c.between(input, f);
@@ -166,23 +165,23 @@ TEST(CameraRig, MovesAnchorsAfterTheFrameUpdatesThenRaisesAnchorsUpdated) {
     SimulatedXRInput input;
     engine::LogCapture log;
     Engine engine;
-    GameObject& rigObject = engine.CreateGameObject("rig");
-    GameObject& space = engine.CreateGameObject("tracking");
-    space.transform().SetParent(&rigObject.transform());
-    space.transform().SetPosition({0, 1, 0});
-    GameObject& right = engine.CreateGameObject("right");
-    right.transform().SetParent(&space.transform(), false);
-    GameObject& left = engine.CreateGameObject("left");
-    left.transform().SetParent(&space.transform(), false);
-    auto& rig = rigObject.AddComponent<engine::XRCameraRig>();
-    rig.trackingSpace = space.transform();
-    rig.rightHandAnchor = right.transform();
-    rig.leftHandAnchor = left.transform();
-    auto& reader = rigObject.AddComponent<AnchorReader>();
-    reader.anchor = right.transform();
+    engine::SceneBatch scene(engine);
+    auto rigObject = scene.Object("rig");
+    auto space = rigObject.Child("tracking").Position({0, 1, 0});
+    auto right = space.Child("right");
+    auto left = space.Child("left");
+    auto& rig = rigObject.Add<engine::XRCameraRig>([&](engine::XRCameraRig& r) {
+        r.trackingSpace = space.transform();
+        r.rightHandAnchor = right.transform();
+        r.leftHandAnchor = left.transform();
+    });
+    auto& reader =
+        rigObject.Add<AnchorReader>([&](AnchorReader& r) { r.anchor = right.transform(); });
+    auto& throwing = scene.Object("thrower").Add<AnchorReader>();
+    GameObject& thrower = throwing.gameObject();
+    scene.Commit();
 
-    GameObject& thrower = engine.CreateGameObject("thrower");
-    rig.OnAnchorsUpdated(thrower.AddComponent<AnchorReader>(), [] { throw std::runtime_error("hand failed"); });
+    rig.OnAnchorsUpdated(throwing, [] { throw std::runtime_error("hand failed"); });
     rig.OnAnchorsUpdated(reader, [&] {
         reader.seen.push_back("anchors x=" + std::to_string(right.transform().localPosition().x) +
                               " world y=" + std::to_string(right.transform().position().y));
@@ -210,7 +209,7 @@ TEST(CameraRig, MovesAnchorsAfterTheFrameUpdatesThenRaisesAnchorsUpdated) {
 
 TEST(ScreenFade, FadesOutOverItsDurationAndIsFoundAsTheInstance) {
     Engine engine;
-    auto& fade = engine.CreateGameObject("fade").AddComponent<engine::XRScreenFade>();
+    auto& fade = engine::SceneBatch(engine).Object("fade").Add<engine::XRScreenFade>();
     fade.fadeTime = 0.5f;
     EXPECT_EQ(engine::XRScreenFade::instance(), &fade);
     engine.Tick(0.1f);
