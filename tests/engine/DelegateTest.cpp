@@ -1,12 +1,12 @@
-#include "engine/events/Delegate.h"
-
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
+#include "engine/events/Delegate.h"
 #include "engine/events/EventList.h"
 #include "engine/log/LogCapture.h"
-
-#include <stdexcept>
 
 TEST(Delegate, CallsInSubscriptionOrderAndDefersChangesMadeDuringACall) {
     engine::Delegate<int> d;
@@ -76,8 +76,8 @@ TEST(EventList, RaisesInOrderAndSkipsDestroyedTargets) {
         void Take(float v) { out->push_back(v); }
     };
     std::vector<float> seen;
-    auto& a = engine.CreateGameObject("a").AddComponent<Target>();
-    auto& b = engine.CreateGameObject("b").AddComponent<Target>();
+    auto& a = engine::SceneBatch(engine).Object("a").Add<Target>();
+    auto& b = engine::SceneBatch(engine).Object("b").Add<Target>();
     a.out = b.out = &seen;
     engine::EventList<float> list;
     list.Invoke(1.0f);  // an empty list is skipped

@@ -1,11 +1,11 @@
-#include "engine/core/Ref.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <typeinfo>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
 #include "tests/engine/Recorder.h"
 
 using engine::Ref;
@@ -17,8 +17,8 @@ TEST(Ref, EmptyAndDestroyedReferencesCountAsAbsent) {
     EXPECT_TRUE(empty == nullptr);
     EXPECT_THROW((void)empty->name(), engine::MissingReferenceError);
 
-    engine::GameObject& go = engine.CreateGameObject("x");
-    Recorder& r = go.AddComponent<Recorder>();
+    Recorder& r = engine::SceneBatch(engine).Object("x").Add<Recorder>();
+    engine::GameObject& go = r.gameObject();
     Ref<engine::GameObject> toObject(go);
     Ref<engine::Component> toComponent(static_cast<engine::Component*>(&r));
     Ref<Recorder> typed(r);
@@ -34,7 +34,7 @@ TEST(Ref, EmptyAndDestroyedReferencesCountAsAbsent) {
 
 TEST(Ref, CopiesShareTheTargetAndResetLeavesOthers) {
     engine::Engine engine;
-    engine::GameObject& go = engine.CreateGameObject("x");
+    engine::GameObject& go = engine::SceneBatch(engine).Object("x").gameObject();
     Ref<engine::GameObject> a(go);
     Ref<engine::GameObject> b = a;
     a.Reset();
@@ -44,8 +44,8 @@ TEST(Ref, CopiesShareTheTargetAndResetLeavesOthers) {
 
 TEST(GameObject, RequireComponentFailsAsAMissingReference) {
     engine::Engine engine;
-    engine::GameObject& go = engine.CreateGameObject("pot");
-    Recorder& r = go.AddComponent<Recorder>();
+    Recorder& r = engine::SceneBatch(engine).Object("pot").Add<Recorder>();
+    engine::GameObject& go = r.gameObject();
     EXPECT_EQ(&go.RequireComponent<Recorder>(), &r);
     EXPECT_EQ(&go.RequireComponent<engine::Component>(), &go.transform());  // the first of its kind
     engine::Object::Destroy(r);

@@ -1,10 +1,11 @@
-#include "engine/core/SceneManager.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "tests/engine/Recorder.h"
+#include "tests/support/Journal.h"
 
 using engine::Engine;
 using engine::GameObject;
@@ -12,10 +13,12 @@ using engine::GameObject;
 namespace {
 void RegisterTwo(Engine& engine, std::vector<std::string>& journal) {
     engine.scenes().Register("Menu", 0, [&](Engine& e, engine::Scene&) {
-        e.CreateGameObject("menuItem").AddComponent<Recorder>(&journal, "menu");
+        engine::SceneBatch(e)
+            .Object("menuItem")
+            .Add<Recorder>(galley_test::Writes(journal, "menu"));
     });
     engine.scenes().Register("Kitchen", 1, [&](Engine& e, engine::Scene&) {
-        e.CreateGameObject("stove").AddComponent<Recorder>(&journal, "stove");
+        engine::SceneBatch(e).Object("stove").Add<Recorder>(galley_test::Writes(journal, "stove"));
     });
 }
 }  // namespace
@@ -25,7 +28,7 @@ TEST(SceneManager, LoadingReplacesTheSceneAndKeepsPersistentObjects) {
     Engine engine;
     RegisterTwo(engine, journal);
     engine.scenes().LoadScene(0);
-    GameObject* keeper = &engine.CreateGameObject("keeper");
+    GameObject* keeper = &engine::SceneBatch(engine).Object("keeper").gameObject();
     engine.scenes().DontDestroyOnLoad(*keeper);
     engine::Ref<GameObject> menuItem(engine.Find("menuItem"));
     std::vector<std::string> loaded;

@@ -281,13 +281,13 @@ TEST_F(Kitchen, ThePlayersBodyIgnoresAHeldObjectUntilATenthOfASecondAfterRelease
 
 TEST_F(Kitchen, AParentingHandCarriesTheObjectAsAChildAndHidesItsModel) {
     engine::MeshRenderer* model = nullptr;
-    Hand hand =
-        MakeHand(engine, *rig.right, "hand", kRight, HandShape{}, [&](Grabber& g, SceneBatch&) {
-            g.m_parentHeldObject = true;
-            g.m_hideHandOnGrab = true;
-            model = &g.gameObject().AddComponent<engine::MeshRenderer>();
-            g.m_renderer = engine::Ref<engine::Renderer>(model);
-        });
+    Hand hand = MakeHand(engine, *rig.right, "hand", kRight, HandShape{},
+                         [&](Grabber& g, engine::ObjectBuilder& handObject) {
+                             g.m_parentHeldObject = true;
+                             g.m_hideHandOnGrab = true;
+                             model = &handObject.Add<engine::MeshRenderer>();
+                             g.m_renderer = engine::Ref<engine::Renderer>(model);
+                         });
     ModularInteract& food = MakeFood(engine, "food", {0.1f, 0, 0}, &journal, nullptr, false);
     engine.Run(2, kStep);
     Grip(kRight, 1.0f);
@@ -303,11 +303,12 @@ TEST_F(Kitchen, AParentingHandCarriesTheObjectAsAChildAndHidesItsModel) {
 
 TEST_F(Kitchen, ClosingAnEmptyHandHidesItsModelToo) {
     engine::MeshRenderer* model = nullptr;
-    MakeHand(engine, *rig.right, "hand", kRight, HandShape{}, [&](Grabber& g, SceneBatch&) {
-        g.m_hideHandOnGrab = true;
-        model = &g.gameObject().AddComponent<engine::MeshRenderer>();
-        g.m_renderer = engine::Ref<engine::Renderer>(model);
-    });
+    MakeHand(engine, *rig.right, "hand", kRight, HandShape{},
+             [&](Grabber& g, engine::ObjectBuilder& hand) {
+                 g.m_hideHandOnGrab = true;
+                 model = &hand.Add<engine::MeshRenderer>();
+                 g.m_renderer = engine::Ref<engine::Renderer>(model);
+             });
     engine.Run(2, kStep);
     Grip(kRight, 1.0f);
     EXPECT_TRUE(model->enabled()) << "hidden only by a successful grab";
@@ -539,8 +540,9 @@ TEST_F(Kitchen, ReleasingAnObjectWhoseSnapVolumeIsStillSetSnapsItBack) {
 
 TEST_F(Kitchen, ACollidersCountHasOneEntryPerGrabVolumeItIsIn) {
     Hand hand = MakeHand(
-        engine, *rig.right, "hand", kRight, HandShape{}, [&](Grabber& g, SceneBatch& scene) {
-            auto second = scene.Object("secondVolume", g.transform());
+        engine, *rig.right, "hand", kRight, HandShape{},
+        [&](Grabber& g, engine::ObjectBuilder& handObject) {
+            auto second = handObject.Child("secondVolume");
             g.m_grabVolumes.push_back(engine::Ref<engine::Collider>(AddSphere(second, 0.3f, true)));
         });
     ModularInteract& food = MakeFood(engine, "food", {0.1f, 0, 0}, &journal, nullptr, false);

@@ -66,7 +66,8 @@ struct Hand {
 // A hand below `anchor` (a rig's anchor, or any object for a hand without a rig): a kinematic
 // body, a spherical trigger as grab volume, a grip point and an audio source. The anchor is the
 // node the anchor offset is relative to, so the target pose the hand computes is its own.
-// `configure(Grabber&, engine::SceneBatch&)` sets further fields before the hand's creation step.
+// `configure(Grabber&, engine::ObjectBuilder& hand)` sets further fields and adds further parts
+// before the hand's creation step.
 template <class Configure>
 Hand MakeHand(engine::Engine& e, engine::GameObject& anchor, const std::string& name,
               engine::XRController controller, HandShape shape, Configure&& configure) {
@@ -92,7 +93,7 @@ Hand MakeHand(engine::Engine& e, engine::GameObject& anchor, const std::string& 
         grabber.m_gripTransform = engine::Ref<engine::Transform>(h.grip);
         grabber.m_parentTransform = engine::Ref<engine::Transform>(anchor.transform());
         grabber.audioSource = engine::Ref<engine::AudioSource>(h.audio);
-        configure(grabber, scene);
+        configure(grabber, hand);
     });
     return h;
 }
@@ -102,13 +103,13 @@ requires std::is_invocable_v<Configure&, Grabber&> Hand
 MakeHand(engine::Engine& e, engine::GameObject& anchor, const std::string& name,
          engine::XRController controller, Configure&& configure, float reach = 0.3f) {
     return MakeHand(e, anchor, name, controller, HandShape{reach, false},
-                    [&](Grabber& g, engine::SceneBatch&) { configure(g); });
+                    [&](Grabber& g, engine::ObjectBuilder&) { configure(g); });
 }
 
 inline Hand MakeHand(engine::Engine& e, engine::GameObject& anchor, const std::string& name,
                      engine::XRController controller, float reach = 0.3f) {
     return MakeHand(e, anchor, name, controller, HandShape{reach, false},
-                    [](Grabber&, engine::SceneBatch&) {});
+                    [](Grabber&, engine::ObjectBuilder&) {});
 }
 
 }  // namespace grab_test

@@ -43,7 +43,7 @@ public:
         const Rig rig = MakeRig(e, "cameraRig");
         anchor_ = &rig.Anchor(controller_);
         grabber_ = MakeHand(e, *anchor_, "hand", controller_, HandShape{grabRadius, true},
-                            [](Grabber&, engine::SceneBatch&) {})
+                            [](Grabber&, engine::ObjectBuilder&) {})
                        .grabber;
     }
 

@@ -1,17 +1,16 @@
 #pragma once
 
 // The physics parts of test scenes, added through the engine's authoring layer so each is
-// configured before its creation step, and a journal counter.
+// configured before its creation step.
 
 #include <glm/vec3.hpp>
-#include <string>
-#include <vector>
 
 #include "engine/authoring/ObjectBuilder.h"
 #include "engine/authoring/SceneBatch.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "tests/support/Journal.h"
 
 namespace galley_test {
 
@@ -37,21 +36,6 @@ inline engine::Rigidbody& AddBody(engine::ObjectBuilder object, bool kinematic,
         body.SetKinematic(kinematic);
         body.SetUseGravity(gravity);
     });
-}
-
-// Configures a recording component (one with `journal` and `label`) to write into `journal`.
-inline auto Writes(std::vector<std::string>& journal, std::string label) {
-    return [&journal, label = std::move(label)](auto& recorder) {
-        recorder.journal = &journal;
-        recorder.label = label;
-    };
-}
-
-// How many lines of `journal` are exactly `line`.
-inline int Count(const std::vector<std::string>& journal, const std::string& line) {
-    int n = 0;
-    for (const auto& l : journal) n += l == line ? 1 : 0;
-    return n;
 }
 
 }  // namespace galley_test
