@@ -32,6 +32,7 @@
 #include "game/cooking/Temperature.h"
 #include "game/interaction/ModularInteract.h"
 #include "tests/cooking/KitchenParts.h"
+#include "tests/support/LoggedEngine.h"
 
 namespace cooking_test {
 
@@ -40,7 +41,7 @@ inline constexpr float kFrame = 0.125f;
 inline constexpr glm::vec3 kInside{0.0f, 0.0f, 0.0f};
 inline const glm::vec3 kOutside{0.0f, 20.0f, 0.0f};
 
-class Kitchen {
+class Kitchen : public galley_test::LoggedEngine {
 public:
     explicit Kitchen(float frame = kFrame) : frame_(frame) {
         engine.SetFixedDeltaTime(frame);
@@ -143,8 +144,6 @@ public:
         while (Now() < time) Frame();
     }
 
-    engine::Engine engine;
-    engine::LogCapture log;
     std::shared_ptr<engine::Mesh> sharedMesh = std::make_shared<engine::Mesh>("Round");
     Temperature* heat = nullptr;
     CookingVolume* volume = nullptr;

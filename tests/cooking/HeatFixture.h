@@ -10,10 +10,11 @@
 #include "engine/log/LogCapture.h"
 #include "engine/physics/Rigidbody.h"
 #include "tests/cooking/KitchenParts.h"
+#include "tests/support/LoggedEngine.h"
 
 namespace cooking_test {
 
-class Stove {
+class Stove : public galley_test::LoggedEngine {
 public:
     static constexpr float kFrame = 1.0f / 64.0f;
 
@@ -42,8 +43,6 @@ public:
     void Frame(int count = 1) { engine.Run(count, kFrame); }
     void RunFor(float seconds) { engine.RunFor(seconds, kFrame); }
 
-    engine::Engine engine;
-    engine::LogCapture log;
     AmbientTemperature* ambient = nullptr;
 };
 

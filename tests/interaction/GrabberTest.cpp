@@ -22,26 +22,8 @@ namespace {
 constexpr XRController kLeft = XRController::LeftTouch;
 constexpr XRController kRight = XRController::RightTouch;
 
-class Kitchen : public testing::Test {
+class Kitchen : public HandsTest {
 protected:
-    Journal journal;  // outlives the engine, whose teardown still reports
-    int unsnaps = 0;  // likewise
-    engine::SimulatedXRInput input;
-    engine::Engine engine;
-    engine::LogCapture log;
-    Rig rig = MakeRig(engine);
-
-    engine::GameObject& Anchor(XRController c) { return c == kLeft ? *rig.left : *rig.right; }
-
-    // Places the controller and runs a frame, so the anchors and then the physics see the pose.
-    void MoveController(XRController c, glm::vec3 position, glm::quat rotation = glm::quat(1, 0, 0, 0)) {
-        input.SetPose(c, position, rotation);
-        engine.Run(2, kStep);
-    }
-    void Grip(XRController c, float value) {
-        input.SetGrip(c, value);
-        engine.Tick(kStep);
-    }
     // The journal without the move hook's lines of every anchor update.
     Journal WithoutMoves() const {
         Journal out;

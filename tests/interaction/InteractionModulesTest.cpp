@@ -21,18 +21,8 @@ namespace {
 constexpr XRController kLeft = XRController::LeftTouch;
 constexpr XRController kRight = XRController::RightTouch;
 
-class Modules : public testing::Test {
+class Modules : public HandsTest {
 protected:
-    Journal journal;
-    engine::SimulatedXRInput input;
-    engine::Engine engine;
-    engine::LogCapture log;
-    Rig rig = MakeRig(engine);
-
-    void Grip(XRController c, float value) {
-        input.SetGrip(c, value);
-        engine.Tick(kStep);
-    }
     static engine::MeshRenderer& AddRenderer(engine::ObjectBuilder go) {
         return go.Add<engine::MeshRenderer>([](engine::MeshRenderer& r) {
             r.SetSharedMaterial(std::make_shared<engine::Material>("shared"));

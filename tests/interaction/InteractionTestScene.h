@@ -1,5 +1,8 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
 #include <string>
@@ -18,6 +21,7 @@
 #include "game/interaction/InteractBaseModule.h"
 #include "game/interaction/ModularInteract.h"
 #include "tests/interaction/HandRig.h"
+#include "tests/support/LoggedEngine.h"
 #include "tests/support/SceneObjects.h"
 
 namespace interaction_test {
@@ -93,5 +97,34 @@ ModularInteract& MakeFood(engine::Engine& e, const std::string& name, glm::vec3 
     return MakeFood(e, name, position, journal, kind, ingredient, kinematic,
                     [](engine::ObjectBuilder& food) { (food.Add<Modules>(), ...); });
 }
+
+// What the hand tests' handlers write and the input the rig reads: both outlive the engine,
+// whose teardown still reports.
+struct HandsWitnesses {
+    std::vector<std::string> journal;
+    int unsnaps = 0;
+    engine::SimulatedXRInput input;
+};
+
+// A rig on the simulated input in a logged engine, for tests that add hands and food to it.
+class HandsTest : public testing::Test,
+                  protected HandsWitnesses,
+                  protected galley_test::LoggedEngine {
+protected:
+    Rig rig = MakeRig(engine);
+
+    engine::GameObject& Anchor(engine::XRController c) { return rig.Anchor(c); }
+    // Places the controller and runs two frames, so the anchors and then the physics see the pose.
+    void MoveController(engine::XRController c, glm::vec3 position,
+                        glm::quat rotation = glm::quat(1, 0, 0, 0)) {
+        input.SetPose(c, position, rotation);
+        engine.Run(2, kStep);
+    }
+    // Sets the grip and runs a frame.
+    void Grip(engine::XRController c, float value) {
+        input.SetGrip(c, value);
+        engine.Tick(kStep);
+    }
+};
 
 }  // namespace interaction_test

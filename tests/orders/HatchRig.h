@@ -17,6 +17,7 @@
 #include "game/orders/SetGoalRecipe.h"
 #include "tests/cooking/KitchenParts.h"
 #include "tests/interaction/SimulatedHand.h"
+#include "tests/support/LoggedEngine.h"
 #include "tests/support/SceneObjects.h"
 
 // A delivery hatch with its sliding door, a hand at the door, and helpers to order and to put
@@ -36,7 +37,7 @@ inline std::string CheckLine(int wanted, int current, int score, bool perfect) {
 }
 
 // The order is process-wide: every test starts and ends without one.
-class Hatch : public ::testing::Test {
+class Hatch : public ::testing::Test, protected galley_test::LoggedEngine {
 protected:
     void SetUp() override { FoodHole::wantedIngredients.reset(); }
     void TearDown() override { FoodHole::wantedIngredients.reset(); }
@@ -91,8 +92,6 @@ protected:
         return out;
     }
 
-    engine::Engine engine;
-    engine::LogCapture log;
     SimulatedHand hand{engine, kDoor};
     LinearGrabModule* door = nullptr;
     FoodHole* hole = nullptr;
