@@ -2,11 +2,12 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Time.h"
+
 #include "engine/audio/AudioSource.h"
 #include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/Time.h"
 #include "engine/log/Log.h"
 #include "engine/log/LogCapture.h"
 #include "engine/physics/BoxCollider.h"

@@ -23,7 +23,8 @@ private:
 };
 
 std::string Describe(const Component& component, std::string_view name) {
-    return "field '" + std::string(name) + "' of " + typeid(component).name() + " on '" + component.name() + "'";
+    return "field '" + std::string(name) + "' of " + typeid(component).name() + " on '" +
+           component.name() + "'";
 }
 
 }  // namespace
@@ -41,7 +42,8 @@ FieldRef RequireField(Component& component, std::string_view name) {
     throw std::invalid_argument("no " + Describe(component, name));
 }
 
-void ThrowFieldType(const Component& component, std::string_view name, const std::type_info& given) {
+void ThrowFieldType(const Component& component, std::string_view name,
+                    const std::type_info& given) {
     throw std::invalid_argument(Describe(component, name) + " does not take a " + given.name());
 }
 
@@ -50,7 +52,8 @@ void ThrowFieldType(const Component& component, std::string_view name, const std
 void PointField(Component& component, std::string_view name, std::span<Object* const> targets) {
     const FieldRef field = detail::RequireField(component, name);
     if (!field.ops->point(field.value, targets)) {
-        throw std::invalid_argument(Describe(component, name) + " cannot refer to the given objects");
+        throw std::invalid_argument(Describe(component, name) +
+                                    " cannot refer to the given objects");
     }
 }
 

@@ -17,7 +17,8 @@ ObjectBuilder& ObjectBuilder::Layer(int layer) {
 }
 
 bool ObjectBuilder::held() const {
-    return held_ != kTemplate && held_ < batch_->held_.size() && batch_->held_[held_].object.get() == object_;
+    return held_ != kTemplate && held_ < batch_->held_.size() &&
+           batch_->held_[held_].object.get() == object_;
 }
 
 ObjectBuilder& ObjectBuilder::Active(bool active) {
@@ -55,7 +56,9 @@ ObjectBuilder& ObjectBuilder::Rotation(glm::quat rotation) {
     return *this;
 }
 
-Component& ObjectBuilder::Add(GameObject::ComponentFactory factory) { return object_->AddComponent(factory); }
+Component& ObjectBuilder::Add(GameObject::ComponentFactory factory) {
+    return object_->AddComponent(factory);
+}
 
 ObjectBuilder ObjectBuilder::Child(std::string name) const {
     if (object_->scene().kind() == Scene::Kind::Assets) {

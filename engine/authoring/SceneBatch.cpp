@@ -7,7 +7,8 @@
 
 namespace engine {
 
-SceneBatch::SceneBatch(Engine& engine) : engine_(&engine), exceptionsAtStart_(std::uncaught_exceptions()) {}
+SceneBatch::SceneBatch(Engine& engine)
+    : engine_(&engine), exceptionsAtStart_(std::uncaught_exceptions()) {}
 
 SceneBatch::~SceneBatch() {
     // A scope left by an exception is a build that failed half way: none of it may start running.

@@ -94,15 +94,17 @@ struct FieldTraits<std::vector<T>> {
         for (T& v : values) FieldTraits<T>::Remap(v, remap);
     }
     // A list of references: one element per target.
-    static bool Point(std::vector<T>& values, std::span<Object* const> targets)
-        requires requires(T& v, std::span<Object* const> one) { FieldTraits<T>::Point(v, one); }
-    {
-        std::vector<T> pointed(targets.size());
-        for (std::size_t i = 0; i < targets.size(); ++i) {
-            if (!FieldTraits<T>::Point(pointed[i], targets.subspan(i, 1))) return false;
+    static bool Point(std::vector<T>& values, std::span<Object* const> targets) {
+        if constexpr (requires(T& v) { FieldTraits<T>::Point(v, targets); }) {
+            std::vector<T> pointed(targets.size());
+            for (std::size_t i = 0; i < targets.size(); ++i) {
+                if (!FieldTraits<T>::Point(pointed[i], targets.subspan(i, 1))) return false;
+            }
+            values = std::move(pointed);
+            return true;
+        } else {
+            return false;  // a list of plain values
         }
-        values = std::move(pointed);
-        return true;
     }
     static std::string Describe(const std::vector<T>& values) {
         std::string out = "[";

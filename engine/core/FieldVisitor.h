@@ -25,7 +25,7 @@ const FieldOps& FieldOpsOf() {
         [](void* f, const ObjectRemap& r) { FieldTraits<T>::Remap(*static_cast<T*>(f), r); },
         [](const void* f) { return FieldTraits<T>::Describe(*static_cast<const T*>(f)); },
         [](void* f, std::span<Object* const> targets) {
-            if constexpr (requires(T& v) { FieldTraits<T>::Point(v, targets); }) {
+            if constexpr (requires(T & v) { FieldTraits<T>::Point(v, targets); }) {
                 return FieldTraits<T>::Point(*static_cast<T*>(f), targets);
             } else {
                 return false;

@@ -32,7 +32,9 @@ public:
         return *this;
     }
     Delegate(Delegate&& other) noexcept
-        : entries_(std::move(other.entries_)), lastId_(other.lastId_), link_(std::move(other.link_)) {
+        : entries_(std::move(other.entries_)),
+          lastId_(other.lastId_),
+          link_(std::move(other.link_)) {
         if (link_) link_->delegate = this;
     }
     Delegate& operator=(Delegate&& other) noexcept {
@@ -55,8 +57,10 @@ public:
     [[nodiscard]] Subscription Subscribe(Handler handler) {
         const Id id = Add(std::move(handler));
         if (!link_) {
-            link_ = std::make_shared<detail::SubscriptionLink>(detail::SubscriptionLink{
-                this, [](void* delegate, Id removed) { static_cast<Delegate*>(delegate)->Remove(removed); }});
+            link_ = std::make_shared<detail::SubscriptionLink>(
+                detail::SubscriptionLink{this, [](void* delegate, Id removed) {
+                                             static_cast<Delegate*>(delegate)->Remove(removed);
+                                         }});
         }
         return Subscription(link_, id);
     }

@@ -37,9 +37,12 @@ void XRCameraRig::Fields(FieldVisitor& visit) {
 }
 
 void XRCameraRig::OnEnable() {
-    latePhaseHook_ = gameObject().engine().latePhase().Subscribe([this] { Engine::Guard(this, [this] { UpdateAnchors(); }); });
+    latePhaseHook_ = gameObject().engine().latePhase().Subscribe(
+        [this] { Engine::Guard(this, [this] { UpdateAnchors(); }); });
 }
 
-void XRCameraRig::OnDisable() { latePhaseHook_.Reset(); }
+void XRCameraRig::OnDisable() {
+    latePhaseHook_.Reset();
+}
 
 }  // namespace engine

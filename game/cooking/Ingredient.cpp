@@ -33,7 +33,8 @@ Ingredient& Ingredient::SwapIngredientSO(const std::shared_ptr<IngredientSO>& ne
             auto& modularInteract = gameObject().RequireComponent<ModularInteract>();
             if (SnapVolume* snapVolume = modularInteract.snapVolume.get())
                 snapVolume->UnsnapObject(modularInteract, true);
-            gameObject().RequireComponent<engine::Rigidbody>().SetKinematic(modularInteract.m_grabbedKinematic);
+            gameObject().RequireComponent<engine::Rigidbody>().SetKinematic(
+                modularInteract.m_grabbedKinematic);
         }
         return *this;
     }

@@ -5,10 +5,11 @@
 // setting their transforms and stepping a frame; the trigger notifications are Bullet's.
 
 #include <cmath>
-#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <glm/vec3.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"

@@ -1,3 +1,5 @@
+#include "game/cooking/Cutable.h"
+
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
@@ -11,7 +13,6 @@
 #include "engine/physics/SphereCollider.h"
 #include "game/cooking/Blade.h"
 #include "game/cooking/BreakOnImpact.h"
-#include "game/cooking/Cutable.h"
 #include "tests/support/SceneObjects.h"
 
 using engine::Engine;

@@ -3,8 +3,9 @@
 // Pots and plates on real Bullet contacts: a plate is a static box, a pot a dynamic box resting
 // on it under gravity, so its collision begins in the first physics step.
 
-#include <glm/vec3.hpp>
 #include <string>
+
+#include <glm/vec3.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/log/LogCapture.h"

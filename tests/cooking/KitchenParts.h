@@ -3,10 +3,11 @@
 // The kitchen's parts as the cooking and order tests build them, each one batch through the
 // engine's authoring layer: the room, hot plates, pots, ingredient kinds and loose ingredients.
 
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"

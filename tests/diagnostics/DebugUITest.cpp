@@ -1,3 +1,5 @@
+#include "game/diagnostics/DebugUI.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,7 +10,6 @@
 #include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
-#include "game/diagnostics/DebugUI.h"
 
 using engine::LogType;
 

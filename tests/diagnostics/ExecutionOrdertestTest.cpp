@@ -1,10 +1,11 @@
+#include "game/diagnostics/ExecutionOrdertest.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/log/LogCapture.h"
-#include "game/diagnostics/ExecutionOrdertest.h"
 
 TEST(ExecutionOrdertest, LogsEachLifecycleStepInOrder) {
     engine::Engine engine;

@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "engine/events/Delegate.h"
 
-#include <stdexcept>
+#include <gtest/gtest.h>
 
 #include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
-#include "engine/events/Delegate.h"
 #include "engine/events/EventList.h"
 #include "engine/log/LogCapture.h"
+
+#include <stdexcept>
 
 TEST(Delegate, CallsInSubscriptionOrderAndDefersChangesMadeDuringACall) {
     engine::Delegate<int> d;

@@ -1,7 +1,8 @@
+#include "engine/core/Engine.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/authoring/SceneBatch.h"
-#include "engine/core/Engine.h"
 #include "engine/core/FieldDump.h"
 #include "engine/core/MathUtil.h"
 #include "engine/events/EventList.h"

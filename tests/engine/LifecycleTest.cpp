@@ -1,9 +1,10 @@
+#include "engine/core/Engine.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 #include "engine/authoring/SceneBatch.h"
-#include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/log/LogCapture.h"

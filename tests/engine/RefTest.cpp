@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "engine/core/Ref.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <typeinfo>
 
 #include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Ref.h"
 #include "tests/engine/Recorder.h"
 
 using engine::Ref;

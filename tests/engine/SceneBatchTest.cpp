@@ -81,7 +81,8 @@ TEST(SceneBatch, ConfigurationAndReferencesAreInPlaceInAwake) {
     EXPECT_FALSE(a.gameObject().activeSelf());
     EXPECT_EQ(engine.Find("a"), nullptr);
     batch.Commit();
-    EXPECT_EQ(journal, (Journal{"a.Awake size=3 partner=5 asleep targets=0", "b.Awake size=5 partner=3 awake targets=0"}));
+    EXPECT_EQ(journal, (Journal{"a.Awake size=3 partner=5 asleep targets=0",
+                                "b.Awake size=5 partner=3 awake targets=0"}));
     EXPECT_TRUE(a.gameObject().activeInHierarchy());
     EXPECT_EQ(engine.Find("b"), &b.gameObject());
 }
@@ -100,11 +101,12 @@ TEST(SceneBatch, EveryAwakeOfTheBatchRunsBeforeAnyStart) {
         EXPECT_EQ(lid.transform().parent(), &pot.transform());
         EXPECT_FLOAT_EQ(lid.transform().position().y, 3.0f);
     }  // commits on leaving the scope
-    EXPECT_EQ(journal, (Journal{"pot.Awake", "pot.OnEnable", "lid.Awake", "lid.OnEnable", "stove.Awake", "stove.OnEnable"}));
+    EXPECT_EQ(journal, (Journal{"pot.Awake", "pot.OnEnable", "lid.Awake", "lid.OnEnable",
+                                "stove.Awake", "stove.OnEnable"}));
     engine.Tick(0.001f);
-    EXPECT_EQ(journal, (Journal{"pot.Awake", "pot.OnEnable", "lid.Awake", "lid.OnEnable", "stove.Awake",
-                                "stove.OnEnable", "pot.Start", "lid.Start", "stove.Start", "pot.Update",
-                                "lid.Update", "stove.Update"}));
+    EXPECT_EQ(journal, (Journal{"pot.Awake", "pot.OnEnable", "lid.Awake", "lid.OnEnable",
+                                "stove.Awake", "stove.OnEnable", "pot.Start", "lid.Start",
+                                "stove.Start", "pot.Update", "lid.Update", "stove.Update"}));
 }
 
 TEST(SceneBatch, InASceneLoadTheLoadRunsEveryAwakeThenSceneLoadedThenEveryStart) {
@@ -126,7 +128,8 @@ TEST(SceneBatch, InASceneLoadTheLoadRunsEveryAwakeThenSceneLoadedThenEveryStart)
     });
     engine.scenes().sceneLoaded().Add([&](engine::Scene&) { journal.push_back("sceneLoaded"); });
     engine.scenes().LoadScene("Kitchen");
-    EXPECT_EQ(journal, (Journal{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "sceneLoaded", "a.Start", "b.Start"}));
+    EXPECT_EQ(journal, (Journal{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "sceneLoaded",
+                                "a.Start", "b.Start"}));
     EXPECT_EQ(engine.scenes().activeScene().name(), "Kitchen");
     EXPECT_EQ(&engine.Find("a")->scene(), &engine.scenes().activeScene());
 }
@@ -145,7 +148,8 @@ TEST(SceneBatch, AnObjectCommittedOffCreatesItsComponentsWhenFirstSwitchedOn) {
     EXPECT_FALSE(sleeper.gameObject().activeSelf());
     EXPECT_TRUE(child.gameObject().activeSelf());
     sleeper.gameObject().SetActive(true);
-    EXPECT_EQ(journal, (Journal{"sleeper.Awake", "sleeper.OnEnable", "child.Awake", "child.OnEnable"}));
+    EXPECT_EQ(journal,
+              (Journal{"sleeper.Awake", "sleeper.OnEnable", "child.Awake", "child.OnEnable"}));
     engine.Tick(0.001f);
     EXPECT_EQ(journal.size(), 8u);
     EXPECT_EQ(journal[4], "sleeper.Start");
@@ -174,12 +178,15 @@ TEST(SceneBatch, APrefabNeverRunsItsLifecycleUntilCopied) {
     EXPECT_TRUE(journal.empty());
     EXPECT_EQ(engine.Find("Pot"), nullptr);
 
-    GameObject& copy = engine::Object::Instantiate(templateProbe->gameObject(), {5, 0, 0}, glm::quat(1, 0, 0, 0));
-    EXPECT_EQ(journal, (Journal{"Pot(Clone).Awake size=2 partner=7 asleep targets=0", "Lid.Awake", "Lid.OnEnable"}));
+    GameObject& copy =
+        engine::Object::Instantiate(templateProbe->gameObject(), {5, 0, 0}, glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(journal, (Journal{"Pot(Clone).Awake size=2 partner=7 asleep targets=0", "Lid.Awake",
+                                "Lid.OnEnable"}));
     EXPECT_TRUE(copy.CompareTag("Cookware"));
     EXPECT_FALSE(templateProbe->awoken);
     // The copy's reference follows the copied lid.
-    EXPECT_EQ(copy.GetComponent<Probe>()->partner.get(), copy.transform().GetChild(0).gameObject().GetComponent<Probe>());
+    EXPECT_EQ(copy.GetComponent<Probe>()->partner.get(),
+              copy.transform().GetChild(0).gameObject().GetComponent<Probe>());
 }
 
 TEST(SceneBatch, ABatchLeftByAnExceptionIsDestroyedWithoutRunning) {
@@ -249,7 +256,8 @@ TEST(SceneBatch, BuildsFromNamesWithFieldsAndReferencesSetBeforeAnyAwake) {
     // Wrong names and types fail and leave the field as it was.
     EXPECT_THROW(engine::SetField(first, "size", 4), std::invalid_argument);
     EXPECT_THROW(engine::SetField(first, "colour", 1.0f), std::invalid_argument);
-    EXPECT_THROW(engine::PointField(first, "partner", &made[1].gameObject()), std::invalid_argument);
+    EXPECT_THROW(engine::PointField(first, "partner", &made[1].gameObject()),
+                 std::invalid_argument);
     EXPECT_THROW(engine::PointField(first, "size", &second), std::invalid_argument);
     EXPECT_EQ(dynamic_cast<Probe&>(first).partner.get(), &second);
     ASSERT_TRUE(engine::FindField(first, "size"));
@@ -257,7 +265,8 @@ TEST(SceneBatch, BuildsFromNamesWithFieldsAndReferencesSetBeforeAnyAwake) {
 
     EXPECT_TRUE(journal.empty());
     batch.Commit();
-    EXPECT_EQ(journal, (Journal{"first.Awake size=4 partner=4 asleep targets=0", "second.Awake size=4 targets=2"}));
+    EXPECT_EQ(journal, (Journal{"first.Awake size=4 partner=4 asleep targets=0",
+                                "second.Awake size=4 targets=2"}));
     EXPECT_EQ(dynamic_cast<Probe&>(second).targets[1].get(), &made[1].gameObject());
     // Copies made from a registered type are of that type.
     GameObject& copy = engine::Object::Instantiate(made[0].gameObject());

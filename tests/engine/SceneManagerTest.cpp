@@ -1,9 +1,10 @@
+#include "engine/core/SceneManager.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
-#include "engine/core/SceneManager.h"
 #include "tests/engine/Recorder.h"
 #include "tests/support/Journal.h"
 

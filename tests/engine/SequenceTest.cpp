@@ -1,3 +1,5 @@
+#include "engine/sequence/Sequence.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -6,7 +8,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/log/LogCapture.h"
-#include "engine/sequence/Sequence.h"
 #include "engine/sequence/SequenceRunner.h"
 
 using engine::Engine;

@@ -1,10 +1,12 @@
+#include "engine/core/Transform.h"
+
 #include <gtest/gtest.h>
+
+#include "tests/support/ExpectNear.h"
 
 #include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/core/MathUtil.h"
-#include "engine/core/Transform.h"
-#include "tests/support/ExpectNear.h"
 
 using engine::Engine;
 using glm::quat;

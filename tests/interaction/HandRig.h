@@ -4,8 +4,9 @@
 // engine's authoring layer: each builder makes its objects as one batch, so every component is
 // configured before its creation step.
 
-#include <glm/vec3.hpp>
 #include <string>
+
+#include <glm/vec3.hpp>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/authoring/SceneBatch.h"
@@ -99,9 +100,8 @@ Hand MakeHand(engine::Engine& e, engine::GameObject& anchor, const std::string& 
 }
 
 template <class Configure>
-requires std::is_invocable_v<Configure&, Grabber&> Hand
-MakeHand(engine::Engine& e, engine::GameObject& anchor, const std::string& name,
-         engine::XRController controller, Configure&& configure, float reach = 0.3f) {
+Hand MakeHand(engine::Engine& e, engine::GameObject& anchor, const std::string& name,
+              engine::XRController controller, Configure&& configure, float reach = 0.3f) {
     return MakeHand(e, anchor, name, controller, HandShape{reach, false},
                     [&](Grabber& g, engine::ObjectBuilder&) { configure(g); });
 }

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -15,14 +16,14 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "tests/interaction/HandRig.h"
+#include "tests/support/LoggedEngine.h"
+#include "tests/support/SceneObjects.h"
 #include "engine/xr/SimulatedXRInput.h"
 #include "game/cooking/Ingredient.h"
 #include "game/interaction/Grabber.h"
 #include "game/interaction/InteractBaseModule.h"
 #include "game/interaction/ModularInteract.h"
-#include "tests/interaction/HandRig.h"
-#include "tests/support/LoggedEngine.h"
-#include "tests/support/SceneObjects.h"
 
 namespace interaction_test {
 

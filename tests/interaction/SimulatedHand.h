@@ -1,8 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
-#include <string>
 
 #include "engine/authoring/ObjectBuilder.h"
 #include "engine/core/Engine.h"

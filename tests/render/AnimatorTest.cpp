@@ -1,6 +1,7 @@
+#include "engine/animation/Animator.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/animation/Animator.h"
 #include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 

@@ -1,8 +1,9 @@
+#include "engine/audio/AudioSource.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "engine/audio/AudioSource.h"
 #include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/sequence/Sequence.h"

@@ -1,10 +1,11 @@
+#include "engine/ui/Image.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
-#include "engine/ui/Image.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
+#include "engine/render/ParticleSystem.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
-#include "engine/render/ParticleSystem.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "engine/render/Renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,7 +9,6 @@
 #include "engine/core/MissingReferenceError.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Renderer.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
+#include "engine/ui/Text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
-#include "engine/ui/Text.h"
 
 namespace {
 

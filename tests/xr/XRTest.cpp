@@ -1,13 +1,15 @@
+#include "engine/xr/SimulatedXRInput.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <glm/gtc/quaternion.hpp>
 #include <stdexcept>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/log/LogCapture.h"
-#include "engine/xr/SimulatedXRInput.h"
 #include "engine/xr/XRCameraRig.h"
 #include "engine/xr/XRScreenFade.h"
 
