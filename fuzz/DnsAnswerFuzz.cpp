@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "game/net/DecodeError.h"
+#include "protocol/DecodeError.h"
 #include "game/net/DnsResolver.h"
 
 namespace Netwoking {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "game/net/DecodeError.h"
-#include "game/net/FrameSplitter.h"
+#include "protocol/DecodeError.h"
+#include "protocol/FrameSplitter.h"
 
 namespace {
 

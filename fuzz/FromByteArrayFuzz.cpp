@@ -1,20 +1,19 @@
-// FromByteArray on arbitrary bytes: it either refuses them with a DecodeError or gives an event
-// that survives a round trip through ToByteArray unchanged.
+// The event decoder on arbitrary bytes: it either refuses them with a DecodeError or gives an
+// event that survives a round trip through the encoder unchanged.
 #include <cstdint>
 #include <cstdlib>
 
-#include "game/net/Client.h"
-#include "game/net/DecodeError.h"
+#include "protocol/DecodeError.h"
+#include "protocol/EventCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using Networking::Client;
     NetworkingData::NetEvent event;
     try {
-        event = Client::FromByteArray(std::span(data, size));
+        event = protocol::DecodeEvent(std::span(data, size));
     } catch (const Networking::DecodeError&) {
         return 0;
     }
-    const auto again = Client::FromByteArray(Client::ToByteArray(event));
+    const auto again = protocol::DecodeEvent(protocol::EncodeEvent(event));
     if (!(again == event)) std::abort();
     return 0;
 }

@@ -1,19 +1,19 @@
 #include "apps/galley-net/GalleyNetTool.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <fstream>
 #include <istream>
 #include <optional>
 #include <ostream>
 
 #include "engine/net/IpEndpoint.h"
-#include "game/net/Client.h"
-#include "game/net/DecodeError.h"
 #include "game/net/DnsResolver.h"
-#include "game/net/FrameSplitter.h"
-#include "game/net/Utf8.h"
+#include "protocol/DecodeError.h"
+#include "protocol/EventCodec.h"
+#include "protocol/EventJson.h"
+#include "protocol/FrameSplitter.h"
+#include "protocol/TypedArgument.h"
+#include "protocol/Utf8.h"
 
 namespace galley {
 
@@ -21,7 +21,6 @@ namespace {
 
 using NetworkingData::NetEvent;
 using NetworkingData::NetValue;
-using Kind = NetValue::Kind;
 
 constexpr const char* kUsage =
     "usage: galley-net COMMAND [OPTIONS]\n"
@@ -111,10 +110,17 @@ bool OnlyKnownOptions(const CommandLine& c, const std::vector<std::string>& know
     return true;
 }
 
-template <class T>
-bool ParseNumber(std::string_view text, T& value) {
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc{} && end == text.data() + text.size() && !text.empty();
+// What is wrong with the index-th argument, word.
+std::string ArgumentProblem(protocol::TypedArgumentError error, const std::string& word, std::size_t index) {
+    switch (error) {
+        case protocol::TypedArgumentError::NotInt32: return "not a 32-bit integer: " + word;
+        case protocol::TypedArgumentError::NotFloat32: return "not a 32-bit float: " + word;
+        // Not the word itself: it would put the invalid bytes on the terminal.
+        case protocol::TypedArgumentError::NotUtf8: return "string is not valid UTF-8: argument " + std::to_string(index);
+        case protocol::TypedArgumentError::None:
+        case protocol::TypedArgumentError::UnknownForm: break;
+    }
+    return "argument must be i:INT32, f:FLOAT32, s:TEXT or null, not " + word;
 }
 
 int Encode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -135,91 +141,18 @@ int Encode(const std::vector<std::string>& args, std::ostream& out, std::ostream
     std::vector<NetValue> data;
     for (std::size_t i = 1; i < c.words.size(); ++i) {
         const std::string& a = c.words[i];
-        const std::string_view rest = a.size() >= 2 ? std::string_view(a).substr(2) : std::string_view();
-        if (a == "null") {
-            data.emplace_back();
-        } else if (a.rfind("i:", 0) == 0) {
-            std::int32_t v;
-            if (!ParseNumber(rest, v)) {
-                err << "galley-net encode: not a 32-bit integer: " << a << "\n";
-                return 2;
-            }
-            data.emplace_back(v);
-        } else if (a.rfind("f:", 0) == 0) {
-            float v;
-            if (!ParseNumber(rest, v)) {
-                err << "galley-net encode: not a 32-bit float: " << a << "\n";
-                return 2;
-            }
-            data.emplace_back(v);
-        } else if (a.rfind("s:", 0) == 0) {
-            if (!Networking::IsValidUtf8(rest)) {
-                err << "galley-net encode: string is not valid UTF-8: argument " << i << "\n";
-                return 2;
-            }
-            data.emplace_back(std::string(rest));
-        } else {
-            err << "galley-net encode: argument must be i:INT32, f:FLOAT32, s:TEXT or null, not " << a << "\n";
+        protocol::ParsedArgument parsed = protocol::ParseTypedArgument(a);
+        if (!parsed.ok()) {
+            err << "galley-net encode: " << ArgumentProblem(parsed.error, a, i) << "\n";
             return 2;
         }
+        data.push_back(std::move(parsed.value));
     }
     const NetEvent event(c.words[0], std::move(data));
-    const auto bytes = Has(c, "--frame") ? Networking::Client::ToFrame(event) : Networking::Client::ToByteArray(event);
+    const auto bytes = Has(c, "--frame") ? protocol::EncodeFrame(event) : protocol::EncodeEvent(event);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.flush();
     return out ? 0 : 1;
-}
-
-void JsonString(std::string& out, std::string_view s) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    for (const char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            default:
-                if (c < 0x20 || c == 0x7F) {
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 15];
-                } else {
-                    out += ch;
-                }
-        }
-    }
-    out += '"';
-}
-
-void JsonValue(std::string& out, const NetValue& v) {
-    switch (v.kind()) {
-        case Kind::Null: out += "null"; return;
-        case Kind::Boolean: out += v.AsBoolean() ? "true" : "false"; return;
-        case Kind::Byte:
-        case Kind::SByte:
-        case Kind::Int16:
-        case Kind::Int32:
-        case Kind::Int64:
-        case Kind::UInt16:
-        case Kind::UInt32:
-        case Kind::UInt64: out += v.ToString(); return;
-        case Kind::Single:
-        case Kind::Double: {
-            const double d = v.kind() == Kind::Single ? static_cast<double>(v.AsSingle()) : v.AsDouble();
-            // JSON has no NaN or infinities: those go as their text.
-            if (std::isfinite(d))
-                out += v.ToString();
-            else
-                JsonString(out, v.ToString());
-            return;
-        }
-        default: JsonString(out, v.ToString()); return;
-    }
 }
 
 bool ReadAll(std::istream& in, std::size_t limit, std::vector<std::uint8_t>& bytes) {
@@ -261,7 +194,7 @@ int Decode(const std::vector<std::string>& args, std::istream& stdinStream, std:
                 err << "galley-net decode: payload larger than " << limit << " bytes\n";
                 return 1;
             }
-            out << GalleyNetTool::EventToJson(Networking::Client::FromByteArray(payload)) << "\n";
+            out << protocol::EventToJson(protocol::DecodeEvent(payload)) << "\n";
             return 0;
         }
         // Frames are decoded as they are read, so a long stream needs no more memory than a frame.
@@ -272,7 +205,7 @@ int Decode(const std::vector<std::string>& args, std::istream& stdinStream, std:
             const auto n = static_cast<std::size_t>(in->gcount());
             frames.Append(std::span(reinterpret_cast<const std::uint8_t*>(buffer), n));
             while (auto payload = frames.Next())
-                out << GalleyNetTool::EventToJson(Networking::Client::FromByteArray(*payload)) << "\n";
+                out << protocol::EventToJson(protocol::DecodeEvent(*payload)) << "\n";
         }
         if (frames.pending() > 0) throw Networking::DecodeError("the stream ends inside a frame");
         return 0;
@@ -315,33 +248,6 @@ int Srv(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 }
 
 }  // namespace
-
-std::string GalleyNetTool::EventToJson(const NetEvent& event) {
-    std::string out = "{\"eventName\":";
-    if (event.eventName)
-        JsonString(out, *event.eventName);
-    else
-        out += "null";
-    out += ",\"data\":";
-    if (!event.data) {
-        out += "null";
-    } else {
-        out += '[';
-        bool first = true;
-        for (const NetValue& v : *event.data) {
-            if (!first) out += ',';
-            first = false;
-            out += "{\"type\":\"";
-            out += v.KindName();
-            out += "\",\"value\":";
-            JsonValue(out, v);
-            out += '}';
-        }
-        out += ']';
-    }
-    out += '}';
-    return out;
-}
 
 int GalleyNetTool::Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
     if (args.empty()) {

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "game/net/NetEvent.h"
-
 namespace galley {
 
 // The relay protocol tool: encode and decode event payloads and frames, and run the game's SRV
@@ -15,9 +13,6 @@ public:
     // args without the program name. Exit status: 0 done, 1 the operation failed (decode
     // failure, lookup failure), 2 the command line was wrong.
     static int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
-
-    // One line of decode output, without the newline.
-    static std::string EventToJson(const NetworkingData::NetEvent& event);
 };
 
 }  // namespace galley

@@ -5,11 +5,12 @@
 
 #include "engine/core/Component.h"
 #include "game/cooking/CookingVolume.h"
+#include "game/cooking/IngredientKindSource.h"
 #include "game/cooking/IngredientSO.h"
 
 // A piece of food. Its object also carries a mesh filter, a mesh renderer whose material has
 // "_Texture" and "_Color", a ModularInteract with its rigid body, and at least one collider.
-class Ingredient : public engine::Component {
+class Ingredient : public engine::Component, public IngredientKindSource {
 public:
     // Editor fields.
     std::shared_ptr<IngredientSO> ingredientSo;
@@ -24,6 +25,8 @@ public:
     // replaced by a fresh copy of the new kind's template, at `output` or, without one, where this
     // ingredient is.
     Ingredient& SwapIngredientSO(const std::shared_ptr<IngredientSO>& newSO, engine::Transform* output);
+
+    const IngredientSO* ingredientKind() const override { return ingredientSo.get(); }
 
     // Being destroyed is leaving for good: the processes it is in end as cancelled.
     void OnDestroy() override;

@@ -7,7 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/cooking/Ingredient.h"
+#include "game/cooking/IngredientKindSource.h"
 #include "game/interaction/ModularInteract.h"
 #include "game/interaction/ObjectText.h"
 
@@ -16,8 +16,6 @@ namespace {
 bool Contains(const std::vector<engine::Ref<ModularInteract>>& list, const ModularInteract& m) {
     return std::any_of(list.begin(), list.end(), [&](const auto& r) { return r.get() == &m; });
 }
-
-bool HasIngredient(const engine::GameObject& object) { return object.GetComponent<Ingredient>() != nullptr; }
 
 bool ContainsKind(const std::vector<std::shared_ptr<IngredientSO>>& list, const IngredientSO* kind) {
     return std::any_of(list.begin(), list.end(), [&](const auto& k) { return k.get() == kind; });
@@ -69,7 +67,7 @@ void SnapVolume::UnsnapObject(ModularInteract& m, bool force) {
 void SnapVolume::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject& object = other.gameObject();
     if (other.transform().parent() == &transform()) return;  // a snapped object's own collider
-    if (ingredientsOnly && !HasIngredient(object)) return;
+    if (ingredientsOnly && !object.GetComponent<IngredientKindSource>()) return;
     auto* m = object.GetComponent<ModularInteract>();
     if (!m || !m->allowSnap || m->isGrabbed() || m->snapVolume) return;
     SnapObject(*m);
@@ -80,8 +78,9 @@ void SnapVolume::OnTriggerExit(engine::Collider& other) {
     engine::GameObject& object = other.gameObject();
     if (other.transform().parent() != &transform()) return;
     if (ingredientsOnly) {
-        if (!HasIngredient(object)) return;
-        const IngredientSO* kind = object.GetComponent<Ingredient>()->ingredientSo.get();
+        const auto* ingredient = object.GetComponent<IngredientKindSource>();
+        if (!ingredient) return;
+        const IngredientSO* kind = ingredient->ingredientKind();
         if (!ingredientBlacklist.empty() && ContainsKind(ingredientBlacklist, kind)) return;
         if (!ingredientWhitelist.empty() && !ContainsKind(ingredientWhitelist, kind)) return;
     }

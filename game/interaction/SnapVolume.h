@@ -21,7 +21,7 @@ public:
     bool snapPosition = false;
     bool snapRotation = false;
     bool setKinematic = true;
-    bool ingredientsOnly = true;  // react only to objects carrying an Ingredient
+    bool ingredientsOnly = true;  // react only to objects carrying an ingredient
     // Consulted only when an object leaves through the trigger, never on entry.
     std::vector<std::shared_ptr<IngredientSO>> ingredientWhitelist;
     std::vector<std::shared_ptr<IngredientSO>> ingredientBlacklist;

@@ -14,17 +14,6 @@ using NetworkingData::NetValue;
 // ---------------------------------------------------------------------------------------------
 // Delegates
 
-Client::Delegate& Client::Delegate::operator+=(std::function<void()> callback) {
-    if (callback) callbacks_.push_back(std::move(callback));
-    return *this;
-}
-
-void Client::Delegate::operator()() const {
-    // A copy, so a subscriber that subscribes again does not disturb this call.
-    const auto callbacks = callbacks_;
-    for (const auto& callback : callbacks) callback();
-}
-
 struct Client::NetEventDelegate::FunctionTarget final : Target {
     explicit FunctionTarget(Function f) : function(f) {}
     void Invoke(const Data& data) const override { function(data); }
@@ -112,12 +101,12 @@ void Client::ConnectTo(const std::string& address, int port) {
         connected = true;
     } catch (const std::exception&) {
         // The failure goes no further than this callback: the game logs it there.
-        if (onConnectionFailed) onConnectionFailed();
+        onConnectionFailed();
         connected = false;
         return;
     }
     // Outside the failure handling above: a failing subscriber reaches the caller.
-    if (onConnected) onConnected();
+    onConnected();
 }
 
 void Client::StartCheckingMessagesFromServer() {
@@ -193,7 +182,7 @@ void Client::Disconnect() {
     if (client) client->Close();
     if (stream) stream->Close();
     receiving_ = false;
-    if (onDisconnected) onDisconnected();
+    onDisconnected();
     std::lock_guard lock(connectionMutex_);
     tcpClient.reset();
 }
@@ -204,18 +193,26 @@ void Client::Emit(const std::string& eventName, NetValue data) {
     Emit(eventName, NetEvent::Data(std::vector<NetValue>{std::move(data)}));
 }
 
+void Client::AddLengthToStream(engine::net::TcpConnection& stream, const NetEvent& netEvent) {
+    stream.Write(ToFrame(netEvent));
+}
+
 void Client::Emit(const std::string& eventName, NetEvent::Data data) {
-    bool sent = false;
+    std::string failure;
     try {
-        const auto stream = Stream();
-        if (stream) {
+        if (const auto stream = Stream()) {
             AddLengthToStream(*stream, NetEvent(eventName, std::move(data)));
-            sent = true;
+            return;
         }
+        failure = "not connected";
+    } catch (const std::exception& error) {
+        failure = error.what();
     } catch (...) {
+        failure = "a non-standard exception";
     }
-    if (sent) return;
-    // A failed send disconnects instead of failing; Emit itself always returns.
+    // A failed send disconnects instead of failing; Emit itself always returns. The reason is
+    // logged first: the disconnect alone would not say why.
+    engine::Log::Warning("Client could not send \"" + eventName + "\": " + failure);
     try {
         Disconnect();
     } catch (const std::exception& error) {

@@ -13,8 +13,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "game/net/FrameSplitter.h"
-#include "game/net/NetEvent.h"
+#include "engine/events/Delegate.h"
+#include "protocol/BindChanger.h"
+#include "protocol/EventCodec.h"
+#include "protocol/FrameSplitter.h"
+#include "protocol/NetEvent.h"
 
 namespace engine::net {
 class TcpConnection;
@@ -33,16 +36,7 @@ namespace Networking {
 class Client {
 public:
     // A multicast callback without arguments: subscribers run in subscription order.
-    class Delegate {
-    public:
-        Delegate& operator+=(std::function<void()> callback);
-        void operator()() const;
-        explicit operator bool() const { return !callbacks_.empty(); }
-        std::size_t size() const { return callbacks_.size(); }
-
-    private:
-        std::vector<std::function<void()>> callbacks_;
-    };
+    using Delegate = engine::Delegate<>;
 
     // A handler of one event name, called with the event's data array. Two delegates are equal
     // when they run the same operation on the same object: the same member function of the same
@@ -96,18 +90,8 @@ public:
         std::shared_ptr<const Target> target_;
     };
 
-    // The class-name rule of the decoder: the library named in a stream is disregarded and the
-    // class is looked up among the game's own types by its name alone.
-    class BindChanger {
-    public:
-        // The simple name the encoder writes as its library (MS-NRBF BinaryLibrary record).
-        static constexpr std::string_view kGameLibraryName = "Galley";
-        static const std::string& GameLibraryFullName();
-        // "{typeName}, {game library}" when the game defines typeName, otherwise the type in the
-        // library the stream named. Nothing is loaded: this only names the type.
-        static std::string BindToType(std::string_view assemblyName, std::string_view typeName);
-        static bool IsGameType(std::string_view typeName);
-    };
+    // The class-name rule of the decoder, which lives with the codec in the protocol library.
+    using BindChanger = ::Networking::BindChanger;
 
     static constexpr int kBufferSize = 512;
     static constexpr std::size_t kDefaultMaxFrameSize = FrameSplitter::kDefaultMaxFrameSize;
@@ -136,7 +120,8 @@ public:
     // True from the start of the receive loop until it ends (peer closed, failure, Disconnect).
     bool IsReceiving() const { return receiving_.load(); }
 
-    // Sends one event as one frame. A failed send disconnects instead of reporting the failure.
+    // Sends one event as one frame. A failed send logs its reason as a warning and disconnects
+    // instead of reporting the failure.
     void Emit(const std::string& eventName);
     void Emit(const std::string& eventName, NetworkingData::NetValue data);
     void Emit(const std::string& eventName, NetworkingData::NetEvent::Data data);
@@ -145,17 +130,13 @@ public:
     void SetMaxFrameSize(std::size_t bytes);
     std::size_t maxFrameSize() const { return maxFrameSize_.load(); }
 
-    // The MS-NRBF payload of an event.
-    static std::vector<std::uint8_t> ToByteArray(const NetworkingData::NetEvent& value);
-    // Decodes one payload; throws DecodeError on anything but a well-formed NetEvent.
-    static NetworkingData::NetEvent FromByteArray(std::span<const std::uint8_t> bytes);
-    // The whole frame of an event: the payload's length, then the payload.
-    static std::vector<std::uint8_t> ToFrame(const NetworkingData::NetEvent& netEvent);
+    // The codec under the client's names; protocol/EventCodec.h says what each one does.
+    static std::vector<std::uint8_t> ToByteArray(const NetworkingData::NetEvent& value) { return protocol::EncodeEvent(value); }
+    static NetworkingData::NetEvent FromByteArray(std::span<const std::uint8_t> bytes) { return protocol::DecodeEvent(bytes); }
+    static std::vector<std::uint8_t> ToFrame(const NetworkingData::NetEvent& netEvent) { return protocol::EncodeFrame(netEvent); }
+    static std::vector<std::vector<std::uint8_t>> SplitStream(std::span<const std::uint8_t> bytes) { return protocol::SplitFrames(bytes); }
     // Writes the frame of netEvent to stream in one write; write failures reach the caller.
     static void AddLengthToStream(engine::net::TcpConnection& stream, const NetworkingData::NetEvent& netEvent);
-    // The payloads of the frames that bytes hold, in order. Throws DecodeError when a frame is
-    // cut off or its length is negative.
-    static std::vector<std::vector<std::uint8_t>> SplitStream(std::span<const std::uint8_t> bytes);
 
 private:
     using HandlerList = std::vector<NetEventDelegate>;

@@ -8,7 +8,7 @@
 #include "engine/net/DnsServerSetting.h"
 #include "engine/net/NetworkInterface.h"
 #include "engine/net/UdpSocket.h"
-#include "game/net/ByteReader.h"
+#include "protocol/ByteReader.h"
 
 namespace Netwoking {
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/log/LogCapture.h"
+#include "protocol/DecodeError.h"
 #include "tests/net/support/LoopbackPeer.h"
 
 namespace {
@@ -86,6 +87,14 @@ bool WaitForLog(const engine::LogCapture& log, std::string_view part) {
     return WaitUntil([&] { return log.CountContaining(part) > 0; });
 }
 
+// The kind and text of each line from the first that contains `from` on.
+std::vector<std::pair<engine::LogType, std::string>> LinesFrom(const engine::LogCapture& log, std::string_view from) {
+    std::vector<std::pair<engine::LogType, std::string>> lines;
+    for (const auto& e : log.entries())
+        if (!lines.empty() || e.text.find(from) != std::string::npos) lines.emplace_back(e.type, e.text);
+    return lines;
+}
+
 // A client connected to a scripted peer, with counters on its three callbacks.
 struct Connected {
     Connected() {
@@ -109,6 +118,19 @@ struct Connected {
     std::atomic<int> connectedCalls{0}, disconnectedCalls{0}, failedCalls{0};
 };
 
+TEST(Client, CodecNamesAreTheProtocolCodec) {
+    const NetEvent event("room_join", std::vector<NetValue>{NetValue("K7Q2"), NetValue(), NetValue(1.5f)});
+    EXPECT_EQ(Client::ToByteArray(event), protocol::EncodeEvent(event));
+    EXPECT_EQ(Client::ToFrame(event), protocol::EncodeFrame(event));
+    EXPECT_EQ(Client::FromByteArray(protocol::EncodeEvent(event)), event);
+    EXPECT_THROW(Client::FromByteArray(Bytes{0x01, 0x02, 0x03}), Networking::DecodeError);
+    const Bytes frames = Cat({Frame("a"), Frame("b", {})});
+    EXPECT_EQ(Client::SplitStream(frames), protocol::SplitFrames(frames));
+    EXPECT_THROW(Client::SplitStream(Bytes{0x05, 0, 0, 0, 1}), Networking::DecodeError);
+    EXPECT_EQ(Client::BindChanger::BindToType("Other", "NetworkingData.NetEvent"),
+              "NetworkingData.NetEvent, " + Networking::BindChanger::GameLibraryFullName());
+}
+
 TEST(Client, EmitBeforeConnectDisconnectsOnce) {
     engine::LogCapture log;
     Client client;
@@ -118,6 +140,11 @@ TEST(Client, EmitBeforeConnectDisconnectsOnce) {
     EXPECT_EQ(log.Count("disconnectiong"), 1);
     EXPECT_EQ(disconnected, 1);
     EXPECT_FALSE(client.connected);
+    // The reason first, then the disconnect.
+    EXPECT_EQ(LinesFrom(log, "Client could not send"),
+              (std::vector<std::pair<engine::LogType, std::string>>{
+                  {engine::LogType::Warning, "Client could not send \"room_request\": not connected"},
+                  {engine::LogType::Log, "disconnectiong"}}));
 }
 
 TEST(Client, EveryEmitFormFailsIntoDisconnect) {
@@ -161,6 +188,12 @@ TEST(Client, EmitOnAWriteErrorDisconnects) {
     EXPECT_EQ(log.Count("disconnectiong"), 1);
     EXPECT_EQ(c.disconnectedCalls, 1);
     EXPECT_FALSE(c.client.connected);
+    // The write's own error is logged as a warning before the disconnect step runs.
+    const auto lines = LinesFrom(log, "Client could not send");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].first, engine::LogType::Warning);
+    EXPECT_EQ(lines[0].second.rfind("Client could not send \"room_request\": write failed: ", 0), 0u) << lines[0].second;
+    EXPECT_EQ(lines[1].second, "disconnectiong");
 }
 
 TEST(Client, EachEmitFormSendsOneFrame) {
@@ -215,6 +248,7 @@ TEST(Client, EmitAfterDisconnectSendsNothingAndDisconnectsAgain) {
     c.client.Emit("room_request");
     EXPECT_EQ(c.disconnectedCalls, 2);
     EXPECT_EQ(log.Count("disconnectiong"), 2);
+    EXPECT_EQ(log.CountContaining("Client could not send \"room_request\": connection closed"), 1);
     EXPECT_TRUE(c.peer.WaitForEndOfStream());  // nothing came before the end
 }
 

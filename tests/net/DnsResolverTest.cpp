@@ -6,7 +6,7 @@
 #include <set>
 
 #include "engine/log/LogCapture.h"
-#include "game/net/DecodeError.h"
+#include "protocol/DecodeError.h"
 #include "tests/net/support/DnsAnswerBuilder.h"
 #include "tests/net/support/UdpResponder.h"
 

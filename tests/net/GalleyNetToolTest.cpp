@@ -5,14 +5,13 @@
 #include <limits>
 #include <sstream>
 
-#include "game/net/Client.h"
+#include "protocol/EventCodec.h"
 #include "tests/net/support/DnsAnswerBuilder.h"
 #include "tests/net/support/UdpResponder.h"
 
 namespace {
 
 using galley::GalleyNetTool;
-using Networking::Client;
 using NetworkingData::NetEvent;
 using NetworkingData::NetValue;
 using Bytes = std::vector<std::uint8_t>;
@@ -50,10 +49,10 @@ TEST(GalleyNetTool, EncodeWritesThePayload) {
         SCOPED_TRACE(c.args[1]);
         const Result r = RunTool(c.args);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, AsText(Client::ToByteArray(c.expected)));
+        EXPECT_EQ(r.out, AsText(protocol::EncodeEvent(c.expected)));
     }
     const Result framed = RunTool({"encode", "--frame", "room_request", "i:0"});
-    EXPECT_EQ(framed.out, AsText(Client::ToFrame(NetEvent("room_request", std::vector<NetValue>{NetValue(0)}))));
+    EXPECT_EQ(framed.out, AsText(protocol::EncodeFrame(NetEvent("room_request", std::vector<NetValue>{NetValue(0)}))));
 }
 
 TEST(GalleyNetTool, EncodeRefusesBadArguments) {
@@ -79,49 +78,15 @@ TEST(GalleyNetTool, EncodeRefusesBadArguments) {
 }
 
 TEST(GalleyNetTool, DecodePrintsOneJsonLine) {
-    const Bytes payload = Client::ToByteArray(NetEvent("room_request", std::vector<NetValue>{NetValue(0)}));
+    const Bytes payload = protocol::EncodeEvent(NetEvent("room_request", std::vector<NetValue>{NetValue(0)}));
     const Result r = RunTool({"decode"}, AsText(payload));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "{\"eventName\":\"room_request\",\"data\":[{\"type\":\"Int32\",\"value\":0}]}\n");
 }
 
-TEST(GalleyNetTool, JsonOfEveryKind) {
-    struct Case {
-        NetValue value;
-        const char* json;
-    };
-    const Case cases[] = {
-        {NetValue(), R"({"type":"Null","value":null})"},
-        {NetValue::Boolean(true), R"({"type":"Boolean","value":true})"},
-        {NetValue::Byte(7), R"({"type":"Byte","value":7})"},
-        {NetValue::SByte(-7), R"({"type":"SByte","value":-7})"},
-        {NetValue::Int16(-300), R"({"type":"Int16","value":-300})"},
-        {NetValue(-5), R"({"type":"Int32","value":-5})"},
-        {NetValue::Int64(-9), R"({"type":"Int64","value":-9})"},
-        {NetValue::UInt16(9), R"({"type":"UInt16","value":9})"},
-        {NetValue::UInt32(9), R"({"type":"UInt32","value":9})"},
-        {NetValue::UInt64(18446744073709551615ULL), R"({"type":"UInt64","value":18446744073709551615})"},
-        {NetValue(0.75f), R"({"type":"Single","value":0.75})"},
-        {NetValue(std::numeric_limits<float>::quiet_NaN()), R"({"type":"Single","value":"NaN"})"},
-        {NetValue::Double(-1e300), R"({"type":"Double","value":-1e+300})"},
-        {NetValue::Char(u'"'), R"({"type":"Char","value":"\""})"},
-        {NetValue::Decimal("1.50"), R"({"type":"Decimal","value":"1.50"})"},
-        {NetValue::TimeSpan(10'000'000), R"({"type":"TimeSpan","value":"00:00:01"})"},
-        {NetValue::DateTime(0), R"({"type":"DateTime","value":"0001-01-01T00:00:00"})"},
-        {NetValue("a\"b\\c\n\x01\x7f\xC3\xA9"), R"({"type":"String","value":"a\"b\\c\n\u0001\u007fé"})"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.json);
-        EXPECT_EQ(GalleyNetTool::EventToJson(NetEvent("e", std::vector<NetValue>{c.value})),
-                  std::string("{\"eventName\":\"e\",\"data\":[") + c.json + "]}");
-    }
-    EXPECT_EQ(GalleyNetTool::EventToJson(NetEvent(std::nullopt, std::nullopt)), R"({"eventName":null,"data":null})");
-    EXPECT_EQ(GalleyNetTool::EventToJson(NetEvent("e", std::vector<NetValue>{})), R"({"eventName":"e","data":[]})");
-}
-
 TEST(GalleyNetTool, DecodeFramesPrintsEachEvent) {
-    const Bytes a = Client::ToFrame(NetEvent("a", std::vector<NetValue>{NetValue(1)}));
-    const Bytes b = Client::ToFrame(NetEvent("b", std::nullopt));
+    const Bytes a = protocol::EncodeFrame(NetEvent("a", std::vector<NetValue>{NetValue(1)}));
+    const Bytes b = protocol::EncodeFrame(NetEvent("b", std::nullopt));
     const Result r = RunTool({"decode", "--frames"}, AsText(a) + AsText(b));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
@@ -130,7 +95,7 @@ TEST(GalleyNetTool, DecodeFramesPrintsEachEvent) {
 }
 
 TEST(GalleyNetTool, DecodeFailuresExitWithOne) {
-    const Bytes good = Client::ToFrame(NetEvent("a", std::nullopt));
+    const Bytes good = protocol::EncodeFrame(NetEvent("a", std::nullopt));
     struct Case {
         const char* label;
         std::vector<std::string> args;

@@ -1,13 +1,12 @@
-#include "game/net/FrameSplitter.h"
+#include "protocol/FrameSplitter.h"
 
 #include <gtest/gtest.h>
 
-#include "game/net/Client.h"
-#include "game/net/DecodeError.h"
+#include "protocol/DecodeError.h"
+#include "protocol/EventCodec.h"
 
 namespace {
 
-using Networking::Client;
 using Networking::DecodeError;
 using Networking::FrameSplitter;
 using NetworkingData::NetEvent;
@@ -17,7 +16,7 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes Frames(std::initializer_list<NetEvent> events) {
     Bytes out;
     for (const auto& e : events) {
-        const Bytes f = Client::ToFrame(e);
+        const Bytes f = protocol::EncodeFrame(e);
         out.insert(out.end(), f.begin(), f.end());
     }
     return out;
@@ -25,7 +24,7 @@ Bytes Frames(std::initializer_list<NetEvent> events) {
 
 std::vector<NetEvent> Drain(FrameSplitter& s) {
     std::vector<NetEvent> out;
-    while (auto p = s.Next()) out.push_back(Client::FromByteArray(*p));
+    while (auto p = s.Next()) out.push_back(protocol::DecodeEvent(*p));
     return out;
 }
 

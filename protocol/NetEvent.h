@@ -2,16 +2,19 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "game/net/NetValue.h"
+#include "protocol/NetValue.h"
 
 namespace NetworkingData {
 
 // The wire event: a name and an ordered array of arguments. Either may be null on the wire.
-// Travels as the class "NetworkingData.NetEvent" with the members "eventName" and "data".
+// Travels as the class kClassName with the members "eventName" and "data".
 struct NetEvent {
     using Data = std::optional<std::vector<NetValue>>;
+    // The class name on the wire; other writers' streams must use it too.
+    static constexpr std::string_view kClassName = "NetworkingData.NetEvent";
 
     std::optional<std::string> eventName;
     Data data;

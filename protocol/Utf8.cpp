@@ -1,4 +1,4 @@
-#include "game/net/Utf8.h"
+#include "protocol/Utf8.h"
 
 namespace Networking {
 

@@ -1,20 +1,27 @@
-// The MS-NRBF side of Client: the payload the headset writes, the decoder, and frames.
+// The payload the headset writes, the decoder, and frames.
+#include "protocol/EventCodec.h"
 
 #include <bit>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
-#include "engine/net/TcpConnection.h"
-#include "game/net/ByteReader.h"
-#include "game/net/Client.h"
-#include "game/net/Utf8.h"
+#include "protocol/BindChanger.h"
+#include "protocol/ByteReader.h"
+#include "protocol/DecodeError.h"
+#include "protocol/FrameSplitter.h"
+#include "protocol/Utf8.h"
 
-namespace Networking {
+namespace protocol {
 
 namespace {
 
+using Networking::BindChanger;
+using Networking::ByteReader;
+using Networking::DecodeError;
+using Networking::FrameSplitter;
+using Networking::IsValidUtf8;
 using NetworkingData::NetEvent;
 using NetworkingData::NetValue;
 using Kind = NetValue::Kind;
@@ -37,7 +44,7 @@ enum Record : std::uint8_t {
 constexpr std::uint8_t kBinaryTypeString = 1;
 constexpr std::uint8_t kBinaryTypeObjectArray = 5;
 
-constexpr std::string_view kClassName = "NetworkingData.NetEvent";
+constexpr std::string_view kClassName = NetEvent::kClassName;
 constexpr std::string_view kEventNameMember = "eventName";
 constexpr std::string_view kDataMember = "data";
 
@@ -140,7 +147,7 @@ void Encode(std::vector<std::uint8_t>& out, const NetEvent& e) {
     // BinaryLibrary: LibraryId, LibraryName
     w.Byte(kBinaryLibrary);
     w.Int32(kLibraryId);
-    w.String(Client::BindChanger::GameLibraryFullName());
+    w.String(BindChanger::GameLibraryFullName());
     // ClassWithMembersAndTypes: ObjectId, Name, MemberCount, MemberNames, BinaryTypeEnums, LibraryId
     w.Byte(kClassWithMembersAndTypes);
     w.Int32(kClassId);
@@ -339,7 +346,7 @@ private:
         const auto library = libraries_.find(libraryId);
         if (library == libraries_.end()) Fail("class names a library that was not defined");
         // The class name decides; the library in the stream does not (BindChanger).
-        if (Client::BindChanger::BindToType(library->second, name) != BoundNetEvent())
+        if (BindChanger::BindToType(library->second, name) != BoundNetEvent())
             Fail("root class is " + name + ", not NetworkingData.NetEvent");
         for (int i = 0; i < 2; ++i) {
             if (names[i] == kEventNameMember && types[i] == kBinaryTypeString)
@@ -355,7 +362,7 @@ private:
     }
 
     static const std::string& BoundNetEvent() {
-        static const std::string bound = std::string(kClassName) + ", " + Client::BindChanger::GameLibraryFullName();
+        static const std::string bound = std::string(kClassName) + ", " + BindChanger::GameLibraryFullName();
         return bound;
     }
 
@@ -507,33 +514,19 @@ private:
 
 }  // namespace
 
-const std::string& Client::BindChanger::GameLibraryFullName() {
-    static const std::string name = std::string(kGameLibraryName) + ", Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
-    return name;
-}
-
-bool Client::BindChanger::IsGameType(std::string_view typeName) { return typeName == kClassName; }
-
-std::string Client::BindChanger::BindToType(std::string_view assemblyName, std::string_view typeName) {
-    std::string bound(typeName);
-    bound += ", ";
-    bound += IsGameType(typeName) ? GameLibraryFullName() : std::string(assemblyName);
-    return bound;
-}
-
-std::vector<std::uint8_t> Client::ToByteArray(const NetEvent& value) {
+std::vector<std::uint8_t> EncodeEvent(const NetEvent& event) {
     std::vector<std::uint8_t> out;
     out.reserve(160);
-    Encode(out, value);
+    Encode(out, event);
     return out;
 }
 
-NetEvent Client::FromByteArray(std::span<const std::uint8_t> bytes) { return Decoder(bytes).Run(); }
+NetEvent DecodeEvent(std::span<const std::uint8_t> payload) { return Decoder(payload).Run(); }
 
-std::vector<std::uint8_t> Client::ToFrame(const NetEvent& netEvent) {
+std::vector<std::uint8_t> EncodeFrame(const NetEvent& event) {
     std::vector<std::uint8_t> frame(4);
     frame.reserve(164);
-    Encode(frame, netEvent);
+    Encode(frame, event);
     const std::size_t length = frame.size() - 4;
     if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         throw std::length_error("event payload longer than a frame can say");
@@ -541,11 +534,7 @@ std::vector<std::uint8_t> Client::ToFrame(const NetEvent& netEvent) {
     return frame;
 }
 
-void Client::AddLengthToStream(engine::net::TcpConnection& stream, const NetEvent& netEvent) {
-    stream.Write(ToFrame(netEvent));
-}
-
-std::vector<std::vector<std::uint8_t>> Client::SplitStream(std::span<const std::uint8_t> bytes) {
+std::vector<std::vector<std::uint8_t>> SplitFrames(std::span<const std::uint8_t> bytes) {
     // Everything is at hand here, so only a payload's own bytes bound its length.
     FrameSplitter splitter(static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()));
     splitter.Append(bytes);
@@ -555,4 +544,4 @@ std::vector<std::vector<std::uint8_t>> Client::SplitStream(std::span<const std::
     return payloads;
 }
 
-}  // namespace Networking
+}  // namespace protocol

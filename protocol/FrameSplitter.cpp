@@ -1,8 +1,8 @@
-#include "game/net/FrameSplitter.h"
+#include "protocol/FrameSplitter.h"
 
 #include <string>
 
-#include "game/net/ByteReader.h"
+#include "protocol/ByteReader.h"
 
 namespace Networking {
 

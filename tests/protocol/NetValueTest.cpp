@@ -1,4 +1,4 @@
-#include "game/net/NetValue.h"
+#include "protocol/NetValue.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "game/net/DecodeError.h"
+#include "protocol/DecodeError.h"
 
 namespace Networking {
 

@@ -1,18 +1,22 @@
-#include "game/net/Client.h"
+#include "protocol/EventCodec.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <string>
 
-#include "game/net/DecodeError.h"
-#include "tests/net/support/NrbfBuilder.h"
+#include "protocol/DecodeError.h"
+#include "tests/protocol/support/NrbfBuilder.h"
 
 namespace {
 
 using galley_test::NrbfBuilder;
-using Networking::Client;
 using Networking::DecodeError;
+using protocol::DecodeEvent;
+using protocol::EncodeEvent;
+using protocol::EncodeFrame;
+using protocol::SplitFrames;
 using NetworkingData::NetEvent;
 using NetworkingData::NetValue;
 using Bytes = std::vector<std::uint8_t>;
@@ -26,7 +30,7 @@ Bytes Prefix(std::string_view name, std::int32_t count) {
     return NrbfBuilder().Preamble().Str(3, name).Ref(4).Array(4, count).bytes;
 }
 
-TEST(ClientCodec, WritesTheWorkedExampleByteForByte) {
+TEST(EventCodec, WritesTheWorkedExampleByteForByte) {
     Bytes expected = {0x00, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
     expected.insert(expected.end(), {0x0C, 0x02, 0x00, 0x00, 0x00, static_cast<std::uint8_t>(kLibrary.size())});
     expected = galley_test::Cat({expected, Ascii(kLibrary)});
@@ -43,17 +47,17 @@ TEST(ClientCodec, WritesTheWorkedExampleByteForByte) {
     expected.push_back(0x0B);
 
     const NetEvent event("room_request", std::vector<NetValue>{NetValue(0)});
-    EXPECT_EQ(Client::ToByteArray(event), expected);
-    EXPECT_EQ(Client::FromByteArray(expected), event);
+    EXPECT_EQ(EncodeEvent(event), expected);
+    EXPECT_EQ(DecodeEvent(expected), event);
 
-    const Bytes frame = Client::ToFrame(event);
+    const Bytes frame = EncodeFrame(event);
     ASSERT_EQ(frame.size(), expected.size() + 4);
     EXPECT_EQ(Bytes(frame.begin() + 4, frame.end()), expected);
     const std::uint32_t length = frame[0] | frame[1] << 8 | frame[2] << 16 | static_cast<std::uint32_t>(frame[3]) << 24;
     EXPECT_EQ(length, expected.size());
 }
 
-TEST(ClientCodec, ClassRecordIsFiftyFourBytes) {
+TEST(EventCodec, ClassRecordIsFiftyFourBytes) {
     const Bytes withClass = NrbfBuilder().Header().Library(2, kLibrary).NetEventClass().bytes;
     const Bytes without = NrbfBuilder().Header().Library(2, kLibrary).bytes;
     EXPECT_EQ(withClass.size() - without.size(), 54u);
@@ -65,7 +69,7 @@ struct ElementCase {
     Bytes wire;
 };
 
-TEST(ClientCodec, WritesEachElementKind) {
+TEST(EventCodec, WritesEachElementKind) {
     const ElementCase cases[] = {
         {"int32", NetValue(7), {0x08, 0x08, 0x07, 0x00, 0x00, 0x00}},
         {"negative int32", NetValue(-2), {0x08, 0x08, 0xFE, 0xFF, 0xFF, 0xFF}},
@@ -90,32 +94,32 @@ TEST(ClientCodec, WritesEachElementKind) {
         SCOPED_TRACE(c.label);
         const NetEvent event("e", std::vector<NetValue>{c.value});
         const Bytes expected = galley_test::Cat({Prefix("e", 1), c.wire, {0x0B}});
-        EXPECT_EQ(Client::ToByteArray(event), expected);
-        EXPECT_EQ(Client::FromByteArray(expected), event);
+        EXPECT_EQ(EncodeEvent(event), expected);
+        EXPECT_EQ(DecodeEvent(expected), event);
     }
 }
 
-TEST(ClientCodec, StringElementsTakeTheNextFreeIds) {
+TEST(EventCodec, StringElementsTakeTheNextFreeIds) {
     const NetEvent event("e", std::vector<NetValue>{NetValue("a"), NetValue(1), NetValue("b")});
     const Bytes expected = galley_test::Cat(
         {Prefix("e", 3), NrbfBuilder().Str(5, "a").Int(1).Str(6, "b").End().bytes});
-    EXPECT_EQ(Client::ToByteArray(event), expected);
+    EXPECT_EQ(EncodeEvent(event), expected);
 }
 
-TEST(ClientCodec, NullNameAndNullArray) {
+TEST(EventCodec, NullNameAndNullArray) {
     const Bytes nullBoth = NrbfBuilder().Preamble().Null().Null().End().bytes;
-    EXPECT_EQ(Client::ToByteArray(NetEvent(std::nullopt, std::nullopt)), nullBoth);
-    EXPECT_EQ(Client::FromByteArray(nullBoth), NetEvent(std::nullopt, std::nullopt));
+    EXPECT_EQ(EncodeEvent(NetEvent(std::nullopt, std::nullopt)), nullBoth);
+    EXPECT_EQ(DecodeEvent(nullBoth), NetEvent(std::nullopt, std::nullopt));
 
     const NetEvent refillNull("event_refill_recipe", std::nullopt);
-    EXPECT_EQ(Client::FromByteArray(Client::ToByteArray(refillNull)), refillNull);
+    EXPECT_EQ(DecodeEvent(EncodeEvent(refillNull)), refillNull);
     const NetEvent refillEmpty("event_refill_recipe", std::vector<NetValue>{});
-    const Bytes empty = Client::ToByteArray(refillEmpty);
+    const Bytes empty = EncodeEvent(refillEmpty);
     EXPECT_EQ(empty, galley_test::Cat({Prefix("event_refill_recipe", 0), {0x0B}}));
-    EXPECT_EQ(Client::FromByteArray(empty), refillEmpty);
+    EXPECT_EQ(DecodeEvent(empty), refillEmpty);
 }
 
-TEST(ClientCodec, LengthPrefixCountsPayloadBytesOnly) {
+TEST(EventCodec, LengthPrefixCountsPayloadBytesOnly) {
     struct Case {
         std::size_t payloadSize;
         Bytes prefix;
@@ -127,8 +131,8 @@ TEST(ClientCodec, LengthPrefixCountsPayloadBytesOnly) {
         // Grow the name until the payload has the size wanted.
         for (std::size_t n = 0; n < 2000 && !found; ++n) {
             const NetEvent event(std::string(n, 'x'), std::nullopt);
-            if (Client::ToByteArray(event).size() != c.payloadSize) continue;
-            const Bytes frame = Client::ToFrame(event);
+            if (EncodeEvent(event).size() != c.payloadSize) continue;
+            const Bytes frame = EncodeFrame(event);
             EXPECT_EQ(frame.size(), c.payloadSize + 4);
             EXPECT_EQ(Bytes(frame.begin(), frame.begin() + 4), c.prefix);
             found = true;
@@ -137,20 +141,20 @@ TEST(ClientCodec, LengthPrefixCountsPayloadBytesOnly) {
     }
 }
 
-TEST(ClientCodec, StringLengthsCountUtf8Bytes) {
-    const Bytes twoByte = Client::ToByteArray(NetEvent("\xC3\xA9t\xC3\xA9", std::nullopt));  // "été"
+TEST(EventCodec, StringLengthsCountUtf8Bytes) {
+    const Bytes twoByte = EncodeEvent(NetEvent("\xC3\xA9t\xC3\xA9", std::nullopt));  // "été"
     const Bytes marker = NrbfBuilder().Str(3, "\xC3\xA9t\xC3\xA9").bytes;
     EXPECT_EQ(marker[5], 5);  // three characters, five bytes
     EXPECT_NE(std::search(twoByte.begin(), twoByte.end(), marker.begin(), marker.end()), twoByte.end());
 
     const std::string long128(128, 'a');
-    const Bytes payload = Client::ToByteArray(NetEvent(long128, std::nullopt));
+    const Bytes payload = EncodeEvent(NetEvent(long128, std::nullopt));
     const Bytes head = {0x06, 0x03, 0x00, 0x00, 0x00, 0x80, 0x01, 'a'};
     EXPECT_NE(std::search(payload.begin(), payload.end(), head.begin(), head.end()), payload.end());
-    EXPECT_EQ(Client::FromByteArray(payload).eventName, long128);
+    EXPECT_EQ(DecodeEvent(payload).eventName, long128);
 }
 
-TEST(ClientCodec, AcceptsWhatOtherWritersProduce) {
+TEST(EventCodec, AcceptsWhatOtherWritersProduce) {
     const NetEvent want("room_request", std::vector<NetValue>{NetValue(0)});
     struct Case {
         const char* label;
@@ -199,19 +203,19 @@ TEST(ClientCodec, AcceptsWhatOtherWritersProduce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         try {
-            EXPECT_EQ(Client::FromByteArray(c.payload), c.expected);
+            EXPECT_EQ(DecodeEvent(c.payload), c.expected);
         } catch (const DecodeError& e) {
             ADD_FAILURE() << e.what();
         }
     }
 }
 
-TEST(ClientCodec, RepeatedReferencesShareOneString) {
+TEST(EventCodec, RepeatedReferencesShareOneString) {
     NrbfBuilder b;
     b.Preamble().Str(3, "e").Ref(4).Array(4, 100).Str(5, std::string(1000, 'z'));
     for (int i = 1; i < 100; ++i) b.Ref(5);
     b.End();
-    const NetEvent e = Client::FromByteArray(b.bytes);
+    const NetEvent e = DecodeEvent(b.bytes);
     ASSERT_EQ(e.data->size(), 100u);
     // One string for all: a payload of references cannot multiply into copies.
     EXPECT_EQ(&(*e.data)[0].AsString(), &(*e.data)[99].AsString());
@@ -222,7 +226,7 @@ struct FailureCase {
     Bytes payload;
 };
 
-TEST(ClientCodec, RefusesEverythingElse) {
+TEST(EventCodec, RefusesEverythingElse) {
     const auto pre = [] { return NrbfBuilder().Preamble(); };
     const FailureCase cases[] = {
         {"empty payload", {}},
@@ -317,51 +321,43 @@ TEST(ClientCodec, RefusesEverythingElse) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_THROW(Client::FromByteArray(c.payload), DecodeError);
+        EXPECT_THROW(DecodeEvent(c.payload), DecodeError);
     }
 }
 
-TEST(ClientCodec, EveryCutOffPayloadIsRefused) {
+TEST(EventCodec, EveryCutOffPayloadIsRefused) {
     const NetEvent rich("event", std::vector<NetValue>{NetValue(1), NetValue(2.5f), NetValue("text"), NetValue(),
                                                        NetValue::Char(u'\u20ac'), NetValue::Decimal("3.14"),
                                                        NetValue::Double(-0.5), NetValue::DateTime(1)});
     for (const NetEvent& e : {NetEvent("room_request", std::vector<NetValue>{NetValue(0)}), rich}) {
-        const Bytes payload = Client::ToByteArray(e);
+        const Bytes payload = EncodeEvent(e);
         for (std::size_t n = 0; n < payload.size(); ++n) {
             SCOPED_TRACE(n);
-            EXPECT_THROW(Client::FromByteArray(std::span(payload.data(), n)), DecodeError);
+            EXPECT_THROW(DecodeEvent(std::span(payload.data(), n)), DecodeError);
         }
-        EXPECT_EQ(Client::FromByteArray(payload), e);
+        EXPECT_EQ(DecodeEvent(payload), e);
     }
 }
 
-TEST(ClientCodec, SplitStreamTakesFramesInOrder) {
-    const Bytes a = Client::ToFrame(NetEvent("a", std::vector<NetValue>{NetValue(1)}));
-    const Bytes b = Client::ToFrame(NetEvent("b", std::nullopt));
-    const auto payloads = Client::SplitStream(galley_test::Cat({a, b}));
+TEST(EventCodec, SplitFramesTakesFramesInOrder) {
+    const Bytes a = EncodeFrame(NetEvent("a", std::vector<NetValue>{NetValue(1)}));
+    const Bytes b = EncodeFrame(NetEvent("b", std::nullopt));
+    const auto payloads = SplitFrames(galley_test::Cat({a, b}));
     ASSERT_EQ(payloads.size(), 2u);
-    EXPECT_EQ(Client::FromByteArray(payloads[0]).eventName, "a");
-    EXPECT_EQ(Client::FromByteArray(payloads[1]).eventName, "b");
-    EXPECT_TRUE(Client::SplitStream({}).empty());
-    EXPECT_EQ(Client::SplitStream(Bytes{0, 0, 0, 0}), (std::vector<Bytes>{Bytes{}}));
+    EXPECT_EQ(DecodeEvent(payloads[0]).eventName, "a");
+    EXPECT_EQ(DecodeEvent(payloads[1]).eventName, "b");
+    EXPECT_TRUE(SplitFrames({}).empty());
+    EXPECT_EQ(SplitFrames(Bytes{0, 0, 0, 0}), (std::vector<Bytes>{Bytes{}}));
 }
 
-TEST(ClientCodec, SplitStreamRefusesCutOffAndNegativeFrames) {
-    const Bytes a = Client::ToFrame(NetEvent("a", std::nullopt));
+TEST(EventCodec, SplitFramesRefusesCutOffAndNegativeFrames) {
+    const Bytes a = EncodeFrame(NetEvent("a", std::nullopt));
     for (std::size_t n = 1; n < a.size(); ++n) {
         SCOPED_TRACE(n);
-        EXPECT_THROW(Client::SplitStream(std::span(a.data(), n)), DecodeError);
+        EXPECT_THROW(SplitFrames(std::span(a.data(), n)), DecodeError);
     }
-    EXPECT_THROW(Client::SplitStream(Bytes{0xFF, 0xFF, 0xFF, 0xFF}), DecodeError);
-    EXPECT_THROW(Client::SplitStream(Bytes{0x05, 0, 0, 0, 1, 2}), DecodeError);
-}
-
-TEST(BindChanger, TheClassNameDecides) {
-    EXPECT_EQ(Client::BindChanger::BindToType("Other, Version=9.9.9.9", "NetworkingData.NetEvent"),
-              "NetworkingData.NetEvent, " + kLibrary);
-    EXPECT_EQ(Client::BindChanger::BindToType("Other", "Some.Type"), "Some.Type, Other");
-    EXPECT_TRUE(Client::BindChanger::IsGameType("NetworkingData.NetEvent"));
-    EXPECT_FALSE(Client::BindChanger::IsGameType("NetworkingData.NetEvent2"));
+    EXPECT_THROW(SplitFrames(Bytes{0xFF, 0xFF, 0xFF, 0xFF}), DecodeError);
+    EXPECT_THROW(SplitFrames(Bytes{0x05, 0, 0, 0, 1, 2}), DecodeError);
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "protocol/NetEvent.h"
+
+// The event codec: an event's MS-NRBF payload and its frame on the connection (a four-byte
+// little-endian length, then the payload). Free functions in `protocol`, so that the relay and
+// the tools use the wire format without the game's client; Networking::Client offers the same
+// operations under its own names.
+namespace protocol {
+
+// The MS-NRBF payload of an event, as the headset writes it.
+std::vector<std::uint8_t> EncodeEvent(const NetworkingData::NetEvent& event);
+// Decodes one payload; throws Networking::DecodeError on anything but a well-formed NetEvent.
+NetworkingData::NetEvent DecodeEvent(std::span<const std::uint8_t> payload);
+// The whole frame of an event: the payload's length, then the payload.
+std::vector<std::uint8_t> EncodeFrame(const NetworkingData::NetEvent& event);
+// The payloads of the frames that bytes hold, in order. Throws Networking::DecodeError when a
+// frame is cut off or its length is negative.
+std::vector<std::vector<std::uint8_t>> SplitFrames(std::span<const std::uint8_t> bytes);
+
+}  // namespace protocol
