@@ -37,6 +37,8 @@ class Transform;
 //     of them made with Object::Instantiate are ordinary scene objects.
 //   * A batch that goes out of scope commits what it still holds, unless an exception is leaving
 //     the scope: then its held objects are destroyed, at the end of the frame, without having run.
+//     A temporary batch commits at the end of its statement:
+//     `auto& lamp = SceneBatch(engine).Object("lamp").Add<Light>();` is created when it returns.
 class SceneBatch {
 public:
     // Objects go into the scene being loaded, else the active scene.
