@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/MissingReferenceError.h"
 #include "engine/core/Transform.h"
+#include "engine/core/detail/EngineInternals.h"
 
 namespace engine {
 
@@ -21,7 +22,7 @@ GameObject::~GameObject() = default;
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    engine_->OnActiveChanged(*this);
+    detail::EngineInternals::OnActiveChanged(*engine_, *this);
 }
 
 void GameObject::AttachWithFactory(std::unique_ptr<Component> component, Factory factory) {
@@ -29,10 +30,11 @@ void GameObject::AttachWithFactory(std::unique_ptr<Component> component, Factory
     c.gameObject_ = this;
     c.factory_ = factory;
     components_.push_back(std::move(component));
-    engine_->OnComponentAttached(c);
+    detail::EngineInternals::OnComponentAttached(*engine_, c);
 }
 
 Component& GameObject::AddComponent(ComponentFactory factory) {
+    const EngineScope scope(*engine_);  // as AddComponent<T>: a constructor reaches this engine
     std::unique_ptr<Component> component = factory ? factory() : nullptr;
     if (!component) throw std::invalid_argument("AddComponent: the factory made no component");
     Component& ref = *component;

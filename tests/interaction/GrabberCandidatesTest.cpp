@@ -27,8 +27,8 @@ ModularInteract& MakeTwoColliderFood(Engine& e, Journal* journal, glm::vec3 posi
 
 TEST(GrabberCandidates, TwoCollidersNeedTwoExitsAndTheHighlightEndsAtTheFirst) {
     Journal journal;  // outlives the engine, whose teardown still reports
-    engine::SimulatedXRInput input;
     Engine engine;
+    engine::SimulatedXRInput input;
     Rig rig = MakeRig(engine);
     Hand hand = MakeHand(engine, *rig.right, "hand", engine::XRController::RightTouch);
     ModularInteract& food = MakeTwoColliderFood(engine, &journal, {3, 0, 0});
@@ -57,8 +57,8 @@ TEST(GrabberCandidates, TwoCollidersNeedTwoExitsAndTheHighlightEndsAtTheFirst) {
 
 TEST(GrabberCandidates, HighlightHandOverBeginsTheNewBeforeEndingTheOld) {
     Journal journal;  // outlives the engine, whose teardown still reports
-    engine::SimulatedXRInput input;
     Engine engine;
+    engine::SimulatedXRInput input;
     Rig rig = MakeRig(engine);
     Hand hand = MakeHand(engine, *rig.right, "hand", engine::XRController::RightTouch, 1.0f);
     ModularInteract& far = MakeFood(engine, "far", {0.8f, 0, 0}, &journal, nullptr, false);
@@ -73,8 +73,8 @@ TEST(GrabberCandidates, HighlightHandOverBeginsTheNewBeforeEndingTheOld) {
 
 TEST(GrabberCandidates, EqualDistancesKeepTheCandidateThatCameFirst) {
     for (const bool leftFirst : {true, false}) {
-        engine::SimulatedXRInput input;
         Engine engine;
+        engine::SimulatedXRInput input;
         Rig rig = MakeRig(engine);
     Hand hand = MakeHand(engine, *rig.right, "hand", engine::XRController::RightTouch);
         ModularInteract& left = MakeFood(engine, "left", {-0.2f, 3, 0}, nullptr, nullptr, false);
@@ -92,8 +92,8 @@ TEST(GrabberCandidates, EqualDistancesKeepTheCandidateThatCameFirst) {
 }
 
 TEST(GrabberCandidates, GripInsideABoundingBoxIsAtDistanceZero) {
-    engine::SimulatedXRInput input;
     Engine engine;
+    engine::SimulatedXRInput input;
     Rig rig = MakeRig(engine);
     Hand hand = MakeHand(engine, *rig.right, "hand", engine::XRController::RightTouch, 1.0f);
     // A big box around the grip beats a small one whose centre is nearer.
@@ -111,8 +111,8 @@ TEST(GrabberCandidates, GripInsideABoundingBoxIsAtDistanceZero) {
 }
 
 TEST(GrabberCandidates, ACollidersOwnObjectMustCarryTheGrabbable) {
-    engine::SimulatedXRInput input;
     Engine engine;
+    engine::SimulatedXRInput input;
     Rig rig = MakeRig(engine);
     Hand hand = MakeHand(engine, *rig.right, "hand", engine::XRController::RightTouch);
     SceneBatch scene(engine);
@@ -132,8 +132,8 @@ TEST(GrabberCandidates, ACollidersOwnObjectMustCarryTheGrabbable) {
 
 TEST(GrabberCandidates, ADestroyedCandidateIsDroppedAndTheOtherIsChosen) {
     Journal journal;  // outlives the engine, whose teardown still reports
-    engine::SimulatedXRInput input;
     Engine engine;
+    engine::SimulatedXRInput input;
     Rig rig = MakeRig(engine);
     Hand hand = MakeHand(engine, *rig.right, "hand", engine::XRController::RightTouch, 1.0f);
     ModularInteract& near = MakeFood(engine, "near", {0.1f, 0, 0}, &journal, nullptr, false);

@@ -99,12 +99,10 @@ ModularInteract& MakeFood(engine::Engine& e, const std::string& name, glm::vec3 
                     [](engine::ObjectBuilder& food) { (food.Add<Modules>(), ...); });
 }
 
-// What the hand tests' handlers write and the input the rig reads: both outlive the engine,
-// whose teardown still reports.
+// What the hand tests' handlers write: it outlives the engine, whose teardown still reports.
 struct HandsWitnesses {
     std::vector<std::string> journal;
     int unsnaps = 0;
-    engine::SimulatedXRInput input;
 };
 
 // A rig on the simulated input in a logged engine, for tests that add hands and food to it.
@@ -112,6 +110,7 @@ class HandsTest : public testing::Test,
                   protected HandsWitnesses,
                   protected galley_test::LoggedEngine {
 protected:
+    engine::SimulatedXRInput input{engine};
     Rig rig = MakeRig(engine);
 
     engine::GameObject& Anchor(engine::XRController c) { return rig.Anchor(c); }
