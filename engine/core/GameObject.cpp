@@ -1,6 +1,9 @@
 #include "engine/core/GameObject.h"
 
+#include <stdexcept>
+
 #include "engine/core/Engine.h"
+#include "engine/core/MissingReferenceError.h"
 #include "engine/core/Transform.h"
 #include "engine/core/detail/EngineInternals.h"
 
@@ -28,6 +31,19 @@ void GameObject::AttachWithFactory(std::unique_ptr<Component> component, Factory
     c.factory_ = factory;
     components_.push_back(std::move(component));
     detail::EngineInternals::OnComponentAttached(*engine_, c);
+}
+
+Component& GameObject::AddComponent(ComponentFactory factory) {
+    const EngineScope scope(*engine_);  // as AddComponent<T>: a constructor reaches this engine
+    std::unique_ptr<Component> component = factory ? factory() : nullptr;
+    if (!component) throw std::invalid_argument("AddComponent: the factory made no component");
+    Component& ref = *component;
+    AttachWithFactory(std::move(component), factory);
+    return ref;
+}
+
+void GameObject::ThrowMissingComponent(const std::type_info& type) const {
+    throw MissingReferenceError(std::string("No ") + type.name() + " on " + name());
 }
 
 int GameObject::ChildCount() const { return transform_->childCount(); }

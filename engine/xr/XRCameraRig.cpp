@@ -37,12 +37,12 @@ void XRCameraRig::Fields(FieldVisitor& visit) {
 }
 
 void XRCameraRig::OnEnable() {
-    latePhaseHook_ = gameObject().engine().latePhase().Add([this] { Engine::Guard(this, [this] { UpdateAnchors(); }); });
+    latePhaseHook_ = gameObject().engine().latePhase().Subscribe(
+        [this] { Engine::Guard(this, [this] { UpdateAnchors(); }); });
 }
 
 void XRCameraRig::OnDisable() {
-    gameObject().engine().latePhase().Remove(latePhaseHook_);
-    latePhaseHook_ = 0;
+    latePhaseHook_.Reset();
 }
 
 }  // namespace engine

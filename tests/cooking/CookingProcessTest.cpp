@@ -136,9 +136,7 @@ TEST(CookingProcess, OutputPlaceTakesTheProductAndTheVolumeForgetsItsContents) {
     auto raw = k.Kind("Raw");
     auto cooked = k.Kind("Cooked");
     k.AddRecipe("Cook", {raw}, cooked, 2.0f);
-    auto& plate = k.engine.CreateGameObject("Plate");
-    plate.transform().SetPosition(glm::vec3(5.0f, 0.0f, 0.0f));
-    k.volume->_overridePosition = engine::Ref<engine::Transform>(plate.transform());
+    k.OutputAt(glm::vec3(5.0f, 0.0f, 0.0f));
     Ingredient& first = k.Drop(raw);
     const float start = k.Now();
     Ingredient& second = k.Drop(raw);
@@ -209,9 +207,7 @@ TEST(CookingProcess, MultiIngredientProductGoesToTheOutputPlace) {
     auto a = k.Kind("A");
     auto stew = k.Kind("Stew");
     k.AddRecipe("Stew", {a, a}, stew, 1.0f);
-    auto& plate = k.engine.CreateGameObject("Plate");
-    plate.transform().SetPosition(glm::vec3(5.0f, 1.0f, 0.0f));
-    k.volume->_overridePosition = engine::Ref<engine::Transform>(plate.transform());
+    k.OutputAt(glm::vec3(5.0f, 1.0f, 0.0f));
     k.Drop(a);
     k.RunFor(1.5f);
     const auto products = k.OfKind(stew);
@@ -331,9 +327,7 @@ TEST(CookingProcess, IngredientConsumedByAnotherProcessInTheSameFrameDoesNotComp
     // The stew starts first (pass 1), so its loop acts first in the frame both are due.
     k.AddRecipe("Fry A", {a}, fried, 2.0f);
     k.AddRecipe("Stew", {a, a}, stew, 2.0f);
-    auto& plate = k.engine.CreateGameObject("Plate");
-    plate.transform().SetPosition(glm::vec3(5.0f, 0.0f, 0.0f));
-    k.volume->_overridePosition = engine::Ref<engine::Transform>(plate.transform());
+    k.OutputAt(glm::vec3(5.0f, 0.0f, 0.0f));
     k.Drop(a);
     k.RunFor(3.0f);
     EXPECT_EQ(k.log.Count("Cooking Done"), 1);
@@ -380,9 +374,7 @@ TEST(CookingProcess, ReplacedProductGoesToTheOutputPlace) {
     auto raw = k.Kind("Raw");
     auto fried = k.Kind("Fried", std::make_shared<engine::Mesh>("Flat"));
     k.AddRecipe("Fry", {raw}, fried, 2.0f);
-    auto& plate = k.engine.CreateGameObject("Plate");
-    plate.transform().SetPosition(glm::vec3(5.0f, 0.0f, 0.0f));
-    k.volume->_overridePosition = engine::Ref<engine::Transform>(plate.transform());
+    k.OutputAt(glm::vec3(5.0f, 0.0f, 0.0f));
     k.Drop(raw);
     k.RunFor(2.25f);
     const auto products = k.OfKind(fried);

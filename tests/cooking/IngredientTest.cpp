@@ -14,12 +14,12 @@ struct Swap {
     std::shared_ptr<IngredientSO> raw = k.Kind("Raw");
     std::shared_ptr<IngredientSO> cooked = k.Kind("Cooked");                                   // same mesh
     std::shared_ptr<IngredientSO> fried = k.Kind("Fried", std::make_shared<engine::Mesh>("Flat"));  // another
-    engine::Transform& output = k.engine.CreateGameObject("Output").transform();
-
-    Swap() {
-        output.SetPosition(glm::vec3(3.0f, 1.0f, 2.0f));
-        output.SetRotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
-    }
+    engine::Transform& output =
+        engine::SceneBatch(k.engine)
+            .Object("Output")
+            .Position(glm::vec3(3.0f, 1.0f, 2.0f))
+            .Rotation(glm::angleAxis(glm::radians(45.0f), glm::vec3(0.0f, 1.0f, 0.0f)))
+            .transform();
 };
 
 }  // namespace
@@ -38,7 +38,7 @@ TEST(Ingredient, CopyOfATemplateStartsWithItsKindAndQualityAndNoProcesses) {
 TEST(Ingredient, SameMeshChangesInPlaceAndStaysWhereItIsWithoutOutput) {
     Swap s;
     Ingredient& ingredient = s.k.Make(s.raw, glm::vec3(1.0f, 2.0f, 3.0f));
-    auto& snap = s.k.engine.CreateGameObject("Snap").AddComponent<SnapVolume>();
+    auto& snap = engine::SceneBatch(s.k.engine).Object("Snap").Add<SnapVolume>();
     auto& modular = *ingredient.GetComponent<ModularInteract>();
     snap.SnapObject(modular);
     ingredient.quality = 0.3f;
@@ -67,7 +67,7 @@ TEST(Ingredient, SameMeshWithOutputMovesThereUnsnapsAndRestoresTheKinematicFlag)
     auto& modular = *ingredient.GetComponent<ModularInteract>();
     auto& body = *ingredient.GetComponent<engine::Rigidbody>();
     ASSERT_FALSE(modular.grabbedKinematic());
-    auto& snap = s.k.engine.CreateGameObject("Snap").AddComponent<SnapVolume>();
+    auto& snap = engine::SceneBatch(s.k.engine).Object("Snap").Add<SnapVolume>();
     snap.SnapObject(modular);
     ASSERT_TRUE(body.isKinematic());
 

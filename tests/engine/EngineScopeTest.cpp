@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -106,12 +107,13 @@ TEST(EngineScope, TimeReadsTheClockOfTheEngineInScope) {
 TEST(EngineScope, EveryStepOfAnEngineRunsWithThatEngineCurrentWhoeverCalls) {
     Notes witness;
     Engine a;
-    engine::GameObject& go = a.CreateGameObject("witness");
-    go.SetActive(false);
-    go.AddComponent<Witness>().notes = &witness;
-    Engine b;  // current on this thread from here on
-    go.SetActive(true);   // Awake
-    a.Tick(0.25f);        // Start, Update at a's time
+    engine::SceneBatch batch(a);
+    auto held = batch.Object("witness");
+    held.Add<Witness>([&](Witness& w) { w.notes = &witness; });
+    engine::GameObject& go = held.gameObject();
+    Engine b;        // current on this thread from here on
+    batch.Commit();  // Awake
+    a.Tick(0.25f);   // Start, Update at a's time
     b.Tick(1.0f);
     a.Tick(0.25f);        // Update
     engine::Object::Destroy(go);  // a's end of frame takes it, not b's
@@ -129,10 +131,12 @@ TEST(EngineScope, AComponentsConstructorAndACopyReachTheirObjectsEngine) {
         Engine* engine = Engine::TryInstance();
     };
     Engine a;
-    engine::GameObject& original = a.CreateGameObject("original");
+    engine::SceneBatch batch(a);
+    auto original = batch.Object("original");
     Engine b;
-    EXPECT_EQ(original.AddComponent<BornIn>().engine, &a);
-    engine::GameObject& copy = engine::Object::Instantiate(original);
+    EXPECT_EQ(original.Add<BornIn>().engine, &a);
+    batch.Commit();
+    engine::GameObject& copy = engine::Object::Instantiate(original.gameObject());
     EXPECT_EQ(&copy.engine(), &a);
     EXPECT_EQ(copy.GetComponent<BornIn>()->engine, &a);
 }
@@ -150,7 +154,7 @@ public:
 
 TEST(EngineScope, ASequenceStartedFromOutsideAFrameWaitsOnItsOwnEnginesClock) {
     Engine a;
-    auto& waiter = a.CreateGameObject("waiter").AddComponent<Waiter>();
+    auto& waiter = engine::SceneBatch(a).Object("waiter").Add<Waiter>();
     a.Tick(0.5f);
     Engine b;  // at time 0
     waiter.StartSequence(waiter.WaitAQuarter());
@@ -187,8 +191,8 @@ TEST(EngineScope, EachEnginesLogLinesCarryItsSourceAndACaptureCanKeepToOne) {
     engine::LogCapture all;
     engine::LogCapture onlyA(a.logSource());
     engine::LogCapture onlyB(b.logSource());
-    a.CreateGameObject("a").AddComponent<Witness>().say = "from a";
-    b.CreateGameObject("b").AddComponent<Witness>().say = "from b";
+    engine::SceneBatch(a).Object("a").Add<Witness>().say = "from a";
+    engine::SceneBatch(b).Object("b").Add<Witness>().say = "from b";
     for (int frame = 0; frame < 2; ++frame) {
         a.Tick(0.01f);
         b.Tick(0.01f);

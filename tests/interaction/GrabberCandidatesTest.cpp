@@ -13,12 +13,13 @@ namespace {
 
 // A ModularInteract with two small box colliders 0.4 m apart along x.
 ModularInteract& MakeTwoColliderFood(Engine& e, Journal* journal, glm::vec3 position) {
-    engine::GameObject& go = Object(e, "pair", position);
+    SceneBatch scene(e);
+    auto go = scene.Object("pair").Position(position);
     AddBox(go, {0.1f, 0.1f, 0.1f}).SetCenter({-0.2f, 0, 0});
     AddBox(go, {0.1f, 0.1f, 0.1f}).SetCenter({0.2f, 0, 0});
     AddBody(go, false);
-    auto& interact = go.AddComponent<ModularInteract>();
-    go.AddComponent<HookJournal>().journal = journal;
+    auto& interact = go.Add<ModularInteract>();
+    go.Add<HookJournal>([&](HookJournal& hooks) { hooks.journal = journal; });
     return interact;
 }
 
@@ -96,10 +97,12 @@ TEST(GrabberCandidates, GripInsideABoundingBoxIsAtDistanceZero) {
     Rig rig = MakeRig(engine);
     Hand hand = MakeHand(engine, *rig.right, "hand", engine::XRController::RightTouch, 1.0f);
     // A big box around the grip beats a small one whose centre is nearer.
-    engine::GameObject& bigObject = Object(engine, "big", {0.45f, 0, 0});
+    SceneBatch scene(engine);
+    auto bigObject = scene.Object("big").Position({0.45f, 0, 0});
     AddBox(bigObject, {1.0f, 1.0f, 1.0f});
     AddBody(bigObject, false);
-    auto& big = bigObject.AddComponent<Grabbable>();
+    auto& big = bigObject.Add<Grabbable>();
+    scene.Commit();
     engine.Tick(kStep);
     ModularInteract& small = MakeFood(engine, "small", {0.1f, 0.1f, 0}, nullptr, nullptr, false);
     engine.Tick(kStep);
@@ -112,14 +115,14 @@ TEST(GrabberCandidates, ACollidersOwnObjectMustCarryTheGrabbable) {
     engine::SimulatedXRInput input;
     Rig rig = MakeRig(engine);
     Hand hand = MakeHand(engine, *rig.right, "hand", engine::XRController::RightTouch);
-    engine::GameObject& parent = Object(engine, "parent", {3, 0, 0});
+    SceneBatch scene(engine);
+    auto parent = scene.Object("parent").Position({3, 0, 0});
     AddBody(parent, false);
-    parent.AddComponent<engine::BoxCollider>().SetSize({0.05f, 0.05f, 0.05f});
-    parent.AddComponent<ModularInteract>();
-    engine::GameObject& child = engine.CreateGameObject("child");
-    child.transform().SetParent(&parent.transform(), false);
+    AddBox(parent, {0.05f, 0.05f, 0.05f});
+    parent.Add<ModularInteract>();
+    auto child = parent.Child("child").LocalPosition({0, 0, 1});
     AddBox(child, {0.1f, 0.1f, 0.1f}).SetCenter({0, 0, 0});
-    child.transform().SetLocalPosition({0, 0, 1});
+    scene.Commit();
     engine.Tick(kStep);
     parent.transform().SetPosition({0, 0, -1});  // only the child's collider reaches the hand
     engine.Tick(kStep);

@@ -22,26 +22,8 @@ namespace {
 constexpr XRController kLeft = XRController::LeftTouch;
 constexpr XRController kRight = XRController::RightTouch;
 
-class Kitchen : public testing::Test {
+class Kitchen : public HandsTest {
 protected:
-    Journal journal;  // outlives the engine, whose teardown still reports
-    int unsnaps = 0;  // likewise
-    engine::Engine engine;
-    engine::SimulatedXRInput input;
-    engine::LogCapture log;
-    Rig rig = MakeRig(engine);
-
-    engine::GameObject& Anchor(XRController c) { return c == kLeft ? *rig.left : *rig.right; }
-
-    // Places the controller and runs a frame, so the anchors and then the physics see the pose.
-    void MoveController(XRController c, glm::vec3 position, glm::quat rotation = glm::quat(1, 0, 0, 0)) {
-        input.SetPose(c, position, rotation);
-        engine.Run(2, kStep);
-    }
-    void Grip(XRController c, float value) {
-        input.SetGrip(c, value);
-        engine.Tick(kStep);
-    }
     // The journal without the move hook's lines of every anchor update.
     Journal WithoutMoves() const {
         Journal out;
@@ -167,8 +149,8 @@ TEST_F(Kitchen, GrabAndReleaseHooksSeeTheObjectHeldAndKinematic) {
 
 TEST_F(Kitchen, AGrabWithoutSnappingDoesNotMoveTheObjectAndItFollowsTheHand) {
     Hand hand = MakeHand(engine, *rig.right, "hand", kRight);
-    ModularInteract& food = MakeFood(engine, "food", {0.1f, 0.05f, 0}, &journal, nullptr, false);
-    food.gameObject().AddComponent<MoveOnMoveModule>();
+    ModularInteract& food =
+        MakeFood<MoveOnMoveModule>(engine, "food", {0.1f, 0.05f, 0}, &journal, nullptr, false);
     food.transform().SetRotation(glm::angleAxis(0.5f, glm::vec3(0, 0, 1)));
     const glm::quat rotation = food.transform().rotation();
     engine.Run(2, kStep);
@@ -197,7 +179,9 @@ TEST_P(SnapOffset, LeftControllerMirrorsTheOffsetX) {
     Hand hand = MakeHand(engine, Anchor(c.controller), "hand", c.controller);
     hand.grip->SetLocalPosition({0, 0.02f, 0});
     ModularInteract& food = MakeFood(engine, "food", {0.1f, 0, 0}, nullptr, nullptr, false);
-    engine::GameObject& offset = Object(engine, "offset", {0.1f, 0.2f, 0.3f});
+    SceneBatch scene(engine);
+    auto offset = scene.Object("offset").Position({0.1f, 0.2f, 0.3f});
+    scene.Commit();
     food.m_snapPosition = c.snapPosition;
     food.m_snapOffset = engine::Ref<engine::Transform>(offset.transform());
     engine.Run(2, kStep);
@@ -218,8 +202,9 @@ TEST_F(Kitchen, SnapOrientationTakesTheGripRotationTimesTheOffsetRotation) {
     const glm::quat offsetRot = glm::angleAxis(0.7f, glm::vec3(0, 1, 0));
     hand.grip->SetLocalRotation(gripRot);
     ModularInteract& food = MakeFood(engine, "food", {0.1f, 0, 0}, nullptr, nullptr, false);
-    engine::GameObject& offset = Object(engine, "offset", {0, 0, 0});
-    offset.transform().SetRotation(offsetRot);
+    SceneBatch scene(engine);
+    auto offset = scene.Object("offset").Rotation(offsetRot);
+    scene.Commit();
     food.m_snapOrientation = true;
     food.m_snapOffset = engine::Ref<engine::Transform>(offset.transform());
     engine.Run(2, kStep);
@@ -231,8 +216,8 @@ TEST_F(Kitchen, ReleaseHandsOverTheControllerVelocityWithTheAngularOneNegated) {
     // A tracking space turned a quarter about y: tracking-space velocities come out turned.
     rig.object->transform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
     Hand hand = MakeHand(engine, *rig.right, "hand", kRight);
-    ModularInteract& food = MakeFood(engine, "food", {0.1f, 0, 0}, &journal, nullptr, false);
-    food.gameObject().AddComponent<ApplyThrowForceModule>();
+    ModularInteract& food =
+        MakeFood<ApplyThrowForceModule>(engine, "food", {0.1f, 0, 0}, &journal, nullptr, false);
     food.transform().SetPosition(hand.object->transform().position() + glm::vec3(0.05f, 0, 0));
     engine.Run(2, kStep);
     Grip(kRight, 1.0f);
@@ -252,10 +237,12 @@ TEST_F(Kitchen, ReleaseHandsOverTheControllerVelocityWithTheAngularOneNegated) {
 }
 
 TEST_F(Kitchen, ThePlayersBodyIgnoresAHeldObjectUntilATenthOfASecondAfterRelease) {
-    engine::GameObject& player = Object(engine, "player", {0, -2, 0});
+    SceneBatch scene(engine);
+    auto player = scene.Object("player").Position({0, -2, 0});
     auto& body = AddBox(player, {0.5f, 0.5f, 0.5f});
+    scene.Commit();
     Hand hand = MakeHand(engine, *rig.right, "hand", kRight, [&](Grabber& g) {
-        g.m_player = engine::Ref<engine::GameObject>(player);
+        g.m_player = engine::Ref<engine::GameObject>(player.gameObject());
     });
     ModularInteract& food = MakeFood(engine, "food", {0.1f, 0, 0}, nullptr, nullptr, false);
     auto& foodBox = *food.GetComponent<engine::Collider>();
@@ -275,39 +262,47 @@ TEST_F(Kitchen, ThePlayersBodyIgnoresAHeldObjectUntilATenthOfASecondAfterRelease
 }
 
 TEST_F(Kitchen, AParentingHandCarriesTheObjectAsAChildAndHidesItsModel) {
-    Hand hand = MakeHand(engine, *rig.right, "hand", kRight, [](Grabber& g) {
-        g.m_parentHeldObject = true;
-        g.m_hideHandOnGrab = true;
-    });
-    auto& model = hand.object->AddComponent<engine::MeshRenderer>();
-    hand.grabber->m_renderer = engine::Ref<engine::Renderer>(model);
+    engine::MeshRenderer* model = nullptr;
+    Hand hand = MakeHand(engine, *rig.right, "hand", kRight, HandShape{},
+                         [&](Grabber& g, engine::ObjectBuilder& handObject) {
+                             g.m_parentHeldObject = true;
+                             g.m_hideHandOnGrab = true;
+                             model = &handObject.Add<engine::MeshRenderer>();
+                             g.m_renderer = engine::Ref<engine::Renderer>(model);
+                         });
     ModularInteract& food = MakeFood(engine, "food", {0.1f, 0, 0}, &journal, nullptr, false);
     engine.Run(2, kStep);
     Grip(kRight, 1.0f);
     EXPECT_EQ(food.transform().parent(), &hand.object->transform());
-    EXPECT_FALSE(model.enabled());
+    EXPECT_FALSE(model->enabled());
     MoveController(kRight, {0, 1, 0});
     EXPECT_NEAR(glm::distance(food.transform().position(), glm::vec3(0.1f, 1, 0)), 0.0f, 1e-4f);
     EXPECT_EQ(Lines("food move "), 0) << "a parenting hand does not call the move hook";
     Grip(kRight, 0.0f);
     EXPECT_EQ(food.transform().parent(), nullptr);
-    EXPECT_TRUE(model.enabled());
+    EXPECT_TRUE(model->enabled());
 }
 
 TEST_F(Kitchen, ClosingAnEmptyHandHidesItsModelToo) {
-    Hand hand = MakeHand(engine, *rig.right, "hand", kRight, [](Grabber& g) { g.m_hideHandOnGrab = true; });
-    auto& model = hand.object->AddComponent<engine::MeshRenderer>();
-    hand.grabber->m_renderer = engine::Ref<engine::Renderer>(model);
+    engine::MeshRenderer* model = nullptr;
+    MakeHand(engine, *rig.right, "hand", kRight, HandShape{},
+             [&](Grabber& g, engine::ObjectBuilder& hand) {
+                 g.m_hideHandOnGrab = true;
+                 model = &hand.Add<engine::MeshRenderer>();
+                 g.m_renderer = engine::Ref<engine::Renderer>(model);
+             });
     engine.Run(2, kStep);
     Grip(kRight, 1.0f);
-    EXPECT_TRUE(model.enabled()) << "hidden only by a successful grab";
+    EXPECT_TRUE(model->enabled()) << "hidden only by a successful grab";
     Grip(kRight, 0.0f);
-    EXPECT_TRUE(model.enabled());
+    EXPECT_TRUE(model->enabled());
 }
 
 TEST_F(Kitchen, AHandWithoutARigUpdatesItselfEveryFrame) {
-    engine::GameObject& anchor = Object(engine, "anchor", {5, 0, 0});
-    Hand hand = MakeHand(engine, anchor, "hand", kRight);
+    SceneBatch scene(engine);
+    auto anchor = scene.Object("anchor").Position({5, 0, 0});
+    scene.Commit();
+    Hand hand = MakeHand(engine, anchor.gameObject(), "hand", kRight);
     EXPECT_TRUE(hand.grabber->operatingWithoutCameraRig());
     ModularInteract& food = MakeFood(engine, "food", {5.1f, 0, 0}, nullptr, nullptr, false);
     engine.Run(2, kStep);
@@ -350,17 +345,19 @@ TEST_F(Kitchen, TakingFromTheOtherHandReleasesThereFirstAndRaisesTheNewHandsOnGr
 TEST_F(Kitchen, AHandOverRestoresTheFlagsBeforeTheNewHandGrabs) {
     Hand right = MakeHand(engine, *rig.right, "right", kRight);
     Hand left = MakeHand(engine, *rig.left, "left", kLeft);
-    engine::GameObject& go = Object(engine, "jug", {0.1f, 0, 0});
+    SceneBatch scene(engine);
+    auto go = scene.Object("jug").Position({0.1f, 0, 0});
     AddBox(go, {0.1f, 0.1f, 0.1f});
     AddBody(go, false);
-    go.AddComponent<GrabEntryJournal>().journal = &journal;
+    go.Add<GrabEntryJournal>([&](GrabEntryJournal& j) { j.journal = &journal; });
+    scene.Commit();
     MoveController(kLeft, {0.2f, 0, 0});
     Grip(kRight, 1.0f);
     Grip(kLeft, 1.0f);
     EXPECT_EQ(journal, (Journal{"grab reaches right free dynamic", "grab reaches left free dynamic"}))
         << "the first hand's release ran completely before the second grab began";
-    EXPECT_EQ(go.GetComponent<Grabbable>()->grabbedBy(), left.grabber);
-    EXPECT_TRUE(go.GetComponent<engine::Rigidbody>()->isKinematic());
+    EXPECT_EQ(go.gameObject().GetComponent<Grabbable>()->grabbedBy(), left.grabber);
+    EXPECT_TRUE(go.gameObject().GetComponent<engine::Rigidbody>()->isKinematic());
     (void)right;
 }
 
@@ -381,14 +378,16 @@ TEST_F(Kitchen, AnObjectThatForbidsOffhandGrabStaysInItsHand) {
 
 TEST_F(Kitchen, DestroyingAHeldPlainGrabbableReleasesItFromItsHand) {
     Hand hand = MakeHand(engine, *rig.right, "hand", kRight);
-    engine::GameObject& cup = Object(engine, "cup", {0.1f, 0, 0});
+    SceneBatch scene(engine);
+    auto cup = scene.Object("cup").Position({0.1f, 0, 0});
     AddBox(cup, {0.1f, 0.1f, 0.1f});
     AddBody(cup, false);
-    cup.AddComponent<Grabbable>();
+    cup.Add<Grabbable>();
+    scene.Commit();
     engine.Run(2, kStep);
     Grip(kRight, 1.0f);
     ASSERT_NE(hand.grabber->grabbedObject(), nullptr);
-    engine::Object::Destroy(cup);
+    engine::Object::Destroy(cup.gameObject());
     engine.Tick(kStep);
     EXPECT_EQ(hand.grabber->grabbedObject(), nullptr);
     EXPECT_TRUE(hand.grabber->grabVolumeEnabled()) << "released through ForceRelease";
@@ -450,10 +449,12 @@ TEST_F(Kitchen, DisablingAHeldObjectEndsItsGrabWithZeroVelocitiesAndKeepsItKinem
 
 TEST_F(Kitchen, GrabbingASnappedObjectRunsTheHooksBeforeAForcedUnsnap) {
     MakeHand(engine, *rig.right, "hand", kRight);
-    engine::GameObject& volumeObject = Object(engine, "volume", {0.1f, 0, 0});
+    SceneBatch scene(engine);
+    auto volumeObject = scene.Object("volume").Position({0.1f, 0, 0});
     AddBox(volumeObject, {0.5f, 0.5f, 0.5f}, true);
-    auto& volume = volumeObject.AddComponent<SnapVolume>();
-    volume.onUnsnap.AddListener([this] { ++unsnaps; });
+    auto& volume = volumeObject.Add<SnapVolume>(
+        [this](SnapVolume& v) { v.onUnsnap.AddListener([this] { ++unsnaps; }); });
+    scene.Commit();
     ModularInteract& food = MakeFood(engine, "food", {0.1f, 0, 0}, &journal, std::make_shared<IngredientSO>("egg"));
     engine.Run(2, kStep);
     ASSERT_EQ(food.snapVolume(), &volume);
@@ -480,12 +481,14 @@ TEST_F(Kitchen, GrabbingASnappedObjectRunsTheHooksBeforeAForcedUnsnap) {
 }
 
 TEST_F(Kitchen, AHeldObjectPassingThroughASnapVolumeIsNotSnapped) {
-    engine::GameObject& volumeObject = Object(engine, "volume", {2, 0, 0});
+    SceneBatch scene(engine);
+    auto volumeObject = scene.Object("volume").Position({2, 0, 0});
     AddBox(volumeObject, {0.5f, 0.5f, 0.5f}, true);
-    auto& volume = volumeObject.AddComponent<SnapVolume>();
+    auto& volume = volumeObject.Add<SnapVolume>();
+    scene.Commit();
     Hand hand = MakeHand(engine, *rig.right, "hand", kRight);
-    ModularInteract& food = MakeFood(engine, "food", {0.1f, 0, 0}, nullptr, std::make_shared<IngredientSO>("egg"));
-    food.gameObject().AddComponent<MoveOnMoveModule>();
+    MakeFood<MoveOnMoveModule>(engine, "food", {0.1f, 0, 0}, nullptr,
+                               std::make_shared<IngredientSO>("egg"));
     engine.Run(2, kStep);
     Grip(kRight, 1.0f);
     for (float x : {1.0f, 1.9f, 3.0f}) MoveController(kRight, {x, 0, 0});
@@ -498,9 +501,11 @@ TEST_F(Kitchen, AHeldObjectPassingThroughASnapVolumeIsNotSnapped) {
 }
 
 TEST_F(Kitchen, ReleasingAnObjectWhoseSnapVolumeIsStillSetSnapsItBack) {
-    engine::GameObject& volumeObject = Object(engine, "volume", {3, 0, 0});
+    SceneBatch scene(engine);
+    auto volumeObject = scene.Object("volume").Position({3, 0, 0});
     AddBox(volumeObject, {0.5f, 0.5f, 0.5f}, true);
-    auto& volume = volumeObject.AddComponent<SnapVolume>();
+    auto& volume = volumeObject.Add<SnapVolume>();
+    scene.Commit();
     Hand hand = MakeHand(engine, *rig.right, "hand", kRight);
     ModularInteract& food = MakeFood(engine, "food", {0.1f, 0, 0}, &journal, nullptr, false);
     engine.Run(2, kStep);
@@ -527,14 +532,12 @@ TEST_F(Kitchen, ReleasingAnObjectWhoseSnapVolumeIsStillSetSnapsItBack) {
 // ---- candidates per grab volume ----------------------------------------------------------------
 
 TEST_F(Kitchen, ACollidersCountHasOneEntryPerGrabVolumeItIsIn) {
-    Hand hand = MakeHand(engine, *rig.right, "hand", kRight, [&](Grabber& g) {
-        engine::GameObject& second = engine.CreateGameObject("secondVolume");
-        second.transform().SetParent(&g.transform(), false);
-        auto& sphere = second.AddComponent<engine::SphereCollider>();
-        sphere.SetRadius(0.3f);
-        sphere.SetTrigger(true);
-        g.m_grabVolumes.push_back(engine::Ref<engine::Collider>(sphere));
-    });
+    Hand hand = MakeHand(
+        engine, *rig.right, "hand", kRight, HandShape{},
+        [&](Grabber& g, engine::ObjectBuilder& handObject) {
+            auto second = handObject.Child("secondVolume");
+            g.m_grabVolumes.push_back(engine::Ref<engine::Collider>(AddSphere(second, 0.3f, true)));
+        });
     ModularInteract& food = MakeFood(engine, "food", {0.1f, 0, 0}, &journal, nullptr, false);
     engine.Run(2, kStep);
     EXPECT_EQ(hand.grabber->grabCandidates().CountOf(food), 2);
@@ -551,8 +554,8 @@ TEST_F(Kitchen, ACollidersCountHasOneEntryPerGrabVolumeItIsIn) {
 TEST_F(Kitchen, AHandMovingItsOwnBodyDoesNotListenToTheRig) {
     Hand hand = MakeHand(engine, *rig.right, "hand", kRight, [](Grabber& g) { g.m_moveHandPosition = true; });
     EXPECT_TRUE(hand.grabber->operatingWithoutCameraRig());
-    ModularInteract& food = MakeFood(engine, "food", {0.1f, 0, 0}, &journal, nullptr, false);
-    food.gameObject().AddComponent<MoveOnMoveModule>();
+    ModularInteract& food =
+        MakeFood<MoveOnMoveModule>(engine, "food", {0.1f, 0, 0}, &journal, nullptr, false);
     engine.Run(2, kStep);
     Grip(kRight, 1.0f);
     ASSERT_TRUE(food.isGrabbed());
@@ -581,9 +584,12 @@ TEST_F(Kitchen, AModularInteractWithoutAMoveModuleStaysWhereItIsWhileHeld) {
 // ---- failures ----------------------------------------------------------------------------------
 
 TEST_F(Kitchen, AGrabbableWithNeitherGrabPointsNorAColliderFailsAtCreation) {
-    engine::GameObject& go = Object(engine, "ghost", {3, 0, 0});
+    SceneBatch scene(engine);
+    auto go = scene.Object("ghost").Position({3, 0, 0});
     AddBody(go, false);
-    Grabbable& ghost = go.AddComponent<Grabbable>();
+    Grabbable& ghost = go.Add<Grabbable>();
+    EXPECT_TRUE(log.texts(engine::LogType::Exception).empty());  // held until the commit
+    scene.Commit();
     EXPECT_EQ(log.texts(engine::LogType::Exception),
               (std::vector<std::string>{"Grabbables cannot have zero grab points and no collider -- please add a grab "
                                         "point or collider."}));
@@ -593,10 +599,12 @@ TEST_F(Kitchen, AGrabbableWithNeitherGrabPointsNorAColliderFailsAtCreation) {
 
 TEST_F(Kitchen, ReleasingAGrabbableWithoutABodyWarnsAndFinishesTheRelease) {
     Hand hand = MakeHand(engine, *rig.right, "hand", kRight);
-    engine::GameObject& go = Object(engine, "plate", {0.1f, 0, 0});
+    SceneBatch scene(engine);
+    auto go = scene.Object("plate").Position({0.1f, 0, 0});
     AddBox(go, {0.1f, 0.1f, 0.1f});
-    ModularInteract& plate = go.AddComponent<ModularInteract>();
-    go.AddComponent<HookJournal>().journal = &journal;
+    ModularInteract& plate = go.Add<ModularInteract>();
+    go.Add<HookJournal>([&](HookJournal& hooks) { hooks.journal = &journal; });
+    scene.Commit();
     engine.Run(2, kStep);
     Grip(kRight, 1.0f);
     ASSERT_TRUE(plate.isGrabbed());
@@ -611,8 +619,8 @@ TEST_F(Kitchen, ReleasingAGrabbableWithoutABodyWarnsAndFinishesTheRelease) {
 
 TEST_F(Kitchen, TheFollowModuleWarnsAndSkipsTheMoveOfAnObjectNoLongerMarkedHeld) {
     Hand hand = MakeHand(engine, *rig.right, "hand", kRight);
-    ModularInteract& food = MakeFood(engine, "food", {0.1f, 0, 0}, &journal, nullptr, false);
-    food.gameObject().AddComponent<MoveOnMoveModule>();
+    ModularInteract& food =
+        MakeFood<MoveOnMoveModule>(engine, "food", {0.1f, 0, 0}, &journal, nullptr, false);
     engine.Run(2, kStep);
     Grip(kRight, 1.0f);
     ASSERT_TRUE(food.isGrabbed());
@@ -628,8 +636,10 @@ TEST_F(Kitchen, TheFollowModuleWarnsAndSkipsTheMoveOfAnObjectNoLongerMarkedHeld)
 }
 
 TEST_F(Kitchen, TheFollowModuleWarnsWithoutAModularInteract) {
-    engine::GameObject& go = Object(engine, "loose", {0, 0, 0});
-    auto& module = go.AddComponent<MoveOnMoveModule>();
+    SceneBatch scene(engine);
+    auto go = scene.Object("loose");
+    auto& module = go.Add<MoveOnMoveModule>();
+    scene.Commit();
     log.Clear();
     module.MoveGrabbedObject({1, 0, 0}, glm::quat(1, 0, 0, 0), {0, 0, 0}, glm::quat(1, 0, 0, 0), true);
     EXPECT_EQ(log.texts(engine::LogType::Warning), (std::vector<std::string>{"Warning: Modular Interact is null"}));

@@ -29,15 +29,14 @@ struct Drawer {
 
     Drawer(Engine& e, glm::vec3 position, glm::vec3 travel, float defaultState = 0.0f,
            glm::quat rotation = glm::quat(1, 0, 0, 0)) {
-        grab_test::Build(
-            e, "drawer", position,
-            [&](GameObject& go) {
-                grab_test::AddGrabbableBox(go, {0.2f, 0.2f, 0.2f});
-                module = &go.AddComponent<LinearGrabModule>();
-                module->_movementConstraint = travel;
-                module->defaultState = defaultState;
-            },
-            rotation);
+        {
+            engine::SceneBatch scene(e);
+            auto go = scene.Object("drawer").Position(position).Rotation(rotation);
+            grab_test::AddGrabbableBox(go, {0.2f, 0.2f, 0.2f});
+            module = &go.Add<LinearGrabModule>();
+            module->_movementConstraint = travel;
+            module->defaultState = defaultState;
+        }
         module->progressHandler += [this](float p) { reports.push_back(p); };
     }
     glm::vec3 position() const { return module->transform().position(); }
@@ -235,19 +234,21 @@ TEST(LinearGrabModule, UnsetTransformIsTheModulesOwn) {
 
 TEST(LinearGrabModule, SlidesAnotherTransformWhenOneIsSet) {
     Engine engine;
-    GameObject& panel = engine.CreateGameObject("panel");
-    panel.transform().SetPosition({5, 0, 0});
     LinearGrabModule* module = nullptr;
-    grab_test::Build(engine, "handle", {0, 1, 0}, [&](GameObject& go) {
+    engine::Transform* panel = nullptr;
+    {
+        engine::SceneBatch scene(engine);
+        panel = &scene.Object("panel").Position({5, 0, 0}).transform();
+        auto go = scene.Object("handle").Position({0, 1, 0});
         grab_test::AddGrabbableBox(go, {0.2f, 0.2f, 0.2f});
-        module = &go.AddComponent<LinearGrabModule>();
-        module->_influencedTransform = engine::Ref<engine::Transform>(panel.transform());
+        module = &go.Add<LinearGrabModule>();
+        module->_influencedTransform = engine::Ref<engine::Transform>(panel);
         module->_movementConstraint = {0, 0, 1};
-    });
+    }
     SimulatedHand hand(engine, {0, 1, 0});
     hand.Settle();
     hand.Squeeze();
     hand.MoveAndStep({0, 1, 0.5f});
-    ExpectNear(panel.transform().position(), {5, 0, 0.5f});
+    ExpectNear(panel->position(), {5, 0, 0.5f});
     ExpectNear(module->transform().position(), {0, 1, 0});
 }

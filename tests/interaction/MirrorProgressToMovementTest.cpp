@@ -28,18 +28,21 @@ struct Rig {
 
     Rig(Engine& e, bool singleDir, glm::vec3 travel = {0, 1, 0}, glm::quat flapRotation = glm::quat(1, 0, 0, 0),
         glm::vec3 flapScale = {1, 1, 1}) {
-        flap = &e.CreateGameObject("flap");
-        flap->transform().SetPosition({0, 2, 0});
-        flap->transform().SetRotation(flapRotation);
-        flap->transform().SetLocalScale(flapScale);
-        grab_test::Build(e, "drawer", {0, 0, 0}, [&](GameObject& go) {
+        {
+            engine::SceneBatch scene(e);
+            flap = &scene.Object("flap")
+                        .Position({0, 2, 0})
+                        .Rotation(flapRotation)
+                        .LocalScale(flapScale)
+                        .gameObject();
+            auto go = scene.Object("drawer").Position({0, 0, 0});
             grab_test::AddGrabbableBox(go, {0.2f, 0.2f, 0.2f});
-            go.AddComponent<LinearGrabModule>()._movementConstraint = {0, 0, 1};
-            follower = &go.AddComponent<MirrorProgressToMovement>();
+            go.Add<LinearGrabModule>()._movementConstraint = {0, 0, 1};
+            follower = &go.Add<MirrorProgressToMovement>();
             follower->_influencedTransform = engine::Ref<engine::Transform>(flap->transform());
             follower->_movementConstraint = travel;
             follower->singleDir = singleDir;
-        });
+        }
     }
 };
 
@@ -55,11 +58,13 @@ TEST(MirrorProgressToMovement, CreationStepNotesWhereTheFollowerStands) {
 TEST(MirrorProgressToMovement, UnsetTransformIsTheComponentsOwn) {
     Engine engine;
     MirrorProgressToMovement* follower = nullptr;
-    grab_test::Build(engine, "drawer", {1, 0, 0}, [&](GameObject& go) {
+    {
+        engine::SceneBatch scene(engine);
+        auto go = scene.Object("drawer").Position({1, 0, 0});
         grab_test::AddGrabbableBox(go, {0.2f, 0.2f, 0.2f});
-        go.AddComponent<LinearGrabModule>();
-        follower = &go.AddComponent<MirrorProgressToMovement>();
-    });
+        go.Add<LinearGrabModule>();
+        follower = &go.Add<MirrorProgressToMovement>();
+    }
     EXPECT_EQ(follower->_influencedTransform.get(), &follower->transform());
     ExpectNear(follower->initPos(), {1, 0, 0});
 }

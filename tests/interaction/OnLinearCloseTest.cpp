@@ -21,14 +21,16 @@ struct Rig {
     std::vector<std::string> raised;
 
     explicit Rig(Engine& e) {
-        grab_test::Build(e, "drawer", {0, 0, 0}, [&](GameObject& go) {
+        {
+            engine::SceneBatch scene(e);
+            auto go = scene.Object("drawer").Position({0, 0, 0});
             grab_test::AddGrabbableBox(go, {0.2f, 0.2f, 0.2f});
-            module = &go.AddComponent<LinearGrabModule>();
+            module = &go.Add<LinearGrabModule>();
             module->_movementConstraint = {0, 0, 1};
-            close = &go.AddComponent<OnLinearClose>();
+            close = &go.Add<OnLinearClose>();
             close->onClose.AddListener([this] { raised.push_back("close"); });
             close->onOpen.AddListener([this] { raised.push_back("open"); });
-        });
+        }
     }
 };
 

@@ -39,24 +39,24 @@ struct Knob {
     std::vector<std::string> raised;
 
     Knob(Engine& e, Axis axis, glm::vec3 euler, Constraints constraints = {}, const std::vector<Area>& areas = {}) {
-        grab_test::Build(
-            e, "knob", kPivot,
-            [&](GameObject& go) {
-                grab_test::AddGrabbableBox(go, {0.1f, 0.1f, 0.1f});
-                module = &go.AddComponent<RotateOnGrabModule>();
-                module->_influencedTransform = engine::Ref<engine::Transform>(go.transform());
-                module->_axisConstraints = axis;
-                module->constraints = constraints;
-                for (const Area& a : areas) {
-                    SnapPoint point;
-                    point.name = a.name;
-                    point._areaStart = a.start;
-                    point._areaEnd = a.end;
-                    point._event.AddListener([this, name = std::string(a.name)] { raised.push_back(name); });
-                    module->_snapStates.push_back(point);
-                }
-            },
-            engine::EulerToQuat(euler));
+        {
+            engine::SceneBatch scene(e);
+            auto go = scene.Object("knob").Position(kPivot).Rotation(engine::EulerToQuat(euler));
+            grab_test::AddGrabbableBox(go, {0.1f, 0.1f, 0.1f});
+            module = &go.Add<RotateOnGrabModule>();
+            module->_influencedTransform = engine::Ref<engine::Transform>(go.transform());
+            module->_axisConstraints = axis;
+            module->constraints = constraints;
+            for (const Area& a : areas) {
+                SnapPoint point;
+                point.name = a.name;
+                point._areaStart = a.start;
+                point._areaEnd = a.end;
+                point._event.AddListener(
+                    [this, name = std::string(a.name)] { raised.push_back(name); });
+                module->_snapStates.push_back(point);
+            }
+        }
     }
     engine::Transform& transform() const { return module->transform(); }
     float localY() const { return transform().localEulerAngles().y; }

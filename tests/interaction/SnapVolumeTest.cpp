@@ -18,11 +18,13 @@ struct Volume {
 
 // A 1 m trigger box with a snap volume at `position`; counts its event lists.
 Volume& MakeVolume(Engine& e, Volume& v, glm::vec3 position = {0, 0, 0}) {
-    GameObject& go = Object(e, "volume", position);
+    SceneBatch scene(e);
+    auto go = scene.Object("volume").Position(position);
     AddBox(go, {1, 1, 1}, true);
-    v.snap = &go.AddComponent<SnapVolume>();
-    v.snap->onSnap.AddListener([&v] { ++v.snaps; });
-    v.snap->onUnsnap.AddListener([&v] { ++v.unsnaps; });
+    v.snap = &go.Add<SnapVolume>([&v](SnapVolume& snap) {
+        snap.onSnap.AddListener([&v] { ++v.snaps; });
+        snap.onUnsnap.AddListener([&v] { ++v.unsnaps; });
+    });
     return v;
 }
 

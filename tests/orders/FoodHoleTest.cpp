@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/authoring/SceneBatch.h"
 #include "tests/orders/HatchRig.h"
 
 using engine::GameObject;
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HatchDelivery,
 TEST_F(Hatch, AnOrderSetInAnotherEngineIsNotScoredHere) {
     Build();
     engine::Engine other;  // current on this thread from here on
-    auto& otherGoal = other.CreateGameObject("goal").AddComponent<SetGoalRecipe>();
+    auto& otherGoal = engine::SceneBatch(other).Object("goal").Add<SetGoalRecipe>();
     *otherGoal.wantedIngredients = {b};
     otherGoal.UpdateFoodHole();
     EXPECT_FALSE(FoodHole::WantedIngredientsIn(engine));
@@ -271,16 +272,17 @@ TEST_F(Hatch, EveryHatchScoresAgainstTheOneOrder) {
     LinearGrabModule* firstDoor = door;
     std::vector<float> firstResults;
     std::swap(firstResults, results);
-    GameObject& second = engine.CreateGameObject("secondHatch");
-    second.SetActive(false);
-    second.transform().SetPosition({0, 0, 10});
-    auto& trigger = second.AddComponent<engine::BoxCollider>();
-    trigger.SetTrigger(true);
-    auto& other = second.AddComponent<FoodHole>();
-    other.linearGrabModule = engine::Ref<LinearGrabModule>(firstDoor);
     std::vector<float> otherResults;
-    other.onCheckSuccess.AddListener([&](float v) { otherResults.push_back(v); });
-    second.SetActive(true);
+    {
+        engine::SceneBatch scene(engine);
+        auto second = scene.Object("secondHatch").Position({0, 0, 10});
+        second.Add<engine::BoxCollider>(
+            [](engine::BoxCollider& trigger) { trigger.SetTrigger(true); });
+        second.Add<FoodHole>([&](FoodHole& other) {
+            other.linearGrabModule = engine::Ref<LinearGrabModule>(firstDoor);
+            other.onCheckSuccess.AddListener([&](float v) { otherResults.push_back(v); });
+        });
+    }
     Order({b});
     Food(b);
     Food(a, {0, 0, 10});

@@ -10,6 +10,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/log/LogCapture.h"
 #include "engine/xr/XRCameraRig.h"
@@ -57,7 +58,7 @@ TEST_P(SimulatedButtons, DownAndUpShowOnlyInTheFrameOfTheChange) {
     const ButtonCase& c = GetParam();
     Engine engine;
     SimulatedXRInput input;
-    auto& watcher = engine.CreateGameObject("watcher").AddComponent<ButtonWatcher>();
+    auto& watcher = engine::SceneBatch(engine).Object("watcher").Add<ButtonWatcher>();
     if (c.inside) watcher.script = [&](long long f) { c.inside(input, f); };
     for (long long f = 1; f <= 4; ++f) {
         if (c.between) c.between(input, f);
@@ -174,12 +175,14 @@ TEST(SimulatedInput, AnInputInstalledInOneEngineIsNotSeenByAnother) {
     EXPECT_EQ(&XRInput::In(b), &inB);
 
     // Each reads the frames of its own engine, and each engine's rig follows its own input.
-    auto& watchA = a.CreateGameObject("watcher").AddComponent<ButtonWatcher>();
-    auto& watchB = b.CreateGameObject("watcher").AddComponent<ButtonWatcher>();
-    GameObject& anchorA = a.CreateGameObject("right");
-    a.CreateGameObject("rig").AddComponent<engine::XRCameraRig>().rightHandAnchor = anchorA.transform();
-    GameObject& anchorB = b.CreateGameObject("right");
-    b.CreateGameObject("rig").AddComponent<engine::XRCameraRig>().rightHandAnchor = anchorB.transform();
+    auto& watchA = engine::SceneBatch(a).Object("watcher").Add<ButtonWatcher>();
+    auto& watchB = engine::SceneBatch(b).Object("watcher").Add<ButtonWatcher>();
+    GameObject& anchorA = engine::SceneBatch(a).Object("right").gameObject();
+    engine::SceneBatch(a).Object("rig").Add<engine::XRCameraRig>(
+        [&](engine::XRCameraRig& rig) { rig.rightHandAnchor = anchorA.transform(); });
+    GameObject& anchorB = engine::SceneBatch(b).Object("right").gameObject();
+    engine::SceneBatch(b).Object("rig").Add<engine::XRCameraRig>(
+        [&](engine::XRCameraRig& rig) { rig.rightHandAnchor = anchorB.transform(); });
     inA.SetPose(kRight, {1, 0, 0});
     inB.SetPose(kRight, {2, 0, 0});
     a.Tick(kFrame);
@@ -220,23 +223,23 @@ TEST(CameraRig, MovesAnchorsAfterTheFrameUpdatesThenRaisesAnchorsUpdated) {
     engine::LogCapture log;
     Engine engine;
     SimulatedXRInput input;
-    GameObject& rigObject = engine.CreateGameObject("rig");
-    GameObject& space = engine.CreateGameObject("tracking");
-    space.transform().SetParent(&rigObject.transform());
-    space.transform().SetPosition({0, 1, 0});
-    GameObject& right = engine.CreateGameObject("right");
-    right.transform().SetParent(&space.transform(), false);
-    GameObject& left = engine.CreateGameObject("left");
-    left.transform().SetParent(&space.transform(), false);
-    auto& rig = rigObject.AddComponent<engine::XRCameraRig>();
-    rig.trackingSpace = space.transform();
-    rig.rightHandAnchor = right.transform();
-    rig.leftHandAnchor = left.transform();
-    auto& reader = rigObject.AddComponent<AnchorReader>();
-    reader.anchor = right.transform();
+    engine::SceneBatch scene(engine);
+    auto rigObject = scene.Object("rig");
+    auto space = rigObject.Child("tracking").Position({0, 1, 0});
+    auto right = space.Child("right");
+    auto left = space.Child("left");
+    auto& rig = rigObject.Add<engine::XRCameraRig>([&](engine::XRCameraRig& r) {
+        r.trackingSpace = space.transform();
+        r.rightHandAnchor = right.transform();
+        r.leftHandAnchor = left.transform();
+    });
+    auto& reader =
+        rigObject.Add<AnchorReader>([&](AnchorReader& r) { r.anchor = right.transform(); });
+    auto& throwing = scene.Object("thrower").Add<AnchorReader>();
+    GameObject& thrower = throwing.gameObject();
+    scene.Commit();
 
-    GameObject& thrower = engine.CreateGameObject("thrower");
-    rig.OnAnchorsUpdated(thrower.AddComponent<AnchorReader>(), [] { throw std::runtime_error("hand failed"); });
+    rig.OnAnchorsUpdated(throwing, [] { throw std::runtime_error("hand failed"); });
     rig.OnAnchorsUpdated(reader, [&] {
         reader.seen.push_back("anchors x=" + std::to_string(right.transform().localPosition().x) +
                               " world y=" + std::to_string(right.transform().position().y));
@@ -264,7 +267,7 @@ TEST(CameraRig, MovesAnchorsAfterTheFrameUpdatesThenRaisesAnchorsUpdated) {
 
 TEST(ScreenFade, FadesOutOverItsDurationAndIsFoundAsTheInstance) {
     Engine engine;
-    auto& fade = engine.CreateGameObject("fade").AddComponent<engine::XRScreenFade>();
+    auto& fade = engine::SceneBatch(engine).Object("fade").Add<engine::XRScreenFade>();
     fade.fadeTime = 0.5f;
     EXPECT_EQ(engine::XRScreenFade::instance(), &fade);
     engine.Tick(0.1f);
@@ -286,10 +289,10 @@ TEST(ScreenFade, FadesOutOverItsDurationAndIsFoundAsTheInstance) {
 
 TEST(ScreenFade, EachEngineHasItsOwnInstance) {
     Engine a;
-    auto& fadeA = a.CreateGameObject("fade").AddComponent<engine::XRScreenFade>();
+    auto& fadeA = engine::SceneBatch(a).Object("fade").Add<engine::XRScreenFade>();
     Engine b;
     EXPECT_EQ(engine::XRScreenFade::instance(), nullptr);
-    auto& fadeB = b.CreateGameObject("fade").AddComponent<engine::XRScreenFade>();
+    auto& fadeB = engine::SceneBatch(b).Object("fade").Add<engine::XRScreenFade>();
     EXPECT_EQ(engine::XRScreenFade::instance(), &fadeB);
     const Engine::Scope scope(a);
     EXPECT_EQ(engine::XRScreenFade::instance(), &fadeA);
