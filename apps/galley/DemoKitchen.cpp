@@ -165,8 +165,13 @@ void ScriptPlayer(engine::SimulatedXRInput& input, engine::Engine& e) {
     const vec3 overPot = kStoveTop + vec3(0, 0.4f, 0);
     const vec3 lifted = kCounterTop + vec3(0, 0.5f, 0);
     const vec3 carried = kStoveTop + vec3(0, 0.5f, 0);  // high enough to pass over the pot's rim
-    input.MoveAlong(right, {{0.0f, overTomato}, {0.5f, overTomato}, {1.0f, atTomato},
-                            {1.4f, atTomato}, {1.9f, lifted}, {2.4f, carried}, {2.6f, overPot}});
+    input.MoveAlong(right, {{0.0f, overTomato},
+                            {0.5f, overTomato},
+                            {1.0f, atTomato},
+                            {1.4f, atTomato},
+                            {1.9f, lifted},
+                            {2.4f, carried},
+                            {2.6f, overPot}});
     struct Step {
         float time;
         float grip;
@@ -187,7 +192,8 @@ DemoKitchen::DemoKitchen()
     : engine_(std::make_unique<engine::Engine>()),
       input_(std::make_unique<engine::SimulatedXRInput>(*engine_)) {
     engine_->SetFixedDeltaTime(kFrame);
-    engine_->scenes().Register("DemoKitchen", 0, [](engine::Engine& e, engine::Scene&) { BuildKitchen(e); });
+    engine_->scenes().Register("DemoKitchen", 0,
+                               [](engine::Engine& e, engine::Scene&) { BuildKitchen(e); });
 }
 
 DemoKitchen::~DemoKitchen() {
@@ -220,7 +226,8 @@ DemoKitchen::Result DemoKitchen::Finish() const {
     result.cookingDone = capture_->Count("Cooking Done");
     if (auto* volume = engine_->FindObjectOfType<CookingVolume>()) {
         for (const auto& entry : volume->volumeContents()) {
-            if (Ingredient* i = entry.get(); i && i->ingredientSo) result.potContents.push_back(i->ingredientSo->name);
+            if (Ingredient* i = entry.get(); i && i->ingredientSo)
+                result.potContents.push_back(i->ingredientSo->name);
         }
         if (auto* heat = volume->_temperature.get()) result.potTemperature = heat->temperature;
     }

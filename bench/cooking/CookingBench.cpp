@@ -38,7 +38,8 @@ struct Pot {
     explicit Pot(int kindCount) {
         engine::Log::SetEcho(false);
         engine::SceneBatch scene(engine);
-        heat = &scene.Object("Heat").Add<Temperature>([](Temperature& t) { t.temperature = 100.0f; });
+        heat =
+            &scene.Object("Heat").Add<Temperature>([](Temperature& t) { t.temperature = 100.0f; });
         auto pan = scene.Object("Pan");
         pan.Add<engine::BoxCollider>([](engine::BoxCollider& trigger) {
             trigger.SetSize(glm::vec3(4.0f));
@@ -53,18 +54,23 @@ struct Pot {
             auto kind = std::make_shared<IngredientSO>("Kind " + std::to_string(i));
             auto prefab = scene.Prefab(kind->name);
             prefab.Add<engine::Rigidbody>([](engine::Rigidbody& body) { body.SetKinematic(true); });
-            prefab.Add<engine::SphereCollider>([](engine::SphereCollider& ball) { ball.SetRadius(0.05f); });
-            prefab.Add<engine::MeshFilter>([&](engine::MeshFilter& filter) { filter.SetSharedMesh(mesh); });
+            prefab.Add<engine::SphereCollider>(
+                [](engine::SphereCollider& ball) { ball.SetRadius(0.05f); });
+            prefab.Add<engine::MeshFilter>(
+                [&](engine::MeshFilter& filter) { filter.SetSharedMesh(mesh); });
             prefab.Add<engine::MeshRenderer>();
             prefab.Add<ModularInteract>();
-            auto& ingredient = prefab.Add<Ingredient>([&](Ingredient& made) { made.ingredientSo = kind; });
+            auto& ingredient =
+                prefab.Add<Ingredient>([&](Ingredient& made) { made.ingredientSo = kind; });
             kind->ingredientTemplate = engine::Ref<Ingredient>(ingredient);
             kinds.push_back(kind);
         }
     }
 
-    void AddRecipe(std::vector<std::shared_ptr<IngredientSO>> wanted, float minHeat, float maxHeat) {
-        auto recipe = std::make_shared<Recipe>("Recipe " + std::to_string(collection->recipes.size()));
+    void AddRecipe(std::vector<std::shared_ptr<IngredientSO>> wanted, float minHeat,
+                   float maxHeat) {
+        auto recipe =
+            std::make_shared<Recipe>("Recipe " + std::to_string(collection->recipes.size()));
         recipe->ingredientSos = std::move(wanted);
         recipe->product = recipe->ingredientSos.front();
         recipe->conditions = Recipe::Conditions{1e9f, minHeat, maxHeat};  // never completes
@@ -75,8 +81,10 @@ struct Pot {
     void Fill(int count) {
         for (int i = 0; i < count; ++i) {
             const auto& kind = kinds[static_cast<std::size_t>(i) % kinds.size()];
-            const glm::vec3 at(0.05f * static_cast<float>(i % 10), 0.05f * static_cast<float>(i / 10), 0.0f);
-            engine::Object::Instantiate(kind->ingredientTemplate->gameObject(), at, glm::quat(1, 0, 0, 0));
+            const glm::vec3 at(0.05f * static_cast<float>(i % 10),
+                               0.05f * static_cast<float>(i / 10), 0.0f);
+            engine::Object::Instantiate(kind->ingredientTemplate->gameObject(), at,
+                                        glm::quat(1, 0, 0, 0));
         }
         engine.Tick(kFrame);  // the trigger lists them
     }
@@ -116,13 +124,15 @@ void BM_FrameWithRunningProcesses(benchmark::State& state) {
     Pot pot(1);
     for (int i = 0; i < 4; ++i) pot.AddRecipe({pot.kinds[0]}, 0.0f, 200.0f + static_cast<float>(i));
     if (particles) {
-        auto& effect = engine::SceneBatch(pot.engine).Prefab("Effect").Add<engine::ParticleSystem>();
+        auto& effect =
+            engine::SceneBatch(pot.engine).Prefab("Effect").Add<engine::ParticleSystem>();
         pot.volume->_cookingParticleSystemTemplate = engine::Ref<engine::ParticleSystem>(effect);
     }
     pot.volume->_cookOnCollision = true;
     pot.Fill(50);
     pot.engine.Tick(kFrame);
-    if (pot.volume->cookingProcesses().size() != 200u) state.SkipWithError("expected 200 processes");
+    if (pot.volume->cookingProcesses().size() != 200u)
+        state.SkipWithError("expected 200 processes");
     for (auto _ : state) pot.engine.Tick(kFrame);
     state.counters["processes"] = static_cast<double>(pot.volume->cookingProcesses().size());
 }

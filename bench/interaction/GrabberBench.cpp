@@ -27,7 +27,6 @@
 #include "game/interaction/HighlightOnHighlightModule.h"
 #include "game/interaction/ModularInteract.h"
 
-
 namespace {
 
 constexpr float kStep = 1.0f / 90.0f;
@@ -45,18 +44,20 @@ struct Scene {
         auto rigObject = scene.Object("rig");
         auto& rig = rigObject.Add<engine::XRCameraRig>();
         const engine::XRController controllers[] = {engine::XRController::LeftTouch,
-                                                     engine::XRController::RightTouch};
+                                                    engine::XRController::RightTouch};
         for (int h = 0; h < 2; ++h) {
             const glm::vec3 at(h == 0 ? -5.0f : 5.0f, 0, 0);
             input.SetPose(controllers[h], at);
             auto anchor = rigObject.Child("anchor").LocalPosition(at);
-            (h == 0 ? rig.leftHandAnchor : rig.rightHandAnchor) = engine::Ref<engine::Transform>(anchor.transform());
+            (h == 0 ? rig.leftHandAnchor : rig.rightHandAnchor) =
+                engine::Ref<engine::Transform>(anchor.transform());
             auto hand = anchor.Child("hand");
             hand.Add<engine::Rigidbody>([](engine::Rigidbody& body) { body.SetKinematic(true); });
-            auto& sphere = hand.Child("volume").Add<engine::SphereCollider>([](engine::SphereCollider& volume) {
-                volume.SetRadius(2.0f);
-                volume.SetTrigger(true);
-            });
+            auto& sphere = hand.Child("volume").Add<engine::SphereCollider>(
+                [](engine::SphereCollider& volume) {
+                    volume.SetRadius(2.0f);
+                    volume.SetTrigger(true);
+                });
             auto grip = hand.Child("grip");
             auto& audio = hand.Add<engine::AudioSource>();
             hands.push_back(&hand.Add<Grabber>([&](Grabber& grabber) {
@@ -70,10 +71,14 @@ struct Scene {
 
             // A 10 x 20 grid of small highlighted objects well inside the volume.
             for (int i = 0; i < kCandidatesPerHand; ++i) {
-                auto food = scene.Object("food").Position(at + glm::vec3(0.1f * static_cast<float>(i % 10) - 0.45f,
-                                                                         0.1f * static_cast<float>(i / 10) - 0.95f, 0.0f));
-                food.Add<engine::BoxCollider>([](engine::BoxCollider& box) { box.SetSize({0.05f, 0.05f, 0.05f}); });
-                food.Add<engine::Rigidbody>([](engine::Rigidbody& body) { body.SetKinematic(true); });
+                auto food = scene.Object("food").Position(
+                    at + glm::vec3(0.1f * static_cast<float>(i % 10) - 0.45f,
+                                   0.1f * static_cast<float>(i / 10) - 0.95f, 0.0f));
+                food.Add<engine::BoxCollider>([](engine::BoxCollider& box) {
+                    box.SetSize({0.05f, 0.05f, 0.05f});
+                });
+                food.Add<engine::Rigidbody>(
+                    [](engine::Rigidbody& body) { body.SetKinematic(true); });
                 food.Add<engine::MeshRenderer>([](engine::MeshRenderer& renderer) {
                     renderer.SetSharedMaterial(std::make_shared<engine::Material>());
                 });

@@ -34,8 +34,11 @@ struct Scene {
         {
             engine::SceneBatch scene(e);
             const auto tally = [this](Tally& t) { t.count = &notifications; };
-            scene.Object("floor").Position({0, -0.5f, 0}).Add<engine::BoxCollider>(
-                [](engine::BoxCollider& box) { box.SetSize({40, 1, 40}); });
+            scene.Object("floor")
+                .Position({0, -0.5f, 0})
+                .Add<engine::BoxCollider>([](engine::BoxCollider& box) {
+                    box.SetSize({40, 1, 40});
+                });
             // Ten slabs side by side across the fall, so every box passes through one.
             for (int i = 0; i < 10; ++i) {
                 auto zone = scene.Object("zone" + std::to_string(i))
@@ -51,7 +54,9 @@ struct Scene {
                 auto box = scene.Object("box").Position({-4.5f + static_cast<float>(x),
                                                          2.0f + 0.4f * static_cast<float>(y),
                                                          -4.5f + static_cast<float>(z)});
-                box.Add<engine::BoxCollider>([](engine::BoxCollider& c) { c.SetSize({0.2f, 0.2f, 0.2f}); });
+                box.Add<engine::BoxCollider>([](engine::BoxCollider& c) {
+                    c.SetSize({0.2f, 0.2f, 0.2f});
+                });
                 box.Add<engine::Rigidbody>();
                 box.Add<Tally>(tally);
             }
@@ -80,8 +85,8 @@ void BM_FixedStep_500BoxesThrough10Triggers(benchmark::State& state) {
     }
     notifications += scene->notifications;
     state.counters["bodies"] = static_cast<double>(engine::PhysicsWorld::Current()->bodyCount());
-    state.counters["notifications/step"] =
-        benchmark::Counter(static_cast<double>(notifications) / static_cast<double>(state.iterations()));
+    state.counters["notifications/step"] = benchmark::Counter(
+        static_cast<double>(notifications) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_FixedStep_500BoxesThrough10Triggers)->Unit(benchmark::kMicrosecond);
 

@@ -37,8 +37,7 @@ public:
         return object_->AddComponent<T>();
     }
     template <class T, class Configure>
-        requires std::is_invocable_v<Configure&, T&>
-    T& Add(Configure&& configure) {
+    requires std::is_invocable_v<Configure&, T&> T& Add(Configure&& configure) {
         T& component = object_->AddComponent<T>();
         configure(component);
         return component;

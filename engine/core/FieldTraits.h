@@ -95,7 +95,7 @@ struct FieldTraits<std::vector<T>> {
     }
     // A list of references: one element per target.
     static bool Point(std::vector<T>& values, std::span<Object* const> targets) {
-        if constexpr (requires(T& v) { FieldTraits<T>::Point(v, targets); }) {
+        if constexpr (requires(T & v) { FieldTraits<T>::Point(v, targets); }) {
             std::vector<T> pointed(targets.size());
             for (std::size_t i = 0; i < targets.size(); ++i) {
                 if (!FieldTraits<T>::Point(pointed[i], targets.subspan(i, 1))) return false;
@@ -127,7 +127,8 @@ struct FieldTraits<std::array<T, N>> {
     }
     static std::string Describe(const std::array<T, N>& values) {
         std::string out = "[";
-        for (std::size_t i = 0; i < N; ++i) out += (i ? ", " : "") + FieldTraits<T>::Describe(values[i]);
+        for (std::size_t i = 0; i < N; ++i)
+            out += (i ? ", " : "") + FieldTraits<T>::Describe(values[i]);
         return out + "]";
     }
 };

@@ -46,8 +46,12 @@ void GameObject::ThrowMissingComponent(const std::type_info& type) const {
     throw MissingReferenceError(std::string("No ") + type.name() + " on " + name());
 }
 
-int GameObject::ChildCount() const { return transform_->childCount(); }
-GameObject& GameObject::Child(int index) const { return transform_->GetChild(index).gameObject(); }
+int GameObject::ChildCount() const {
+    return transform_->childCount();
+}
+GameObject& GameObject::Child(int index) const {
+    return transform_->GetChild(index).gameObject();
+}
 GameObject* GameObject::Parent() const {
     return transform_->parent() ? &transform_->parent()->gameObject() : nullptr;
 }

@@ -54,7 +54,8 @@ public:
         const EngineScope scope(*engine_);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
-        Attach(std::move(component), [] { return std::unique_ptr<Component>(std::make_unique<T>()); });
+        Attach(std::move(component),
+               [] { return std::unique_ptr<Component>(std::make_unique<T>()); });
         return ref;
     }
 
@@ -119,7 +120,6 @@ private:
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };
-
 
 template <class T>
 T* GameObject::GetComponent() const {

@@ -28,25 +28,29 @@ void EraseFirst(std::vector<T>& list, const T& value) {
 
 }  // namespace
 
-Process::CookingProcess(std::shared_ptr<Recipe> recipe_, std::shared_ptr<IngredientList> ingredients_,
-                        CookingVolume& volume)
+Process::CookingProcess(std::shared_ptr<Recipe> recipe_,
+                        std::shared_ptr<IngredientList> ingredients_, CookingVolume& volume)
     : recipe(std::move(recipe_)), ingredients(std::move(ingredients_)), cookingVolume_(volume) {}
 
 std::shared_ptr<Process> Process::Start(std::shared_ptr<Recipe> recipe, Ingredient& ingredient,
                                         CookingVolume& cookingVolume) {
     engine::Log::Info("Started cooking " + recipe->name);
     auto list = std::make_shared<IngredientList>(1, engine::Ref<Ingredient>(ingredient));
-    std::shared_ptr<Process> process(new CookingProcess(std::move(recipe), std::move(list), cookingVolume));
+    std::shared_ptr<Process> process(
+        new CookingProcess(std::move(recipe), std::move(list), cookingVolume));
     ingredient.AddCookingProcess(process);
     ingredient.RestartCookingTimer(engine::Time::time());
-    CookingProcessRunner::For(cookingVolume.gameObject()).StartSequence(HandleCookingProcess(process));
+    CookingProcessRunner::For(cookingVolume.gameObject())
+        .StartSequence(HandleCookingProcess(process));
     return process;
 }
 
-std::shared_ptr<Process> Process::Start(std::shared_ptr<Recipe> recipe, std::shared_ptr<IngredientList> ingredients,
+std::shared_ptr<Process> Process::Start(std::shared_ptr<Recipe> recipe,
+                                        std::shared_ptr<IngredientList> ingredients,
                                         CookingVolume& cookingVolume) {
     engine::Log::Info("Started cooking " + recipe->name);
-    std::shared_ptr<Process> process(new CookingProcess(std::move(recipe), std::move(ingredients), cookingVolume));
+    std::shared_ptr<Process> process(
+        new CookingProcess(std::move(recipe), std::move(ingredients), cookingVolume));
     const float now = engine::Time::time();
     for (const auto& entry : *process->ingredients) {
         Ingredient* ingredient = entry.get();
@@ -56,7 +60,8 @@ std::shared_ptr<Process> Process::Start(std::shared_ptr<Recipe> recipe, std::sha
         ingredient->AddCookingProcess(process);
         ingredient->RestartCookingTimer(now);
     }
-    CookingProcessRunner::For(cookingVolume.gameObject()).StartSequence(HandleCookingProcess(process));
+    CookingProcessRunner::For(cookingVolume.gameObject())
+        .StartSequence(HandleCookingProcess(process));
     return process;
 }
 
@@ -136,7 +141,8 @@ void Process::CookingDone() {
 
 void Process::CompleteSingleIngredient(CookingVolume& volume) {
     Ingredient& raw = *ingredients->front();
-    if (auto* modularInteract = raw.GetComponent<ModularInteract>()) modularInteract->PrepareDisable();
+    if (auto* modularInteract = raw.GetComponent<ModularInteract>())
+        modularInteract->PrepareDisable();
     Ingredient& product = raw.SwapIngredientSO(recipe->product, volume._overridePosition.get());
     product.RemoveCookingProcess(shared_from_this());
     // In place this multiplies the ingredient's own quality; a chain of recipes compounds it.
@@ -155,7 +161,8 @@ void Process::CompleteSingleIngredient(CookingVolume& volume) {
 
 void Process::CompleteMultiIngredient(CookingVolume& volume) {
     // Check the product before anything is consumed.
-    if (!recipe->product) throw engine::MissingReferenceError("Recipe " + recipe->name + " has no product");
+    if (!recipe->product)
+        throw engine::MissingReferenceError("Recipe " + recipe->name + " has no product");
     Ingredient& productTemplate = *recipe->product->ingredientTemplate;
 
     glm::vec3 position{0.0f};
@@ -178,7 +185,8 @@ void Process::CompleteMultiIngredient(CookingVolume& volume) {
         if (!ingredient) continue;
         quality += ingredient->quality;
         const auto& wanted = recipe->ingredientSos;
-        if (std::find(wanted.begin(), wanted.end(), ingredient->ingredientSo) == wanted.end()) ++wrongIngredients;
+        if (std::find(wanted.begin(), wanted.end(), ingredient->ingredientSo) == wanted.end())
+            ++wrongIngredients;
         engine::Object::Destroy(ingredient->gameObject());
         ++count;
     }
@@ -192,7 +200,8 @@ void Process::CompleteMultiIngredient(CookingVolume& volume) {
     volume._volumeContents = std::make_shared<IngredientList>();
 
     // If the product lands inside the trigger, the trigger lists it.
-    engine::GameObject& copy = engine::Object::Instantiate(productTemplate.gameObject(), position, rotation);
+    engine::GameObject& copy =
+        engine::Object::Instantiate(productTemplate.gameObject(), position, rotation);
     if (auto* product = copy.GetComponent<Ingredient>()) product->quality = quality;
 }
 
@@ -211,7 +220,8 @@ void Process::Cancel() {
 void Process::EnableParticles() {
     particlesActivated_ = true;
     Ingredient* first = FirstIngredient();
-    const glm::vec3 at = first ? first->transform().position() : cookingVolume_->transform().position();
+    const glm::vec3 at =
+        first ? first->transform().position() : cookingVolume_->transform().position();
     cookingParticleSystem_ = cookingVolume_->EnableParticles(at);
 }
 

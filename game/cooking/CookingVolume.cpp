@@ -29,10 +29,12 @@ void CookingVolume::TryCook() {
     // An ingredient whose component was destroyed while its collider stays inside never leaves
     // the trigger; forget it here.
     std::erase_if(*_volumeContents, [](const engine::Ref<Ingredient>& i) { return !i; });
-    const bool anyInside = std::any_of(_volumeContents->begin(), _volumeContents->end(),
-                                       [](const engine::Ref<Ingredient>& i) { return !Leaving(*i); });
+    const bool anyInside =
+        std::any_of(_volumeContents->begin(), _volumeContents->end(),
+                    [](const engine::Ref<Ingredient>& i) { return !Leaving(*i); });
     if (!anyInside) return;
-    if (!_recipeCollection) throw engine::MissingReferenceError("CookingVolume has no recipe collection");
+    if (!_recipeCollection)
+        throw engine::MissingReferenceError("CookingVolume has no recipe collection");
     // Hold the collection: a lookup must not lose it halfway.
     const std::shared_ptr<RecipeCollection> collection = _recipeCollection;
     StartMultiIngredientRecipes(*collection);
@@ -55,8 +57,9 @@ void CookingVolume::StartMultiIngredientRecipes(const RecipeCollection& collecti
             if (!matches) break;
         }
         if (!matches) continue;
-        const bool running = std::any_of(_cookingProcesses.begin(), _cookingProcesses.end(),
-                                         [&](const auto& process) { return process->recipe == recipe; });
+        const bool running =
+            std::any_of(_cookingProcesses.begin(), _cookingProcesses.end(),
+                        [&](const auto& process) { return process->recipe == recipe; });
         // One already cooking ends this pass: the multi-ingredient recipes after it wait.
         if (running) return;
         _cookingProcesses.push_back(CookingProcess::Start(recipe, _volumeContents, *this));
@@ -81,8 +84,9 @@ void CookingVolume::StartSingleIngredientRecipes(const RecipeCollection& collect
 
 engine::Ref<engine::ParticleSystem> CookingVolume::EnableParticles(glm::vec3 position) {
     if (!_cookingParticleSystemTemplate) return {};
-    engine::GameObject& copy = Object::Instantiate(_cookingParticleSystemTemplate->gameObject(), position,
-                                                   glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &transform());
+    engine::GameObject& copy =
+        Object::Instantiate(_cookingParticleSystemTemplate->gameObject(), position,
+                            glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &transform());
     return engine::Ref<engine::ParticleSystem>(copy.GetComponent<engine::ParticleSystem>());
 }
 
@@ -110,7 +114,9 @@ void CookingVolume::OnTriggerExit(engine::Collider& other) {
 }
 
 void CookingVolume::Fields(engine::FieldVisitor& visit) {
-    visit("active", active)("_recipeCollection", _recipeCollection)("_overridePosition", _overridePosition)(
-        "_temperature", _temperature)("_continousUpdate", _continousUpdate)("_cookOnCollision", _cookOnCollision)(
-        "_qualityMultiplier", _qualityMultiplier)("_cookingParticleSystemTemplate", _cookingParticleSystemTemplate);
+    visit("active", active)("_recipeCollection", _recipeCollection)(
+        "_overridePosition", _overridePosition)("_temperature", _temperature)(
+        "_continousUpdate", _continousUpdate)("_cookOnCollision", _cookOnCollision)(
+        "_qualityMultiplier", _qualityMultiplier)("_cookingParticleSystemTemplate",
+                                                  _cookingParticleSystemTemplate);
 }

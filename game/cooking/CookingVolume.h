@@ -31,15 +31,17 @@ public:
     // "A new position and rotation that is a applied to the successful outcome of a recipe."
     engine::Ref<engine::Transform> _overridePosition;
     engine::Ref<Temperature> _temperature;
-    bool _continousUpdate = false;  // look up recipes at every physics step
-    bool _cookOnCollision = false;  // look up recipes whenever an ingredient enters or leaves
+    bool _continousUpdate = false;    // look up recipes at every physics step
+    bool _cookOnCollision = false;    // look up recipes whenever an ingredient enters or leaves
     float _qualityMultiplier = 1.0f;  // applied to single-ingredient products
     engine::Ref<engine::ParticleSystem> _cookingParticleSystemTemplate;
 
     // The ingredients inside, in order of entry, each once per collider of it inside.
     const IngredientList& volumeContents() const { return *_volumeContents; }
     // Processes of this volume that have neither finished nor been cancelled.
-    const std::vector<std::shared_ptr<CookingProcess>>& cookingProcesses() const { return _cookingProcesses; }
+    const std::vector<std::shared_ptr<CookingProcess>>& cookingProcesses() const {
+        return _cookingProcesses;
+    }
 
     // Looks up recipes now, when active and not empty.
     void TryCook();

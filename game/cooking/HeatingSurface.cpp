@@ -37,7 +37,8 @@ void HeatingSurface::OnTriggerEnter(engine::Collider& other) {
 }
 
 void HeatingSurface::OnTriggerExit(engine::Collider& other) {
-    if (auto* pot = other.gameObject().GetComponent<VariableTemperature>()) pot->RemoveSurface(*this);
+    if (auto* pot = other.gameObject().GetComponent<VariableTemperature>())
+        pot->RemoveSurface(*this);
 }
 
 void HeatingSurface::Fields(engine::FieldVisitor& visit) {

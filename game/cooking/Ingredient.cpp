@@ -33,7 +33,8 @@ Ingredient& Ingredient::SwapIngredientSO(const std::shared_ptr<IngredientSO>& ne
             auto& modularInteract = gameObject().RequireComponent<ModularInteract>();
             if (SnapVolume* snapVolume = modularInteract.snapVolume())
                 snapVolume->UnsnapObject(modularInteract, true);
-            gameObject().RequireComponent<engine::Rigidbody>().SetKinematic(modularInteract.grabbedKinematic());
+            gameObject().RequireComponent<engine::Rigidbody>().SetKinematic(
+                modularInteract.grabbedKinematic());
         }
         return *this;
     }
@@ -50,7 +51,8 @@ void Ingredient::AddCookingProcess(std::shared_ptr<CookingVolume::CookingProcess
     cookingProcesses_.push_back(std::move(process));
 }
 
-void Ingredient::RemoveCookingProcess(const std::shared_ptr<CookingVolume::CookingProcess>& process) {
+void Ingredient::RemoveCookingProcess(
+    const std::shared_ptr<CookingVolume::CookingProcess>& process) {
     auto it = std::find(cookingProcesses_.begin(), cookingProcesses_.end(), process);
     if (it != cookingProcesses_.end()) cookingProcesses_.erase(it);
 }
@@ -65,7 +67,9 @@ void Ingredient::CancelCookingProcesses() {
     }
 }
 
-void Ingredient::OnDestroy() { CancelCookingProcesses(); }
+void Ingredient::OnDestroy() {
+    CancelCookingProcesses();
+}
 
 void Ingredient::Fields(engine::FieldVisitor& visit) {
     visit("ingredientSo", ingredientSo)("quality", quality);

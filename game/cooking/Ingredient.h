@@ -35,7 +35,8 @@ public:
     // is recoloured in place (and, with `output`, moved there and unsnapped); otherwise it is
     // replaced by a fresh copy of the new kind's template, at `output` or, without one, where this
     // ingredient is.
-    Ingredient& SwapIngredientSO(const std::shared_ptr<IngredientSO>& newSO, engine::Transform* output);
+    Ingredient& SwapIngredientSO(const std::shared_ptr<IngredientSO>& newSO,
+                                 engine::Transform* output);
 
     const IngredientSO* ingredientKind() const override { return ingredientSo.get(); }
 

@@ -11,8 +11,8 @@
 #include "engine/core/Ref.h"
 #include "engine/events/Delegate.h"
 #include "engine/sequence/Sequence.h"
-#include "game/interaction/GrabCandidates.h"
 #include "engine/xr/XRInput.h"
+#include "game/interaction/GrabCandidates.h"
 
 namespace engine {
 class AudioClip;
@@ -92,7 +92,8 @@ protected:
 
 private:
     bool m_grabVolumeEnabled = true;
-    glm::vec3 m_lastPos{0.0f};  // hand pose at the first frame, after each anchor update and at grab
+    glm::vec3 m_lastPos{
+        0.0f};  // hand pose at the first frame, after each anchor update and at grab
     glm::quat m_lastRot{1.0f, 0.0f, 0.0f, 0.0f};
     glm::quat m_anchorOffsetRotation{1.0f, 0.0f, 0.0f, 0.0f};  // local pose at creation
     glm::vec3 m_anchorOffsetPosition{0.0f};

@@ -13,7 +13,8 @@ class Material;
 class Renderer;
 }  // namespace engine
 
-// A grabbable tinted with `m_highlightColor` while it is a hand's closest candidate, white otherwise.
+// A grabbable tinted with `m_highlightColor` while it is a hand's closest candidate, white
+// otherwise.
 class HighlightGrabbable : public Grabbable {
 public:
     glm::vec4 m_highlightColor{1.0f};

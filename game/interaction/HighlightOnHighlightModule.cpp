@@ -14,9 +14,13 @@ void HighlightOnHighlightModule::Start() {
     m_renderer = engine::Ref<engine::Renderer>(GetComponent<engine::Renderer>());
 }
 
-void HighlightOnHighlightModule::HighlightBegin() { m_renderer->material()->SetInt(m_materialHighlightEnabled, 1); }
+void HighlightOnHighlightModule::HighlightBegin() {
+    m_renderer->material()->SetInt(m_materialHighlightEnabled, 1);
+}
 
-void HighlightOnHighlightModule::HighlightEnd() { m_renderer->material()->SetInt(m_materialHighlightEnabled, 0); }
+void HighlightOnHighlightModule::HighlightEnd() {
+    m_renderer->material()->SetInt(m_materialHighlightEnabled, 0);
+}
 
 void HighlightOnHighlightModule::Fields(engine::FieldVisitor& visit) {
     visit("m_materialHighlightEnabled", m_materialHighlightEnabled);

@@ -10,9 +10,13 @@ void InteractEvents::Start() {
     };
 }
 
-void InteractEvents::OnGrabBegin(Grabber& /*hand*/, engine::Collider& /*grabPoint*/) { OnGrab(); }
+void InteractEvents::OnGrabBegin(Grabber& /*hand*/, engine::Collider& /*grabPoint*/) {
+    OnGrab();
+}
 
-void InteractEvents::OnGrabEnd(glm::vec3 /*linearVelocity*/, glm::vec3 /*angularVelocity*/) { OnRelease(); }
+void InteractEvents::OnGrabEnd(glm::vec3 /*linearVelocity*/, glm::vec3 /*angularVelocity*/) {
+    OnRelease();
+}
 
 void InteractEvents::OnGrab() {
     OnFirstGrab();
@@ -37,8 +41,11 @@ void InteractEvents::OnFirstRelease() {
     once.Invoke();
 }
 
-void InteractEvents::SetKinematic(bool kinematic) { modularInteract()->SetGrabbedKinematic(kinematic); }
+void InteractEvents::SetKinematic(bool kinematic) {
+    modularInteract()->SetGrabbedKinematic(kinematic);
+}
 
 void InteractEvents::Fields(engine::FieldVisitor& visit) {
-    visit("onFirstGrab", onFirstGrab)("onGrab", onGrab)("onFirstRelease", onFirstRelease)("onRelease", onRelease);
+    visit("onFirstGrab", onFirstGrab)("onGrab", onGrab)("onFirstRelease", onFirstRelease)(
+        "onRelease", onRelease);
 }

@@ -8,7 +8,8 @@ void MirrorProgressToMovement::Awake() {
     // Handlers are never removed, so the handler checks that the follower is still there.
     engine::Ref<LinearGrabModule>(GetComponent<LinearGrabModule>())->progressHandler +=
         [self = engine::Ref<MirrorProgressToMovement>(this)](float progress) {
-            if (MirrorProgressToMovement* follower = self.get()) follower->ProgressHandler(progress);
+            if (MirrorProgressToMovement* follower = self.get())
+                follower->ProgressHandler(progress);
         };
     initPos_ = _influencedTransform->position();
 }

@@ -12,7 +12,8 @@ class MirrorProgressToMovement : public engine::Component {
 public:
     // Editor fields. An unset transform means this component's own.
     engine::Ref<engine::Transform> _influencedTransform;
-    // Full travel of the follower, in the local axes of `_influencedTransform`, scaled by its scale.
+    // Full travel of the follower, in the local axes of `_influencedTransform`, scaled by its
+    // scale.
     glm::vec3 _movementConstraint{0.0f};
     bool singleDir = false;  // a one-way follower never moves back
 

@@ -11,7 +11,8 @@ void ModularInteract::GrabBegin(Grabber& hand, engine::Collider& grabPoint) {
     if (SnapVolume* volume = snapVolume()) volume->UnsnapObject(*this, true);
 }
 
-void ModularInteract::GrabEnd(glm::vec3 linearVelocity, glm::vec3 angularVelocity, bool setKinematic) {
+void ModularInteract::GrabEnd(glm::vec3 linearVelocity, glm::vec3 angularVelocity,
+                              bool setKinematic) {
     onGrabEnd(linearVelocity, angularVelocity);
     Grabbable::GrabEnd(linearVelocity, angularVelocity, setKinematic);
     if (SnapVolume* volume = snapVolume()) volume->SnapObject(*this);

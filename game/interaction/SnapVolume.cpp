@@ -17,18 +17,23 @@ bool Contains(const std::vector<engine::Ref<ModularInteract>>& list, const Modul
     return std::any_of(list.begin(), list.end(), [&](const auto& r) { return r.get() == &m; });
 }
 
-bool ContainsKind(const std::vector<std::shared_ptr<IngredientSO>>& list, const IngredientSO* kind) {
+bool ContainsKind(const std::vector<std::shared_ptr<IngredientSO>>& list,
+                  const IngredientSO* kind) {
     return std::any_of(list.begin(), list.end(), [&](const auto& k) { return k.get() == kind; });
 }
 
 }  // namespace
 
-void SnapVolume::Awake() { snappedObjects_.clear(); }
+void SnapVolume::Awake() {
+    snappedObjects_.clear();
+}
 
 void SnapVolume::SnapObject(ModularInteract& m) {
     const std::string x = ObjectText(m.gameObject());
     engine::Log::Info("Snap - " + x, this);
-    if (Contains(snappedObjects_, m) || static_cast<std::int64_t>(snappedObjects_.size()) >= maxSnappedObjects) return;
+    if (Contains(snappedObjects_, m) ||
+        static_cast<std::int64_t>(snappedObjects_.size()) >= maxSnappedObjects)
+        return;
     engine::Log::Info("Snapping - " + x, this);
     m.snapVolume_ = engine::Ref<SnapVolume>(this);
     if (setKinematic) {
@@ -53,7 +58,8 @@ void SnapVolume::UnsnapObject(ModularInteract& m, bool force) {
         engine::Log::Info("Should cancel", this);
         return;
     }
-    auto it = std::find_if(snappedObjects_.begin(), snappedObjects_.end(), [&](const auto& r) { return r.get() == &m; });
+    auto it = std::find_if(snappedObjects_.begin(), snappedObjects_.end(),
+                           [&](const auto& r) { return r.get() == &m; });
     if (it == snappedObjects_.end()) return;
     engine::Log::Info("Unsnaping - " + x, this);
     snappedObjects_.erase(it);
@@ -87,13 +93,16 @@ void SnapVolume::OnTriggerExit(engine::Collider& other) {
     auto* m = object.GetComponent<ModularInteract>();
     if (!m) return;
     // Only a held object has a grabbed body; a free one logs its warning and passes.
-    if (engine::Rigidbody* held = m->grabbedRigidbody(); held && held->isKinematic() && !m->grabbedKinematic()) return;
+    if (engine::Rigidbody* held = m->grabbedRigidbody();
+        held && held->isKinematic() && !m->grabbedKinematic())
+        return;
     engine::Log::Info("RemoveModular", m);
     UnsnapObject(*m, false);
 }
 
 void SnapVolume::Fields(engine::FieldVisitor& visit) {
-    visit("maxSnappedObjects", maxSnappedObjects)("snapPosition", snapPosition)("snapRotation", snapRotation)(
-        "setKinematic", setKinematic)("ingredientsOnly", ingredientsOnly)("ingredientWhitelist", ingredientWhitelist)(
+    visit("maxSnappedObjects", maxSnappedObjects)("snapPosition", snapPosition)(
+        "snapRotation", snapRotation)("setKinematic", setKinematic)(
+        "ingredientsOnly", ingredientsOnly)("ingredientWhitelist", ingredientWhitelist)(
         "ingredientBlacklist", ingredientBlacklist)("onSnap", onSnap)("onUnsnap", onUnsnap);
 }

@@ -30,7 +30,9 @@ public:
     engine::EventList<> onUnsnap;  // after an object was removed
 
     // The snapped objects in order of snapping.
-    const std::vector<engine::Ref<ModularInteract>>& snappedObjects() const { return snappedObjects_; }
+    const std::vector<engine::Ref<ModularInteract>>& snappedObjects() const {
+        return snappedObjects_;
+    }
 
     // Checks neither allowSnap nor the grab state, and raises no event.
     void SnapObject(ModularInteract& modularInteract);

@@ -1,7 +1,7 @@
 #include "game/interaction/VibrateOnGrabModule.h"
 
-#include "game/interaction/Grabber.h"
 #include "engine/xr/XRInput.h"
+#include "game/interaction/Grabber.h"
 
 void VibrateOnGrabModule::Start() {
     const engine::Ref<VibrateOnGrabModule> self(this);

@@ -3,8 +3,8 @@
 #include <glm/vec3.hpp>
 
 #include "engine/sequence/Sequence.h"
-#include "game/interaction/InteractBaseModule.h"
 #include "engine/xr/XRInput.h"
+#include "game/interaction/InteractBaseModule.h"
 
 class Grabber;
 namespace engine {

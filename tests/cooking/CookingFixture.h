@@ -60,7 +60,8 @@ public:
     }
 
     // A kind whose template shows `mesh` (a shared default when none is given).
-    std::shared_ptr<IngredientSO> Kind(const std::string& name, std::shared_ptr<engine::Mesh> mesh = nullptr) {
+    std::shared_ptr<IngredientSO> Kind(const std::string& name,
+                                       std::shared_ptr<engine::Mesh> mesh = nullptr) {
         auto kind =
             MakeKind(engine, name, mesh ? mesh : sharedMesh,
                      glm::vec4(static_cast<float>(kinds_.size()) / 10.0f, 0.5f, 0.5f, 1.0f));
@@ -68,7 +69,8 @@ public:
         return kind;
     }
 
-    std::shared_ptr<Recipe> AddRecipe(const std::string& name, std::vector<std::shared_ptr<IngredientSO>> wanted,
+    std::shared_ptr<Recipe> AddRecipe(const std::string& name,
+                                      std::vector<std::shared_ptr<IngredientSO>> wanted,
                                       std::shared_ptr<IngredientSO> product, float duration = 10.0f,
                                       float minHeat = 50.0f, float maxHeat = 150.0f) {
         auto recipe = std::make_shared<Recipe>(name);

@@ -51,7 +51,7 @@ TEST(CookingProcess, HeatRangeIsExclusiveAndNaNIsOutside) {
         float heat;
         bool inRange;
     };
-    const Case cases[] = {{49.0f, false}, {50.0f, false}, {51.0f, true}, {149.0f, true},
+    const Case cases[] = {{49.0f, false},  {50.0f, false},  {51.0f, true}, {149.0f, true},
                           {150.0f, false}, {151.0f, false}, {nan, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.heat);
@@ -98,8 +98,10 @@ TEST(CookingProcess, SameMeshProductStaysInPlaceAndStartsItsNextRecipeAtOnce) {
     k.volume->_qualityMultiplier = 0.5f;
     Ingredient& ingredient = k.Drop(raw, glm::vec3(0.25f, 0.0f, 0.0f));
     engine::Ref<Ingredient> ref(ingredient);
-    const auto cookedLooks = cooked->ingredientTemplate->GetComponent<engine::Renderer>()->sharedMaterial();
-    const auto rawLooks = raw->ingredientTemplate->GetComponent<engine::Renderer>()->sharedMaterial();
+    const auto cookedLooks =
+        cooked->ingredientTemplate->GetComponent<engine::Renderer>()->sharedMaterial();
+    const auto rawLooks =
+        raw->ingredientTemplate->GetComponent<engine::Renderer>()->sharedMaterial();
     const auto rawTexture = rawLooks->GetTexture("_Texture");
 
     k.RunFor(2.25f);
@@ -156,9 +158,9 @@ TEST(CookingProcess, OutputPlaceTakesTheProductAndTheVolumeForgetsItsContents) {
 TEST(CookingProcess, MultiIngredientQualityIsTheMeanTimesTheTruncatedQuotient) {
     struct Case {
         const char* name;
-        int listed;                 // times the recipe lists A
-        std::vector<float> as;      // qualities of the As at the start
-        std::vector<float> late;    // qualities of the Bs dropped in later
+        int listed;               // times the recipe lists A
+        std::vector<float> as;    // qualities of the As at the start
+        std::vector<float> late;  // qualities of the Bs dropped in later
         float expected;
     };
     const Case cases[] = {
@@ -359,7 +361,8 @@ TEST(CookingProcess, ReplacedProductWithoutOutputPlaceTakesTheOldPoseAndIsListed
     Ingredient& product = *products[0];
     EXPECT_FLOAT_EQ(product.quality, 0.4f);
     EXPECT_TRUE(product.cookingProcesses().empty());
-    EXPECT_NEAR(glm::distance(product.transform().position(), glm::vec3(0.25f, 0.5f, 0.0f)), 0.0f, 1e-6f);
+    EXPECT_NEAR(glm::distance(product.transform().position(), glm::vec3(0.25f, 0.5f, 0.0f)), 0.0f,
+                1e-6f);
     EXPECT_NEAR(glm::dot(product.transform().rotation(), turned), 1.0f, 1e-5f);
     k.Frame(2);
     EXPECT_EQ(k.ContentCount(product), 1u);

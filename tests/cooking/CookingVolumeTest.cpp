@@ -10,7 +10,10 @@ TEST(CookingVolume, EmptyVolumeStartsNothingWhateverTheFlags) {
     struct Flags {
         bool cookOnCollision, continousUpdate, active;
     };
-    const Flags cases[] = {{false, false, true}, {true, false, true}, {false, true, true}, {true, true, true},
+    const Flags cases[] = {{false, false, true},
+                           {true, false, true},
+                           {false, true, true},
+                           {true, true, true},
                            {true, true, false}};
     for (const Flags& f : cases) {
         SCOPED_TRACE(testing::Message() << f.cookOnCollision << f.continousUpdate << f.active);
@@ -83,9 +86,9 @@ TEST(CookingVolume, MultiIngredientRecipeNeedsEveryContentOfEveryListedKind) {
         bool starts;
     };
     const Case cases[] = {
-        {"A,B over A and B", 1, 1, true, false},  {"A,B over only A", 2, 0, true, false},
-        {"A,A over one A", 1, 0, false, true},    {"A,A over three A", 3, 0, false, true},
-        {"A,A over five A", 5, 0, false, true},   {"A,A over A and B", 2, 1, false, false},
+        {"A,B over A and B", 1, 1, true, false}, {"A,B over only A", 2, 0, true, false},
+        {"A,A over one A", 1, 0, false, true},   {"A,A over three A", 3, 0, false, true},
+        {"A,A over five A", 5, 0, false, true},  {"A,A over A and B", 2, 1, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

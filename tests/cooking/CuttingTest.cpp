@@ -138,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"ZeroNeverCutsAndCountsOn", 0, Marker::OnCollidersObject, 3, 0, -3},
                       CutCase{"NegativeNeverCuts", -2, Marker::OnCollidersObject, 2, 0, -4},
                       CutCase{"NoMarkerNeverCounts", 1, Marker::None, 2, 0, 1},
-                      CutCase{"MarkerAboveTheColliderDoesNotCount", 1, Marker::OnBodyAboveTheCollider, 2, 0, 1}),
+                      CutCase{"MarkerAboveTheColliderDoesNotCount", 1,
+                              Marker::OnBodyAboveTheCollider, 2, 0, 1}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Cutable, EmptyReferencesAreSkipped) {

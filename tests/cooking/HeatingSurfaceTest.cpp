@@ -15,8 +15,8 @@ TEST(HeatingSurface, SmokeFollowsTheThresholdStrictly) {
         bool smoke;
     };
     // Starts hot with the smoke on; the threshold itself and NaN change nothing.
-    const Step steps[] = {{200.0f, true}, {149.0f, false}, {150.0f, false}, {nan, false}, {151.0f, true},
-                          {150.0f, true}, {nan, true},      {149.0f, false}};
+    const Step steps[] = {{200.0f, true}, {149.0f, false}, {150.0f, false}, {nan, false},
+                          {151.0f, true}, {150.0f, true},  {nan, true},     {149.0f, false}};
     Stove stove;
     auto& plate = stove.Plate(200.0f);
     plate.minSmokeTemperature = 150.0f;

@@ -12,8 +12,9 @@ namespace {
 struct Swap {
     Kitchen k;
     std::shared_ptr<IngredientSO> raw = k.Kind("Raw");
-    std::shared_ptr<IngredientSO> cooked = k.Kind("Cooked");                                   // same mesh
-    std::shared_ptr<IngredientSO> fried = k.Kind("Fried", std::make_shared<engine::Mesh>("Flat"));  // another
+    std::shared_ptr<IngredientSO> cooked = k.Kind("Cooked");  // same mesh
+    std::shared_ptr<IngredientSO> fried =
+        k.Kind("Fried", std::make_shared<engine::Mesh>("Flat"));  // another
     engine::Transform& output =
         engine::SceneBatch(k.engine)
             .Object("Output")
@@ -44,7 +45,8 @@ TEST(Ingredient, SameMeshChangesInPlaceAndStaysWhereItIsWithoutOutput) {
     ingredient.quality = 0.3f;
     ingredient.RestartCookingTimer(4.0f);
     const auto rawShared = ingredient.GetComponent<engine::Renderer>()->sharedMaterial();
-    const auto looks = s.cooked->ingredientTemplate->GetComponent<engine::Renderer>()->sharedMaterial();
+    const auto looks =
+        s.cooked->ingredientTemplate->GetComponent<engine::Renderer>()->sharedMaterial();
 
     Ingredient& result = ingredient.SwapIngredientSO(s.cooked, nullptr);
     EXPECT_EQ(&result, &ingredient);
@@ -54,7 +56,8 @@ TEST(Ingredient, SameMeshChangesInPlaceAndStaysWhereItIsWithoutOutput) {
     auto* renderer = ingredient.GetComponent<engine::Renderer>();
     EXPECT_EQ(renderer->material()->GetTexture("_Texture"), looks->GetTexture("_Texture"));
     EXPECT_EQ(renderer->material()->GetColor("_Color"), looks->GetColor("_Color"));
-    EXPECT_NE(rawShared->GetTexture("_Texture"), looks->GetTexture("_Texture"));  // the asset is untouched
+    EXPECT_NE(rawShared->GetTexture("_Texture"),
+              looks->GetTexture("_Texture"));  // the asset is untouched
     EXPECT_EQ(ingredient.transform().position(), glm::vec3(1.0f, 2.0f, 3.0f));
     EXPECT_EQ(modular.snapVolume(), &snap);
     EXPECT_EQ(s.k.log.Count("Not Changing Texture"), 0);
@@ -74,7 +77,8 @@ TEST(Ingredient, SameMeshWithOutputMovesThereUnsnapsAndRestoresTheKinematicFlag)
     Ingredient& result = ingredient.SwapIngredientSO(s.cooked, &s.output);
     EXPECT_EQ(&result, &ingredient);
     EXPECT_NEAR(glm::distance(ingredient.transform().position(), s.output.position()), 0.0f, 1e-5f);
-    EXPECT_NEAR(std::abs(glm::dot(ingredient.transform().rotation(), s.output.rotation())), 1.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(ingredient.transform().rotation(), s.output.rotation())), 1.0f,
+                1e-5f);
     EXPECT_FALSE(modular.snapVolume());
     EXPECT_TRUE(snap.snappedObjects().empty());
     EXPECT_EQ(ingredient.transform().parent(), nullptr);
@@ -90,7 +94,8 @@ TEST(Ingredient, DifferentMeshIsReplacedByAFreshCopy) {
         ingredient.quality = 0.2f;
         engine::Ref<Ingredient> old(ingredient);
 
-        Ingredient& product = ingredient.SwapIngredientSO(s.fried, withOutput ? &s.output : nullptr);
+        Ingredient& product =
+            ingredient.SwapIngredientSO(s.fried, withOutput ? &s.output : nullptr);
         EXPECT_NE(&product, &ingredient);
         EXPECT_EQ(s.k.log.Count("Not Changing Texture"), 1);
         EXPECT_TRUE(old);  // readable until the end of the frame

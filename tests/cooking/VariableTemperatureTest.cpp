@@ -55,7 +55,8 @@ TEST(VariableTemperature, TargetIsTheMeanOfEveryContactAndTheRoom) {
         SCOPED_TRACE(c.name);
         Stove stove;
         for (std::size_t i = 0; i < c.plates.size(); ++i)
-            stove.Plate(c.plates[i], static_cast<float>(i) - 0.5f * static_cast<float>(c.plates.size() - 1));
+            stove.Plate(c.plates[i],
+                        static_cast<float>(i) - 0.5f * static_cast<float>(c.plates.size() - 1));
         auto& pot = stove.Pot(0.0f, c.plates.size() > 1 ? 1.6f : 0.8f);
         stove.RunFor(15.0f);
         EXPECT_EQ(pot.surfaces().size(), c.plates.size());
@@ -105,7 +106,8 @@ TEST(VariableTemperature, StepIsClampedToOneSecond) {
         Stove stove;
         auto& plate = stove.Plate(200.0f);
         auto& pot = stove.Pot();
-        stove.Frame();  // contact begins; the pot is at the room's 20 (no step happened yet from 20)
+        stove
+            .Frame();  // contact begins; the pot is at the room's 20 (no step happened yet from 20)
         ASSERT_EQ(Entries(pot, plate), 1);
         pot.temperature = 20.0f;
         stove.engine.Tick(c.frame);

@@ -18,5 +18,6 @@ TEST(ExecutionOrdertest, LogsEachLifecycleStepInOrder) {
     engine.Tick(0.01f);
     holder->SetActive(false);
     holder->SetActive(true);
-    EXPECT_EQ(log.texts(), (std::vector<std::string>{"Awake", "Enable", "Start", "Disable", "Enable"}));
+    EXPECT_EQ(log.texts(),
+              (std::vector<std::string>{"Awake", "Enable", "Start", "Disable", "Enable"}));
 }

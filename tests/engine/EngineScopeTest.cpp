@@ -115,12 +115,13 @@ TEST(EngineScope, EveryStepOfAnEngineRunsWithThatEngineCurrentWhoeverCalls) {
     batch.Commit();  // Awake
     a.Tick(0.25f);   // Start, Update at a's time
     b.Tick(1.0f);
-    a.Tick(0.25f);        // Update
+    a.Tick(0.25f);                // Update
     engine::Object::Destroy(go);  // a's end of frame takes it, not b's
     b.Tick(1.0f);
     EXPECT_EQ(witness.steps, (std::vector<std::string>{"Awake", "Start", "Update", "Update"}));
     a.Tick(0.25f);  // OnDestroy at the end of the frame
-    EXPECT_EQ(witness.steps, (std::vector<std::string>{"Awake", "Start", "Update", "Update", "OnDestroy"}));
+    EXPECT_EQ(witness.steps,
+              (std::vector<std::string>{"Awake", "Start", "Update", "Update", "OnDestroy"}));
     EXPECT_EQ(witness.currentIn, std::vector<Engine*>(5, &a));
     EXPECT_EQ(witness.updateTimes, (std::vector<double>{0.25, 0.5}));
     EXPECT_EQ(Engine::TryInstance(), &b);
@@ -201,5 +202,6 @@ TEST(EngineScope, EachEnginesLogLinesCarryItsSourceAndACaptureCanKeepToOne) {
     engine::Log::SetEcho(true);
     EXPECT_EQ(onlyA.texts(), (std::vector<std::string>{"from a", "from a"}));
     EXPECT_EQ(onlyB.texts(), (std::vector<std::string>{"from b", "from b", "between frames"}));
-    EXPECT_EQ(all.texts(), (std::vector<std::string>{"from a", "from b", "from a", "from b", "between frames"}));
+    EXPECT_EQ(all.texts(),
+              (std::vector<std::string>{"from a", "from b", "from a", "from b", "between frames"}));
 }

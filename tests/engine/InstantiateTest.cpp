@@ -19,13 +19,14 @@ class Linker : public engine::Component {
 public:
     int count = 0;
     float weight = 0.0f;
-    Ref<GameObject> target;           // into the hierarchy or outside it
+    Ref<GameObject> target;  // into the hierarchy or outside it
     std::vector<Ref<Recorder>> recorders;
     engine::EventList<> onPoke;
-    int runtimeOnly = 0;              // not an editor field: never copied
+    int runtimeOnly = 0;  // not an editor field: never copied
 
     void Fields(engine::FieldVisitor& visit) override {
-        visit("count", count)("weight", weight)("target", target)("recorders", recorders)("onPoke", onPoke);
+        visit("count", count)("weight", weight)("target", target)("recorders", recorders)("onPoke",
+                                                                                          onPoke);
     }
     void Poke() { ++count; }
 };
@@ -54,7 +55,8 @@ TEST(Instantiate, CopiesHierarchyFieldsAndRemapsInnerReferences) {
     scene.Commit();
     EXPECT_TRUE(journal.empty());  // templates never run their lifecycle
 
-    GameObject& copy = engine::Object::Instantiate(prefab, {5, 0, 0}, engine::AngleAxis(90, {0, 1, 0}));
+    GameObject& copy =
+        engine::Object::Instantiate(prefab, {5, 0, 0}, engine::AngleAxis(90, {0, 1, 0}));
     EXPECT_EQ(copy.name(), "Pot(Clone)");
     EXPECT_EQ(journal, (std::vector<std::string>{"lid.Awake", "lid.OnEnable"}));
     ASSERT_EQ(copy.transform().childCount(), 1);
@@ -74,8 +76,8 @@ TEST(Instantiate, CopiesHierarchyFieldsAndRemapsInnerReferences) {
     EXPECT_EQ(copied.recorders[0].get(), lidCopy.GetComponent<Recorder>());
     EXPECT_EQ(linkers[1]->target.get(), &outside);  // outer reference kept
     copied.onPoke.Invoke();
-    EXPECT_EQ(copied.count, 4);   // the event list calls the copy...
-    EXPECT_EQ(link.count, 3);     // ...not the template
+    EXPECT_EQ(copied.count, 4);                                // the event list calls the copy...
+    EXPECT_EQ(link.count, 3);                                  // ...not the template
     EXPECT_EQ(engine.FindObjectsOfType<Linker>().size(), 2u);  // the template is not in the scene
 }
 
@@ -88,7 +90,8 @@ TEST(Instantiate, WithParentAndInactiveOriginal) {
     card.Add<Recorder>(galley_test::Writes(journal, "card"));
     scene.Commit();
     GameObject& original = card.gameObject();
-    GameObject& copy = engine::Object::Instantiate(original, {1, 0, 0}, glm::quat(1, 0, 0, 0), &holder.transform());
+    GameObject& copy = engine::Object::Instantiate(original, {1, 0, 0}, glm::quat(1, 0, 0, 0),
+                                                   &holder.transform());
     EXPECT_EQ(copy.transform().parent(), &holder.transform());
     EXPECT_NEAR(copy.transform().position().z, 0.0f, 1e-5f);  // the given pose is the world pose
     EXPECT_FALSE(copy.activeSelf());

@@ -40,7 +40,8 @@ TEST(Lifecycle, SceneLoadRunsEveryAwakeBeforeAnyStart) {
         AddRecorder(e.CreateGameObject("b"), journal, "b");
     });
     engine.scenes().LoadScene("Kitchen");
-    EXPECT_EQ(journal, (Journal{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "a.Start", "b.Start"}));
+    EXPECT_EQ(journal,
+              (Journal{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "a.Start", "b.Start"}));
     journal.clear();
     engine.Tick(0.001f);  // shorter than a fixed step: updates only
     EXPECT_EQ(journal, (Journal{"a.Update", "b.Update"}));

@@ -79,7 +79,8 @@ TEST(SceneManager, AnObjectMovedToAnotherSceneFollowsThatScene) {
     scene.Commit();
     engine.scenes().MoveGameObjectToScene(kept, engine.scenes().persistentScene());
     EXPECT_EQ(&child.scene(), &engine.scenes().persistentScene());
-    EXPECT_THROW(engine.scenes().MoveGameObjectToScene(child, engine.scenes().activeScene()), std::invalid_argument);
+    EXPECT_THROW(engine.scenes().MoveGameObjectToScene(child, engine.scenes().activeScene()),
+                 std::invalid_argument);
     engine.scenes().LoadScene("Kitchen");
     engine.Tick(0.01f);
     EXPECT_NE(engine.Find("kept"), nullptr);

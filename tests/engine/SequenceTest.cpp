@@ -70,10 +70,20 @@ TEST(Sequence, StopsByHandleWithTheObjectSwitchedOffOrDestroyed) {
         const auto before = t.beats.size();
         bool destroyed = false;
         switch (how) {
-            case How::Handle: t.StopSequence(handle); break;
-            case How::SwitchOff: go.SetActive(false); break;
-            case How::Destroy: engine::Object::Destroy(go); destroyed = true; break;
-            case How::DestroyComponent: engine::Object::Destroy(t); destroyed = true; break;
+            case How::Handle:
+                t.StopSequence(handle);
+                break;
+            case How::SwitchOff:
+                go.SetActive(false);
+                break;
+            case How::Destroy:
+                engine::Object::Destroy(go);
+                destroyed = true;
+                break;
+            case How::DestroyComponent:
+                engine::Object::Destroy(t);
+                destroyed = true;
+                break;
         }
         if (destroyed) {
             engine::Ref<Ticker> ref(t);

@@ -102,13 +102,15 @@ TEST(Transform, EulerOrderIsZThenXThenY) {
 }
 
 TEST(Transform, ShortestRotationBetweenDirections) {
-    const vec3 cases[][2] = {{{1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 0, -1}}, {{1, 1, 0}, {1, 1, 0}}};
+    const vec3 cases[][2] = {
+        {{1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 0, -1}}, {{1, 1, 0}, {1, 1, 0}}};
     for (const auto& c : cases) {
         const quat q = engine::FromToRotation(c[0], c[1]);
         ExpectNear(q * glm::normalize(c[0]), glm::normalize(c[1]));
     }
-    EXPECT_NEAR(engine::AngleBetween(engine::FromToRotation({1, 0, 0}, {0, 1, 0}), quat(1, 0, 0, 0)),
-                90.0f, 1e-3f);
+    EXPECT_NEAR(
+        engine::AngleBetween(engine::FromToRotation({1, 0, 0}, {0, 1, 0}), quat(1, 0, 0, 0)), 90.0f,
+        1e-3f);
 }
 
 TEST(Transform, VersionChangesWhenAnAncestorMoves) {

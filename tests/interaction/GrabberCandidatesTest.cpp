@@ -45,7 +45,8 @@ TEST(GrabberCandidates, TwoCollidersNeedTwoExitsAndTheHighlightEndsAtTheFirst) {
     engine.Run(3, kStep);
     EXPECT_EQ(hand.grabber->grabCandidates().CountOf(food), 1);
     EXPECT_EQ(hand.grabber->closestGrabbable(), &food) << "not cleared by the exit";
-    EXPECT_EQ(journal, (Journal{"pair highlightBegin free dynamic", "pair highlightEnd free dynamic"}))
+    EXPECT_EQ(journal,
+              (Journal{"pair highlightBegin free dynamic", "pair highlightEnd free dynamic"}))
         << "ended by the exit and not begun again while it stays the closest";
 
     food.transform().SetPosition({3, 0, 0});
@@ -66,8 +67,9 @@ TEST(GrabberCandidates, HighlightHandOverBeginsTheNewBeforeEndingTheOld) {
     ModularInteract& near = MakeFood(engine, "near", {0, 0.3f, 0}, &journal, nullptr, false);
     engine.Tick(kStep);
     EXPECT_EQ(hand.grabber->closestGrabbable(), &near);
-    EXPECT_EQ(journal, (Journal{"far highlightBegin free dynamic", "near highlightBegin free dynamic",
-                                "far highlightEnd free dynamic"}));
+    EXPECT_EQ(journal,
+              (Journal{"far highlightBegin free dynamic", "near highlightBegin free dynamic",
+                       "far highlightEnd free dynamic"}));
     (void)far;
 }
 
@@ -76,7 +78,7 @@ TEST(GrabberCandidates, EqualDistancesKeepTheCandidateThatCameFirst) {
         Engine engine;
         engine::SimulatedXRInput input;
         Rig rig = MakeRig(engine);
-    Hand hand = MakeHand(engine, *rig.right, "hand", engine::XRController::RightTouch);
+        Hand hand = MakeHand(engine, *rig.right, "hand", engine::XRController::RightTouch);
         ModularInteract& left = MakeFood(engine, "left", {-0.2f, 3, 0}, nullptr, nullptr, false);
         ModularInteract& right = MakeFood(engine, "right", {0.2f, 3, 0}, nullptr, nullptr, false);
         engine.Tick(kStep);

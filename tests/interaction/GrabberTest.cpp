@@ -46,7 +46,8 @@ public:
     void GrabBegin(Grabber& hand, engine::Collider& grabPoint) override {
         auto* body = GetComponent<engine::Rigidbody>();
         if (journal)
-            journal->push_back(std::string("grab reaches ") + hand.gameObject().name() + (isGrabbed() ? " held" : " free") +
+            journal->push_back(std::string("grab reaches ") + hand.gameObject().name() +
+                               (isGrabbed() ? " held" : " free") +
                                (body->isKinematic() ? " kinematic" : " dynamic"));
         ModularInteract::GrabBegin(hand, grabPoint);
     }
@@ -82,17 +83,18 @@ TEST_P(GripHysteresis, GrabsOnRisingThroughBeginAndReleasesOnFallingThroughEnd) 
 
 INSTANTIATE_TEST_SUITE_P(
     Table, GripHysteresis,
-    testing::Values(GripCase{"rise_0_5_to_0_6_grabs", {0.5f, 0.6f}, 1, 0, true},
-                    GripCase{"staying_at_0_6_grabs_nothing_more", {0.5f, 0.6f, 0.6f, 0.6f}, 1, 0, true},
-                    GripCase{"falling_to_0_4_releases_nothing", {0.6f, 0.4f}, 1, 0, true},
-                    GripCase{"falling_to_0_3_releases", {0.6f, 0.4f, 0.3f}, 1, 1, false},
-                    GripCase{"jump_0_3_to_0_9_grabs_once", {0.3f, 0.9f, 0.9f}, 1, 0, true},
-                    GripCase{"exactly_begin_grabs", {0.55f}, 1, 0, true},
-                    GripCase{"just_below_begin_does_nothing", {0.5499f}, 0, 0, false},
-                    GripCase{"exactly_end_releases", {0.6f, 0.35f}, 1, 1, false},
-                    GripCase{"just_above_end_keeps", {0.6f, 0.3501f}, 1, 0, true},
-                    GripCase{"rising_again_while_holding_changes_nothing", {0.6f, 0.4f, 0.6f}, 1, 0, true},
-                    GripCase{"grab_release_grab", {0.6f, 0.2f, 0.7f}, 2, 1, true}),
+    testing::Values(
+        GripCase{"rise_0_5_to_0_6_grabs", {0.5f, 0.6f}, 1, 0, true},
+        GripCase{"staying_at_0_6_grabs_nothing_more", {0.5f, 0.6f, 0.6f, 0.6f}, 1, 0, true},
+        GripCase{"falling_to_0_4_releases_nothing", {0.6f, 0.4f}, 1, 0, true},
+        GripCase{"falling_to_0_3_releases", {0.6f, 0.4f, 0.3f}, 1, 1, false},
+        GripCase{"jump_0_3_to_0_9_grabs_once", {0.3f, 0.9f, 0.9f}, 1, 0, true},
+        GripCase{"exactly_begin_grabs", {0.55f}, 1, 0, true},
+        GripCase{"just_below_begin_does_nothing", {0.5499f}, 0, 0, false},
+        GripCase{"exactly_end_releases", {0.6f, 0.35f}, 1, 1, false},
+        GripCase{"just_above_end_keeps", {0.6f, 0.3501f}, 1, 0, true},
+        GripCase{"rising_again_while_holding_changes_nothing", {0.6f, 0.4f, 0.6f}, 1, 0, true},
+        GripCase{"grab_release_grab", {0.6f, 0.2f, 0.7f}, 2, 1, true}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // ---- nothing in reach --------------------------------------------------------------------------
@@ -138,13 +140,17 @@ TEST_F(Kitchen, GrabAndReleaseHooksSeeTheObjectHeldAndKinematic) {
     EXPECT_EQ(hand.audio->oneShots()[0].clip, sound);
     Grip(kRight, 0.0f);
     EXPECT_FALSE(food.isGrabbed());
-    EXPECT_FALSE(food.GetComponent<engine::Rigidbody>()->isKinematic()) << "restored after the handlers";
-    EXPECT_EQ(WithoutMoves(), (Journal{"food highlightBegin free dynamic", "food grabBegin held kinematic",
-                                       "food moveTeleport held kinematic", "food highlightEnd held kinematic",
-                                       "food grabEnd held kinematic"}))
-        << "the highlight ends at the frame after the grab, as the candidates went with the volumes";
+    EXPECT_FALSE(food.GetComponent<engine::Rigidbody>()->isKinematic())
+        << "restored after the handlers";
+    EXPECT_EQ(WithoutMoves(),
+              (Journal{"food highlightBegin free dynamic", "food grabBegin held kinematic",
+                       "food moveTeleport held kinematic", "food highlightEnd held kinematic",
+                       "food grabEnd held kinematic"}))
+        << "the highlight ends at the frame after the grab, as the candidates went with the "
+           "volumes";
     engine.Run(2, kStep);
-    EXPECT_EQ(journal.back(), "food highlightBegin free dynamic") << "the reopened hand finds it again";
+    EXPECT_EQ(journal.back(), "food highlightBegin free dynamic")
+        << "the reopened hand finds it again";
 }
 
 TEST_F(Kitchen, AGrabWithoutSnappingDoesNotMoveTheObjectAndItFollowsTheHand) {
@@ -209,7 +215,8 @@ TEST_F(Kitchen, SnapOrientationTakesTheGripRotationTimesTheOffsetRotation) {
     food.m_snapOffset = engine::Ref<engine::Transform>(offset.transform());
     engine.Run(2, kStep);
     Grip(kRight, 1.0f);
-    EXPECT_NEAR(std::abs(glm::dot(hand.grabber->grabbedObjectRotOff(), offsetRot * gripRot)), 1.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(hand.grabber->grabbedObjectRotOff(), offsetRot * gripRot)), 1.0f,
+                1e-5f);
 }
 
 TEST_F(Kitchen, ReleaseHandsOverTheControllerVelocityWithTheAngularOneNegated) {
@@ -334,8 +341,9 @@ TEST_F(Kitchen, TakingFromTheOtherHandReleasesThereFirstAndRaisesTheNewHandsOnGr
     EXPECT_EQ(left.grabber->grabbedObject(), &food);
     EXPECT_EQ(rightGrabs, 1);
     EXPECT_EQ(leftGrabs, 1);
-    EXPECT_EQ(WithoutMoves(), (Journal{"food grabEnd held kinematic", "food grabBegin held kinematic",
-                                       "food moveTeleport held kinematic"}));
+    EXPECT_EQ(WithoutMoves(),
+              (Journal{"food grabEnd held kinematic", "food grabBegin held kinematic",
+                       "food moveTeleport held kinematic"}));
     EXPECT_TRUE(food.GetComponent<engine::Rigidbody>()->isKinematic());
 
     Grip(kRight, 0.0f);  // the first hand opening now has nothing to release
@@ -354,7 +362,8 @@ TEST_F(Kitchen, AHandOverRestoresTheFlagsBeforeTheNewHandGrabs) {
     MoveController(kLeft, {0.2f, 0, 0});
     Grip(kRight, 1.0f);
     Grip(kLeft, 1.0f);
-    EXPECT_EQ(journal, (Journal{"grab reaches right free dynamic", "grab reaches left free dynamic"}))
+    EXPECT_EQ(journal,
+              (Journal{"grab reaches right free dynamic", "grab reaches left free dynamic"}))
         << "the first hand's release ran completely before the second grab began";
     EXPECT_EQ(go.gameObject().GetComponent<Grabbable>()->grabbedBy(), left.grabber);
     EXPECT_TRUE(go.gameObject().GetComponent<engine::Rigidbody>()->isKinematic());
@@ -404,8 +413,9 @@ TEST_F(Kitchen, DestroyingAHeldModularInteractPreparesItTwiceAndTheHandLetsGoOnR
     journal.clear();
     engine::Object::Destroy(food.gameObject());
     engine.Tick(kStep);
-    EXPECT_EQ(WithoutMoves(), (Journal{"food highlightEnd held kinematic", "food grabEnd held kinematic",
-                                       "food highlightEnd free kinematic", "food grabEnd free kinematic"}));
+    EXPECT_EQ(WithoutMoves(),
+              (Journal{"food highlightEnd held kinematic", "food grabEnd held kinematic",
+                       "food highlightEnd free kinematic", "food grabEnd free kinematic"}));
     EXPECT_EQ(log.Count("On Disable - food (GameObject)"), 1);
     EXPECT_EQ(log.Count("On Destroy"), 1);
     EXPECT_EQ(hand.grabber->grabbedObject(), nullptr) << "the reference reads as absent";
@@ -435,7 +445,8 @@ TEST_F(Kitchen, DisablingAHeldObjectEndsItsGrabWithZeroVelocitiesAndKeepsItKinem
     input.SetVelocity(kRight, {3, 0, 0});
     journal.clear();
     food.gameObject().SetActive(false);
-    EXPECT_EQ(journal, (Journal{"food highlightEnd held kinematic", "food grabEnd held kinematic"}));
+    EXPECT_EQ(journal,
+              (Journal{"food highlightEnd held kinematic", "food grabEnd held kinematic"}));
     auto* hooks = food.GetComponent<HookJournal>();
     ASSERT_EQ(hooks->releaseVelocities.size(), 2u);
     EXPECT_EQ(hooks->releaseVelocities[0], glm::vec3(0.0f));
@@ -455,7 +466,8 @@ TEST_F(Kitchen, GrabbingASnappedObjectRunsTheHooksBeforeAForcedUnsnap) {
     auto& volume = volumeObject.Add<SnapVolume>(
         [this](SnapVolume& v) { v.onUnsnap.AddListener([this] { ++unsnaps; }); });
     scene.Commit();
-    ModularInteract& food = MakeFood(engine, "food", {0.1f, 0, 0}, &journal, std::make_shared<IngredientSO>("egg"));
+    ModularInteract& food =
+        MakeFood(engine, "food", {0.1f, 0, 0}, &journal, std::make_shared<IngredientSO>("egg"));
     engine.Run(2, kStep);
     ASSERT_EQ(food.snapVolume(), &volume);
     log.Clear();
@@ -496,7 +508,8 @@ TEST_F(Kitchen, AHeldObjectPassingThroughASnapVolumeIsNotSnapped) {
     MoveController(kRight, {1.9f, 0, 0});
     Grip(kRight, 0.0f);
     engine.Run(3, kStep);
-    EXPECT_TRUE(volume.snappedObjects().empty()) << "snapped only when the physics reports it entering again";
+    EXPECT_TRUE(volume.snappedObjects().empty())
+        << "snapped only when the physics reports it entering again";
     (void)hand;
 }
 
@@ -546,13 +559,15 @@ TEST_F(Kitchen, ACollidersCountHasOneEntryPerGrabVolumeItIsIn) {
     for (const auto& volume : hand.grabber->m_grabVolumes) EXPECT_FALSE(volume->enabled());
     Grip(kRight, 0.0f);
     engine.Run(2, kStep);
-    EXPECT_EQ(hand.grabber->grabCandidates().CountOf(food), 2) << "both volumes report it entering again";
+    EXPECT_EQ(hand.grabber->grabCandidates().CountOf(food), 2)
+        << "both volumes report it entering again";
 }
 
 // ---- a hand that moves its own body ------------------------------------------------------------
 
 TEST_F(Kitchen, AHandMovingItsOwnBodyDoesNotListenToTheRig) {
-    Hand hand = MakeHand(engine, *rig.right, "hand", kRight, [](Grabber& g) { g.m_moveHandPosition = true; });
+    Hand hand = MakeHand(engine, *rig.right, "hand", kRight,
+                         [](Grabber& g) { g.m_moveHandPosition = true; });
     EXPECT_TRUE(hand.grabber->operatingWithoutCameraRig());
     ModularInteract& food =
         MakeFood<MoveOnMoveModule>(engine, "food", {0.1f, 0, 0}, &journal, nullptr, false);
@@ -561,10 +576,12 @@ TEST_F(Kitchen, AHandMovingItsOwnBodyDoesNotListenToTheRig) {
     ASSERT_TRUE(food.isGrabbed());
     journal.clear();
     engine.Run(4, kStep);
-    EXPECT_EQ(Lines("food move "), 4) << "one anchor update per frame, from the hand's own per-frame step";
+    EXPECT_EQ(Lines("food move "), 4)
+        << "one anchor update per frame, from the hand's own per-frame step";
     MoveController(kRight, {0, 0, 1});
     engine.Run(2, kStep);
-    EXPECT_NEAR(glm::distance(hand.object->transform().position(), glm::vec3(0, 0, 1)), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(hand.object->transform().position(), glm::vec3(0, 0, 1)), 0.0f,
+                1e-4f);
     EXPECT_NEAR(glm::distance(food.transform().position(), glm::vec3(0.1f, 0, 1)), 0.0f, 1e-3f);
 }
 
@@ -591,8 +608,9 @@ TEST_F(Kitchen, AGrabbableWithNeitherGrabPointsNorAColliderFailsAtCreation) {
     EXPECT_TRUE(log.texts(engine::LogType::Exception).empty());  // held until the commit
     scene.Commit();
     EXPECT_EQ(log.texts(engine::LogType::Exception),
-              (std::vector<std::string>{"Grabbables cannot have zero grab points and no collider -- please add a grab "
-                                        "point or collider."}));
+              (std::vector<std::string>{
+                  "Grabbables cannot have zero grab points and no collider -- please add a grab "
+                  "point or collider."}));
     EXPECT_TRUE(ghost.grabPoints().empty());
     engine.Run(2, kStep);  // the failure stays inside the component
 }
@@ -610,7 +628,8 @@ TEST_F(Kitchen, ReleasingAGrabbableWithoutABodyWarnsAndFinishesTheRelease) {
     ASSERT_TRUE(plate.isGrabbed());
     EXPECT_EQ(log.Count("Grabbable has no Rigidbody atached!"), 0);
     Grip(kRight, 0.0f);
-    EXPECT_EQ(log.texts(engine::LogType::Warning), (std::vector<std::string>{"Grabbable has no Rigidbody atached!"}));
+    EXPECT_EQ(log.texts(engine::LogType::Warning),
+              (std::vector<std::string>{"Grabbable has no Rigidbody atached!"}));
     EXPECT_FALSE(plate.isGrabbed());
     EXPECT_EQ(hand.grabber->grabbedObject(), nullptr);
     EXPECT_TRUE(hand.grabber->grabVolumeEnabled());
@@ -629,7 +648,8 @@ TEST_F(Kitchen, TheFollowModuleWarnsAndSkipsTheMoveOfAnObjectNoLongerMarkedHeld)
     input.SetPose(kRight, {1, 0, 0});
     engine.Tick(kStep);
     EXPECT_EQ(log.texts(engine::LogType::Warning),
-              (std::vector<std::string>{"No Collider attached to Grabbable", "Warning: Grabbed Rigidbody is null"}));
+              (std::vector<std::string>{"No Collider attached to Grabbable",
+                                        "Warning: Grabbed Rigidbody is null"}));
     engine.Run(2, kStep);
     EXPECT_NEAR(glm::distance(food.transform().position(), glm::vec3(0.1f, 0, 0)), 0.0f, 1e-5f);
     EXPECT_EQ(hand.grabber->grabbedObject(), &food);
@@ -641,7 +661,9 @@ TEST_F(Kitchen, TheFollowModuleWarnsWithoutAModularInteract) {
     auto& module = go.Add<MoveOnMoveModule>();
     scene.Commit();
     log.Clear();
-    module.MoveGrabbedObject({1, 0, 0}, glm::quat(1, 0, 0, 0), {0, 0, 0}, glm::quat(1, 0, 0, 0), true);
-    EXPECT_EQ(log.texts(engine::LogType::Warning), (std::vector<std::string>{"Warning: Modular Interact is null"}));
+    module.MoveGrabbedObject({1, 0, 0}, glm::quat(1, 0, 0, 0), {0, 0, 0}, glm::quat(1, 0, 0, 0),
+                             true);
+    EXPECT_EQ(log.texts(engine::LogType::Warning),
+              (std::vector<std::string>{"Warning: Modular Interact is null"}));
     EXPECT_EQ(go.transform().position(), glm::vec3(0.0f));
 }

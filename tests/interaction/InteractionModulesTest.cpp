@@ -47,7 +47,8 @@ TEST_F(Modules, InteractEventsRaisesTheFirstListsOnce) {
         Grip(kRight, 0.0f);
         engine.Run(2, kStep);
     }
-    EXPECT_EQ(journal, (Journal{"firstGrab", "grab", "firstRelease", "release", "grab", "release"}));
+    EXPECT_EQ(journal,
+              (Journal{"firstGrab", "grab", "firstRelease", "release", "grab", "release"}));
 }
 
 TEST_F(Modules, DisablingANeverReleasedObjectRaisesTheFirstReleaseList) {
@@ -228,7 +229,8 @@ TEST(HandButton, EachEntryPressesAndEachExitReleasesWithoutCounting) {
     one.transform().SetPosition({1, 0, 0});
     engine.Tick(kStep);
     EXPECT_EQ(b.releases, 1);
-    EXPECT_EQ(b.cap->localPosition(), glm::vec3(0.0f)) << "released although the thumb is still inside";
+    EXPECT_EQ(b.cap->localPosition(), glm::vec3(0.0f))
+        << "released although the thumb is still inside";
 }
 
 TEST(HandButton, TheGrabManagerDoesNotPressByEnteringButReleasesByLeaving) {

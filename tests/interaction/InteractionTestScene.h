@@ -16,14 +16,14 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "tests/interaction/HandRig.h"
-#include "tests/support/LoggedEngine.h"
-#include "tests/support/SceneObjects.h"
 #include "engine/xr/SimulatedXRInput.h"
 #include "game/cooking/Ingredient.h"
 #include "game/interaction/Grabber.h"
 #include "game/interaction/InteractBaseModule.h"
 #include "game/interaction/ModularInteract.h"
+#include "tests/interaction/HandRig.h"
+#include "tests/support/LoggedEngine.h"
+#include "tests/support/SceneObjects.h"
 
 namespace interaction_test {
 
@@ -49,7 +49,8 @@ public:
 
     void Start() override {
         const engine::Ref<HookJournal> self(this);
-        modularInteract()->onGrabBegin += [self](Grabber&, engine::Collider&) { self->Note("grabBegin"); };
+        modularInteract()->onGrabBegin +=
+            [self](Grabber&, engine::Collider&) { self->Note("grabBegin"); };
         modularInteract()->onGrabEnd += [self](glm::vec3 linear, glm::vec3 angular) {
             self->releaseVelocities.push_back(linear);
             self->releaseVelocities.push_back(angular);
@@ -57,15 +58,17 @@ public:
         };
         modularInteract()->onHighlightBegin += [self] { self->Note("highlightBegin"); };
         modularInteract()->onHighlightEnd += [self] { self->Note("highlightEnd"); };
-        modularInteract()->onMoveGrabbedObject += [self](glm::vec3, glm::quat, glm::vec3, glm::quat, bool teleport) {
-            self->Note(teleport ? "moveTeleport" : "move");
-        };
+        modularInteract()->onMoveGrabbedObject +=
+            [self](glm::vec3, glm::quat, glm::vec3, glm::quat, bool teleport) {
+                self->Note(teleport ? "moveTeleport" : "move");
+            };
     }
 
     void Note(const std::string& hook) {
         if (!journal) return;
         auto* body = GetComponent<engine::Rigidbody>();
-        journal->push_back(gameObject().name() + " " + hook + (modularInteract()->isGrabbed() ? " held" : " free") +
+        journal->push_back(gameObject().name() + " " + hook +
+                           (modularInteract()->isGrabbed() ? " held" : " free") +
                            (body && body->isKinematic() ? " kinematic" : " dynamic") +
                            (modularInteract()->snapVolume() ? " snapped" : ""));
     }

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include "tests/support/ExpectNear.h"
 
@@ -20,7 +20,6 @@ using galley_test::ExpectNear;
 namespace {
 
 constexpr float kTol = 1e-4f;
-
 
 // A drawer whose travel is `travel` in its own axes, recording every progress report.
 struct Drawer {

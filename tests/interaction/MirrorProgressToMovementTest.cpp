@@ -20,14 +20,13 @@ namespace {
 
 constexpr float kTol = 1e-4f;
 
-
 // A 1 m drawer along world z at the origin, with a follower moving a flap at (0, 2, 0).
 struct Rig {
     GameObject* flap = nullptr;
     MirrorProgressToMovement* follower = nullptr;
 
-    Rig(Engine& e, bool singleDir, glm::vec3 travel = {0, 1, 0}, glm::quat flapRotation = glm::quat(1, 0, 0, 0),
-        glm::vec3 flapScale = {1, 1, 1}) {
+    Rig(Engine& e, bool singleDir, glm::vec3 travel = {0, 1, 0},
+        glm::quat flapRotation = glm::quat(1, 0, 0, 0), glm::vec3 flapScale = {1, 1, 1}) {
         {
             engine::SceneBatch scene(e);
             flap = &scene.Object("flap")
@@ -96,9 +95,10 @@ TEST_P(MirrorProgressToMovementFollow, MovesWithTheSlider) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MirrorProgressToMovementFollow,
-    ::testing::Values(FollowCase{"twoWay", false, {0.6f, 0.4f, 0.7f, 0.0f}, {0.6f, 0.4f, 0.7f, 0.0f}},
-                      FollowCase{"oneWay", true, {0.6f, 0.4f, 0.7f, 0.0f}, {0.6f, 0.6f, 0.7f, 0.7f}},
-                      FollowCase{"oneWayToTheEnd", true, {1.5f, 0.2f}, {1.0f, 1.0f}}),
+    ::testing::Values(
+        FollowCase{"twoWay", false, {0.6f, 0.4f, 0.7f, 0.0f}, {0.6f, 0.4f, 0.7f, 0.0f}},
+        FollowCase{"oneWay", true, {0.6f, 0.4f, 0.7f, 0.0f}, {0.6f, 0.6f, 0.7f, 0.7f}},
+        FollowCase{"oneWayToTheEnd", true, {1.5f, 0.2f}, {1.0f, 1.0f}}),
     [](const auto& param) { return std::string(param.param.what); });
 
 TEST(MirrorProgressToMovement, ResetInternalProgressRearmsAOneWayFollower) {

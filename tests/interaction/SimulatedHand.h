@@ -20,7 +20,8 @@ namespace grab_test {
 
 constexpr float kStep = 1.0f / 90.0f;
 
-// The grabbable part of a slider, knob or door: a solid box, a kinematic body and a ModularInteract.
+// The grabbable part of a slider, knob or door: a solid box, a kinematic body and a
+// ModularInteract.
 inline ModularInteract& AddGrabbableBox(engine::ObjectBuilder object, glm::vec3 size) {
     object.Add<engine::BoxCollider>([&](engine::BoxCollider& box) { box.SetSize(size); });
     object.Add<engine::Rigidbody>([](engine::Rigidbody& body) {

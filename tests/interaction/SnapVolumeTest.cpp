@@ -54,8 +54,9 @@ TEST(SnapVolume, SnapsAFreeIngredientThatEnters) {
     EXPECT_TRUE(food.GetComponent<engine::Rigidbody>()->isKinematic());
     EXPECT_NEAR(food.transform().position().x, 0.2f, 1e-5f);  // snapPosition is off
     EXPECT_EQ(v.snaps, 1);
-    const std::vector<std::string> expected{"Snap - tomato (GameObject)", "Snapping - tomato (GameObject)",
-                                            "Set Kinematic", "Snapped - tomato (GameObject)"};
+    const std::vector<std::string> expected{"Snap - tomato (GameObject)",
+                                            "Snapping - tomato (GameObject)", "Set Kinematic",
+                                            "Snapped - tomato (GameObject)"};
     EXPECT_EQ(log.texts(), expected);
 }
 
@@ -66,14 +67,16 @@ TEST(SnapVolume, SnapPositionAndRotationPlaceTheObjectAtTheVolume) {
     v.snap->snapPosition = true;
     v.snap->snapRotation = true;
     v.snap->transform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
-    ModularInteract& food = MakeFood(engine, "egg", {1.2f, 2, 3}, nullptr, std::make_shared<IngredientSO>("egg"));
+    ModularInteract& food =
+        MakeFood(engine, "egg", {1.2f, 2, 3}, nullptr, std::make_shared<IngredientSO>("egg"));
     engine.Tick(kStep);
     ASSERT_TRUE(Holds(*v.snap, food));
     const glm::vec3 p = food.transform().position();
     EXPECT_NEAR(p.x, 1.0f, 1e-5f);
     EXPECT_NEAR(p.y, 2.0f, 1e-5f);
     EXPECT_NEAR(p.z, 3.0f, 1e-5f);
-    EXPECT_NEAR(std::abs(glm::dot(food.transform().rotation(), v.snap->transform().rotation())), 1.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(food.transform().rotation(), v.snap->transform().rotation())),
+                1.0f, 1e-5f);
 }
 
 TEST(SnapVolume, CapacityOneRefusesASecondObjectButRaisesOnSnap) {
@@ -114,8 +117,8 @@ TEST_P(SnapVolumeEntry, DecidesWhoIsSnapped) {
     Engine engine;
     MakeVolume(engine, v);
     v.snap->ingredientsOnly = c.ingredientsOnly;
-    ModularInteract& food =
-        MakeFood(engine, "thing", {3, 0, 0}, nullptr, std::make_shared<IngredientSO>("k"), c.ingredient);
+    ModularInteract& food = MakeFood(engine, "thing", {3, 0, 0}, nullptr,
+                                     std::make_shared<IngredientSO>("k"), c.ingredient);
     food.allowSnap = c.allowSnap;
     engine.Tick(kStep);
     food.transform().SetPosition({0, 0, 0});
@@ -124,19 +127,21 @@ TEST_P(SnapVolumeEntry, DecidesWhoIsSnapped) {
     EXPECT_EQ(v.snaps, c.snapped ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SnapVolumeEntry,
-                         testing::Values(EntryCase{"ingredient", true, true, true, true},
-                                         EntryCase{"nonIngredientIgnored", false, true, true, false},
-                                         EntryCase{"nonIngredientAccepted", false, false, true, true},
-                                         EntryCase{"snapNotAllowed", true, true, false, false}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, SnapVolumeEntry,
+    testing::Values(EntryCase{"ingredient", true, true, true, true},
+                    EntryCase{"nonIngredientIgnored", false, true, true, false},
+                    EntryCase{"nonIngredientAccepted", false, false, true, true},
+                    EntryCase{"snapNotAllowed", true, true, false, false}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(SnapVolume, AnObjectAlreadySnappedElsewhereIsNotTaken) {
     Volume a, b;  // outlives the engine, whose teardown still raises its lists
     Engine engine;
     MakeVolume(engine, a, {0, 0, 0});
     MakeVolume(engine, b, {0.8f, 0, 0});  // overlaps the first one
-    ModularInteract& food = MakeFood(engine, "pea", {3, 0, 0}, nullptr, std::make_shared<IngredientSO>("pea"));
+    ModularInteract& food =
+        MakeFood(engine, "pea", {3, 0, 0}, nullptr, std::make_shared<IngredientSO>("pea"));
     a.snap->SnapObject(food);
     food.transform().SetPosition({0.4f, 0, 0});  // inside both
     engine.Tick(kStep);
@@ -213,7 +218,8 @@ TEST(SnapVolume, UnforcedUnsnapOfAFreeKinematicObjectCancels) {
     Engine engine;
     engine::LogCapture log;
     MakeVolume(engine, v);
-    ModularInteract& food = MakeFood(engine, "bun", {0, 0, 0}, nullptr, std::make_shared<IngredientSO>("bun"));
+    ModularInteract& food =
+        MakeFood(engine, "bun", {0, 0, 0}, nullptr, std::make_shared<IngredientSO>("bun"));
     engine.Tick(kStep);
     ASSERT_TRUE(Holds(*v.snap, food));
     log.Clear();
@@ -225,7 +231,8 @@ TEST(SnapVolume, UnforcedUnsnapOfAFreeKinematicObjectCancels) {
     EXPECT_EQ(food.transform().parent(), &v.snap->transform());
     EXPECT_EQ(v.unsnaps, 0);
     const std::vector<std::string> expected{"No Collider attached to Grabbable", "RemoveModular",
-                                            "Unsnap - bun (GameObject)", "False - True", "Should cancel"};
+                                            "Unsnap - bun (GameObject)", "False - True",
+                                            "Should cancel"};
     EXPECT_EQ(log.texts(), expected);
 }
 
@@ -233,7 +240,8 @@ TEST(SnapVolume, UnsnapOfAnInactiveObjectOnlyLeavesTheList) {
     Volume v;  // outlives the engine, whose teardown still raises its lists
     Engine engine;
     MakeVolume(engine, v);
-    ModularInteract& food = MakeFood(engine, "rice", {0, 0, 0}, nullptr, std::make_shared<IngredientSO>("rice"));
+    ModularInteract& food =
+        MakeFood(engine, "rice", {0, 0, 0}, nullptr, std::make_shared<IngredientSO>("rice"));
     engine.Tick(kStep);
     ASSERT_TRUE(Holds(*v.snap, food));
     food.gameObject().SetActive(false);
@@ -249,7 +257,8 @@ TEST(SnapVolume, UnsnapOfAnObjectNotInTheListChangesNothing) {
     Engine engine;
     engine::LogCapture log;
     MakeVolume(engine, v, {5, 0, 0});
-    ModularInteract& food = MakeFood(engine, "salt", {0, 0, 0}, nullptr, std::make_shared<IngredientSO>("salt"));
+    ModularInteract& food =
+        MakeFood(engine, "salt", {0, 0, 0}, nullptr, std::make_shared<IngredientSO>("salt"));
     v.snap->UnsnapObject(food, true);
     EXPECT_EQ(v.unsnaps, 0);
     EXPECT_EQ(log.Count("Unsnaping - salt (GameObject)"), 0);
@@ -261,7 +270,8 @@ TEST(SnapVolume, DestroyingASnappedObjectTakesItOutOfTheList) {
     Engine engine;
     engine::LogCapture log;
     MakeVolume(engine, v);
-    ModularInteract& food = MakeFood(engine, "fish", {0, 0, 0}, nullptr, std::make_shared<IngredientSO>("fish"));
+    ModularInteract& food =
+        MakeFood(engine, "fish", {0, 0, 0}, nullptr, std::make_shared<IngredientSO>("fish"));
     engine.Tick(kStep);
     ASSERT_TRUE(Holds(*v.snap, food));
     engine::Object::Destroy(food.gameObject());
@@ -272,7 +282,8 @@ TEST(SnapVolume, DestroyingASnappedObjectTakesItOutOfTheList) {
     EXPECT_EQ(log.Count("On Disable - fish (GameObject)"), 1);
 
     // The volume has room again.
-    ModularInteract& next = MakeFood(engine, "cod", {0.2f, 0, 0}, nullptr, std::make_shared<IngredientSO>("cod"));
+    ModularInteract& next =
+        MakeFood(engine, "cod", {0.2f, 0, 0}, nullptr, std::make_shared<IngredientSO>("cod"));
     engine.Tick(kStep);
     EXPECT_TRUE(Holds(*v.snap, next));
 }

@@ -42,10 +42,11 @@ TEST_P(HatchDelivery, ScoresTheContentsAgainstTheOrderWhenTheDoorCloses) {
     EXPECT_TRUE(results.empty());
     OpenAndClose();
     const int wanted = static_cast<int>(d.order.size());
-    EXPECT_EQ(CheckLines(), (std::vector<std::string>{CheckLine(wanted, static_cast<int>(d.contents.size()), d.score,
-                                                                d.score == wanted)}));
+    EXPECT_EQ(CheckLines(),
+              (std::vector<std::string>{CheckLine(wanted, static_cast<int>(d.contents.size()),
+                                                  d.score, d.score == wanted)}));
     EXPECT_EQ(results, (std::vector<float>{d.result}));
-    EXPECT_EQ(hole->ingredients().size(), d.contents.size());  // the check destroys nothing
+    EXPECT_EQ(hole->ingredients().size(), d.contents.size());          // the check destroys nothing
     EXPECT_EQ(FoodHole::wantedIngredients()->size(), d.order.size());  // nor clears the order
 }
 
@@ -92,9 +93,10 @@ TEST_F(Hatch, TheCheckLineIsWrittenExactly) {
     Food(c, {0.2f, 0, 0});
     TakeDoor();
     OpenAndClose();
-    EXPECT_EQ(CheckLines(), (std::vector<std::string>{
-                                "-------FoodHole------\x0d\x0a        Wanted: 1Current: 2Score: -2/1Perfect: "
-                                "False--------------------"}));
+    EXPECT_EQ(CheckLines(),
+              (std::vector<std::string>{
+                  "-------FoodHole------\x0d\x0a        Wanted: 1Current: 2Score: -2/1Perfect: "
+                  "False--------------------"}));
     EXPECT_EQ(results, (std::vector<float>{-2.0f}));
 }
 
@@ -131,7 +133,8 @@ struct EmptyCase {
 
 class HatchNothingToScore : public Hatch, public ::testing::WithParamInterface<EmptyCase> {};
 
-// Closing does nothing visible, and it still uses up the arming: the next check needs a new opening.
+// Closing does nothing visible, and it still uses up the arming: the next check needs a new
+// opening.
 TEST_P(HatchNothingToScore, ClosingDisarmsWithoutAnything) {
     const EmptyCase& e = GetParam();
     Build();
@@ -154,7 +157,8 @@ TEST_P(HatchNothingToScore, ClosingDisarmsWithoutAnything) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HatchNothingToScore,
-                         ::testing::Values(EmptyCase{"noOrder", false, true}, EmptyCase{"emptyHatch", true, false},
+                         ::testing::Values(EmptyCase{"noOrder", false, true},
+                                           EmptyCase{"emptyHatch", true, false},
                                            EmptyCase{"neither", false, false}),
                          [](const auto& param) { return std::string(param.param.what); });
 

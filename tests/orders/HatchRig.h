@@ -31,9 +31,10 @@ inline const glm::vec3 kHatch{0, 0, 0};
 inline const glm::vec3 kDoor{5, 1, 0};  // the door slides 1 m along +z from here
 
 inline std::string CheckLine(int wanted, int current, int score, bool perfect) {
-    return "-------FoodHole------\r\n        Wanted: " + std::to_string(wanted) + "Current: " + std::to_string(current) +
-           "Score: " + std::to_string(score) + "/" + std::to_string(wanted) + "Perfect: " +
-           (perfect ? "True" : "False") + "--------------------";
+    return "-------FoodHole------\r\n        Wanted: " + std::to_string(wanted) +
+           "Current: " + std::to_string(current) + "Score: " + std::to_string(score) + "/" +
+           std::to_string(wanted) + "Perfect: " + (perfect ? "True" : "False") +
+           "--------------------";
 }
 
 // The order belongs to the fixture's engine, so every test starts without one.

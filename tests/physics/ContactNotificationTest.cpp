@@ -18,9 +18,12 @@ enum class Side { Static, Kinematic, Dynamic };
 
 const char* SideName(Side s) {
     switch (s) {
-        case Side::Static: return "static";
-        case Side::Kinematic: return "kinematic";
-        case Side::Dynamic: return "dynamic";
+        case Side::Static:
+            return "static";
+        case Side::Kinematic:
+            return "kinematic";
+        case Side::Dynamic:
+            return "dynamic";
     }
     return "?";
 }
@@ -79,9 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A trigger pair needs a body on at least one side; kinematic bodies count.
         RuleCase{Side::Dynamic, false, Side::Static, true, true},
-        RuleCase{Side::Kinematic, false, Side::Static, true, true},   // held object through a trigger
-        RuleCase{Side::Static, true, Side::Kinematic, false, true},   // trigger moved onto a kinematic body
-        RuleCase{Side::Kinematic, true, Side::Static, false, true},   // a hand's volume over a static shelf
+        RuleCase{Side::Kinematic, false, Side::Static, true,
+                 true},  // held object through a trigger
+        RuleCase{Side::Static, true, Side::Kinematic, false,
+                 true},  // trigger moved onto a kinematic body
+        RuleCase{Side::Kinematic, true, Side::Static, false,
+                 true},  // a hand's volume over a static shelf
         RuleCase{Side::Kinematic, true, Side::Kinematic, true, true},
         RuleCase{Side::Dynamic, true, Side::Dynamic, false, true},
         RuleCase{Side::Static, true, Side::Static, false, false},

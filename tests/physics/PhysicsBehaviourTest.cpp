@@ -130,11 +130,16 @@ TEST_P(LeavingEndsContacts, TriggerAndCollisionPartnersHearTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, LeavingEndsContacts,
-    ::testing::Values(
-        LeaveCase{"DisableCollider", [](GameObject& b) { b.GetComponent<engine::Collider>()->SetEnabled(false); }},
-        LeaveCase{"SwitchObjectOff", [](GameObject& b) { b.SetActive(false); }},
-        LeaveCase{"DestroyObject", [](GameObject& b) { engine::Object::Destroy(b); }},
-        LeaveCase{"DestroyCollider", [](GameObject& b) { engine::Object::Destroy(*b.GetComponent<engine::Collider>()); }}),
+    ::testing::Values(LeaveCase{"DisableCollider",
+                                [](GameObject& b) {
+                                    b.GetComponent<engine::Collider>()->SetEnabled(false);
+                                }},
+                      LeaveCase{"SwitchObjectOff", [](GameObject& b) { b.SetActive(false); }},
+                      LeaveCase{"DestroyObject", [](GameObject& b) { engine::Object::Destroy(b); }},
+                      LeaveCase{"DestroyCollider",
+                                [](GameObject& b) {
+                                    engine::Object::Destroy(*b.GetComponent<engine::Collider>());
+                                }}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // Destroys the other side, then the own object, from inside the notification.
@@ -165,7 +170,8 @@ TEST(Triggers, HandlersMayDestroyBothSidesWhileTheStepIsDelivered) {
     EXPECT_FALSE(zoneRef);
     EXPECT_FALSE(ballRef);
     engine.Run(3, kStep);
-    EXPECT_EQ(engine::PhysicsWorld::Current(), nullptr);  // the last physics component took it along
+    EXPECT_EQ(engine::PhysicsWorld::Current(),
+              nullptr);  // the last physics component took it along
 }
 
 TEST(Moves, DirectTransformMovesReachStaticAndKinematicColliders) {
@@ -249,7 +255,7 @@ TEST(IgnoreCollision, SwitchingItOffLetsBodiesPassAndOnAgainStopsThem) {
     engine::Physics::IgnoreCollision(aBox, floorBox);
     EXPECT_TRUE(engine::Physics::GetIgnoreCollision(floorBox, aBox));
     engine.Run(90, kStep);
-    EXPECT_LT(a.transform().position().y, -1.0f);  // fell into the floor
+    EXPECT_LT(a.transform().position().y, -1.0f);          // fell into the floor
     EXPECT_NEAR(b.transform().position().y, 0.1f, 0.01f);  // rests on it
     EXPECT_TRUE(journal.empty());
 

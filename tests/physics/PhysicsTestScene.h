@@ -38,7 +38,9 @@ public:
         collisions.push_back(c);
         Note("collision-enter", *c.collider);
     }
-    void OnCollisionExit(const engine::Collision& c) override { Note("collision-exit", *c.collider); }
+    void OnCollisionExit(const engine::Collision& c) override {
+        Note("collision-exit", *c.collider);
+    }
 
     void Fields(engine::FieldVisitor& visit) override { visit("label", label)("journal", journal); }
 

@@ -53,7 +53,7 @@ TEST(PhysicsWorld, EachEngineSimulatesOnlyItsOwnBodies) {
     EXPECT_EQ(engine::PhysicsWorld::Of(a)->bodyCount(), 1u);
     EXPECT_EQ(engine::PhysicsWorld::Of(b)->colliderCount(), 2u);
     EXPECT_EQ(engine::PhysicsWorld::Current(), engine::PhysicsWorld::Of(b));
-    EXPECT_LT(inA.box->transform().position().y, -1.0f);         // fell into its ignored floor
+    EXPECT_LT(inA.box->transform().position().y, -1.0f);          // fell into its ignored floor
     EXPECT_NEAR(inB.box->transform().position().y, 0.1f, 0.01f);  // rests on its own
     EXPECT_EQ(journal, (Journal{"floorB collision-enter boxB", "boxB collision-enter floorB"}));
 }

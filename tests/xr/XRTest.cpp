@@ -70,45 +70,46 @@ TEST_P(SimulatedButtons, DownAndUpShowOnlyInTheFrameOfTheChange) {
 const auto kOne = XRButton::One;
 const auto kRight = XRController::RightTouch;
 
-INSTANTIATE_TEST_SUITE_P(
-    Xr, SimulatedButtons,
-    ::testing::Values(
-        ButtonCase{"PressHoldRelease",
-                   [](SimulatedXRInput& in, long long f) {
-                       if (f == 2) in.Press(kOne, kRight);
-                       if (f == 4) in.Release(kOne, kRight);
-                   },
-                   nullptr,
-                   {"1:", "2:down held ", "3:held ", "4:up "}},
-        ButtonCase{"PressAndReleaseScriptedTogether",
-                   [](SimulatedXRInput& in, long long f) {
-                       if (f == 2) {
-                           in.Press(kOne, kRight);
-                           in.Release(kOne, kRight);
-                       }
-                   },
-                   nullptr,
-                   {"1:", "2:down held ", "3:up ", "4:"}},
-        ButtonCase{"PressedFromInsideAFrameShowsInTheNext",
-                   nullptr,
-                   [](SimulatedXRInput& in, long long f) {
-                       if (f == 1) in.Press(kOne, kRight);
-                   },
-                   {"1:", "2:down held ", "3:held ", "4:held "}},
-        ButtonCase{"OtherControllerDoesNotCount",
-                   [](SimulatedXRInput& in, long long f) {
-                       if (f == 2) in.Press(kOne, XRController::LeftTouch);
-                   },
-                   nullptr,
-                   {"1:", "2:", "3:", "4:"}},
-        ButtonCase{"ActiveControllerResolvesToTheOneInUse",
-                   [](SimulatedXRInput& in, long long f) {
-                       in.SetActiveController(kRight);
-                       if (f == 3) in.Press(kOne, XRController::Active);
-                   },
-                   nullptr,
-                   {"1:", "2:", "3:down held ", "4:held "}}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Xr, SimulatedButtons,
+                         ::testing::Values(ButtonCase{"PressHoldRelease",
+                                                      [](SimulatedXRInput& in, long long f) {
+                                                          if (f == 2) in.Press(kOne, kRight);
+                                                          if (f == 4) in.Release(kOne, kRight);
+                                                      },
+                                                      nullptr,
+                                                      {"1:", "2:down held ", "3:held ", "4:up "}},
+                                           ButtonCase{"PressAndReleaseScriptedTogether",
+                                                      [](SimulatedXRInput& in, long long f) {
+                                                          if (f == 2) {
+                                                              in.Press(kOne, kRight);
+                                                              in.Release(kOne, kRight);
+                                                          }
+                                                      },
+                                                      nullptr,
+                                                      {"1:", "2:down held ", "3:up ", "4:"}},
+                                           ButtonCase{"PressedFromInsideAFrameShowsInTheNext",
+                                                      nullptr,
+                                                      [](SimulatedXRInput& in, long long f) {
+                                                          if (f == 1) in.Press(kOne, kRight);
+                                                      },
+                                                      {"1:", "2:down held ", "3:held ", "4:held "}},
+                                           ButtonCase{"OtherControllerDoesNotCount",
+                                                      [](SimulatedXRInput& in, long long f) {
+                                                          if (f == 2)
+                                                              in.Press(kOne,
+                                                                       XRController::LeftTouch);
+                                                      },
+                                                      nullptr,
+                                                      {"1:", "2:", "3:", "4:"}},
+                                           ButtonCase{"ActiveControllerResolvesToTheOneInUse",
+                                                      [](SimulatedXRInput& in, long long f) {
+                                                          in.SetActiveController(kRight);
+                                                          if (f == 3)
+                                                              in.Press(kOne, XRController::Active);
+                                                      },
+                                                      nullptr,
+                                                      {"1:", "2:", "3:down held ", "4:held "}}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(SimulatedInput, GripIsClampedAndTheLatestInstalledInputIsCurrent) {
     EXPECT_EQ(XRInput::Current().GripAxis(kRight), 0.0f);  // the idle input, with no engine
@@ -131,7 +132,8 @@ TEST(SimulatedInput, AControllerMovedAlongAPathReportsPoseAndVelocityOfItsSegmen
     Engine engine;
     SimulatedXRInput input;
     const glm::quat quarter = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
-    input.MoveAlong(kRight, {{0.0f, {0, 0, 0}}, {1.0f, {2, 0, 0}, quarter}, {2.0f, {2, 1, 0}, quarter}});
+    input.MoveAlong(kRight,
+                    {{0.0f, {0, 0, 0}}, {1.0f, {2, 0, 0}, quarter}, {2.0f, {2, 1, 0}, quarter}});
     engine.RunFor(0.5f, 0.05f);
     EXPECT_NEAR(input.LocalPosition(kRight).x, 1.0f, 1e-4f);
     EXPECT_NEAR(input.LocalVelocity(kRight).x, 2.0f, 1e-4f);
@@ -216,7 +218,9 @@ class AnchorReader : public engine::Component {
 public:
     engine::Ref<engine::Transform> anchor;
     std::vector<std::string> seen;
-    void Update() override { seen.push_back("update x=" + std::to_string(anchor->localPosition().x)); }
+    void Update() override {
+        seen.push_back("update x=" + std::to_string(anchor->localPosition().x));
+    }
 };
 
 TEST(CameraRig, MovesAnchorsAfterTheFrameUpdatesThenRaisesAnchorsUpdated) {
@@ -248,7 +252,8 @@ TEST(CameraRig, MovesAnchorsAfterTheFrameUpdatesThenRaisesAnchorsUpdated) {
     input.SetPose(kRight, {0.3f, 0.2f, 0}, glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0)));
     input.SetPose(XRController::LeftTouch, {-0.3f, 0, 0});
     engine.Tick(kFrame);
-    EXPECT_EQ(reader.seen, (std::vector<std::string>{"update x=0.000000", "anchors x=0.300000 world y=1.200000"}));
+    EXPECT_EQ(reader.seen, (std::vector<std::string>{"update x=0.000000",
+                                                     "anchors x=0.300000 world y=1.200000"}));
     EXPECT_NEAR(left.transform().position().x, -0.3f, 1e-6f);
     EXPECT_NEAR(glm::angle(right.transform().localRotation()), glm::radians(30.0f), 1e-4f);
     EXPECT_EQ(log.CountContaining("hand failed"), 1);
