@@ -159,7 +159,7 @@ void BuildKitchen(engine::Engine& e) {
 
 // The scripted right hand: down onto the tomato, squeeze, over the pot, open.
 void ScriptPlayer(engine::SimulatedXRInput& input, engine::Engine& e) {
-    const auto right = engine::XRController::RightTouch;
+    constexpr auto right = engine::XRController::RightTouch;
     const vec3 overTomato = kCounterTop + vec3(0, 0.3f, 0);
     const vec3 atTomato = kCounterTop + vec3(0, kTomatoRadius + 0.01f, 0);
     const vec3 overPot = kStoveTop + vec3(0, 0.4f, 0);
@@ -177,7 +177,7 @@ void ScriptPlayer(engine::SimulatedXRInput& input, engine::Engine& e) {
         float grip;
     };
     auto grips = std::make_shared<std::vector<Step>>(std::vector<Step>{{1.2f, 1.0f}, {2.8f, 0.0f}});
-    e.latePhase().Add([&input, grips, right] {
+    e.latePhase().Add([&input, grips] {
         // Before the anchors move, so the hand reads the new grip in the next frame.
         while (!grips->empty() && engine::Time::time() >= grips->front().time) {
             input.SetGrip(right, grips->front().grip);

@@ -85,7 +85,8 @@ void FoodHole::CheckSuccess() {
                           "Perfect: " + (perfect ? "True" : "False") + "--------------------",
                       this);
     // Whole-number quotient, truncated towards zero, handed on as a float.
-    onCheckSuccess.Invoke(static_cast<float>(score / wanted));
+    const int quotient = score / wanted;
+    onCheckSuccess.Invoke(static_cast<float>(quotient));
 }
 
 void FoodHole::DestroyContent() {
