@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -52,10 +53,12 @@ public:
         template <class T>
         NetEventDelegate(T* object, void (T::*method)(const Data&))
             : target_(std::make_shared<MemberTarget<T>>(object, method)) {}
-        template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Function> &&
-                                                    !std::is_same_v<std::decay_t<F>, NetEventDelegate> &&
-                                                    std::is_invocable_v<F&, const Data&>>>
-        NetEventDelegate(F callable) : target_(std::make_shared<CallableTarget<F>>(std::move(callable))) {}
+        template <class F,
+                  class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Function> &&
+                                           !std::is_same_v<std::decay_t<F>, NetEventDelegate> &&
+                                           std::is_invocable_v<F&, const Data&>>>
+        NetEventDelegate(F callable)
+            : target_(std::make_shared<CallableTarget<F>>(std::move(callable))) {}
 
         void operator()(const Data& data) const { target_->Invoke(data); }
         bool operator==(const NetEventDelegate& other) const {
@@ -97,6 +100,12 @@ public:
 
     static constexpr int kBufferSize = 512;
     static constexpr std::size_t kDefaultMaxFrameSize = FrameSplitter::kDefaultMaxFrameSize;
+    // How long Emit and ConnectTo may block the main thread. The environment variables set the
+    // deadlines of every new client, in milliseconds.
+    static constexpr std::chrono::milliseconds kDefaultSendDeadline{5000};
+    static constexpr std::chrono::milliseconds kDefaultConnectDeadline{5000};
+    static constexpr const char* kSendDeadlineVariable = "GALLEY_SEND_DEADLINE_MS";
+    static constexpr const char* kConnectDeadlineVariable = "GALLEY_CONNECT_DEADLINE_MS";
 
     Client();
     ~Client();
@@ -111,11 +120,14 @@ public:
     // Appends a handler for eventName and writes "Event added" to standard output. From the next
     // event on: an event being dispatched keeps the handlers it started with.
     void On(const std::string& eventName, NetEventDelegate callback);
-    // Removes the first handler equal to callback; a name without handlers throws std::out_of_range.
+    // Removes the first handler equal to callback; a name without handlers throws
+    // std::out_of_range.
     void Off(const std::string& eventName, const NetEventDelegate& callback);
 
     // Connects and starts the receive loop. A failure calls onConnectionFailed and returns; a
-    // failure inside an onConnected subscriber reaches the caller.
+    // failure inside an onConnected subscriber reaches the caller. Resolving and connecting
+    // together take no longer than the connect deadline; when it passes, the reason is logged as
+    // a warning before onConnectionFailed.
     void ConnectTo(const std::string& address, int port);
     void StartCheckingMessagesFromServer();
     void Disconnect();
@@ -123,7 +135,8 @@ public:
     bool IsReceiving() const { return receiving_.load(); }
 
     // Sends one event as one frame. A failed send logs its reason as a warning and disconnects
-    // instead of reporting the failure.
+    // instead of reporting the failure. A frame the peer does not take within the send deadline
+    // is a failed send: a relay that stops reading cannot hold the main thread.
     void Emit(const std::string& eventName);
     void Emit(const std::string& eventName, NetworkingData::NetValue data);
     void Emit(const std::string& eventName, NetworkingData::NetEvent::Data data);
@@ -132,13 +145,33 @@ public:
     void SetMaxFrameSize(std::size_t bytes);
     std::size_t maxFrameSize() const { return maxFrameSize_.load(); }
 
+    // The send deadline applies to the next Emit, also on an open connection; the connect
+    // deadline to the next ConnectTo. Each must be positive (std::invalid_argument otherwise).
+    void SetSendDeadline(std::chrono::milliseconds deadline);
+    std::chrono::milliseconds sendDeadline() const {
+        return std::chrono::milliseconds(sendDeadlineMs_.load());
+    }
+    void SetConnectDeadline(std::chrono::milliseconds deadline);
+    std::chrono::milliseconds connectDeadline() const {
+        return std::chrono::milliseconds(connectDeadlineMs_.load());
+    }
+
     // The codec under the client's names; protocol/EventCodec.h says what each one does.
-    static std::vector<std::uint8_t> ToByteArray(const NetworkingData::NetEvent& value) { return protocol::EncodeEvent(value); }
-    static NetworkingData::NetEvent FromByteArray(std::span<const std::uint8_t> bytes) { return protocol::DecodeEvent(bytes); }
-    static std::vector<std::uint8_t> ToFrame(const NetworkingData::NetEvent& netEvent) { return protocol::EncodeFrame(netEvent); }
-    static std::vector<std::vector<std::uint8_t>> SplitStream(std::span<const std::uint8_t> bytes) { return protocol::SplitFrames(bytes); }
+    static std::vector<std::uint8_t> ToByteArray(const NetworkingData::NetEvent& value) {
+        return protocol::EncodeEvent(value);
+    }
+    static NetworkingData::NetEvent FromByteArray(std::span<const std::uint8_t> bytes) {
+        return protocol::DecodeEvent(bytes);
+    }
+    static std::vector<std::uint8_t> ToFrame(const NetworkingData::NetEvent& netEvent) {
+        return protocol::EncodeFrame(netEvent);
+    }
+    static std::vector<std::vector<std::uint8_t>> SplitStream(std::span<const std::uint8_t> bytes) {
+        return protocol::SplitFrames(bytes);
+    }
     // Writes the frame of netEvent to stream in one write; write failures reach the caller.
-    static void AddLengthToStream(engine::net::TcpConnection& stream, const NetworkingData::NetEvent& netEvent);
+    static void AddLengthToStream(engine::net::TcpConnection& stream,
+                                  const NetworkingData::NetEvent& netEvent);
 
 private:
     using HandlerList = std::vector<NetEventDelegate>;
@@ -166,6 +199,8 @@ private:
     // receive thread, the handlers' among them, carry it too.
     const engine::LogSource::Tag logSource_;
     std::atomic<std::size_t> maxFrameSize_{kDefaultMaxFrameSize};
+    std::atomic<std::int64_t> sendDeadlineMs_{kDefaultSendDeadline.count()};
+    std::atomic<std::int64_t> connectDeadlineMs_{kDefaultConnectDeadline.count()};
     std::atomic<bool> receiving_{false};
     FrameSplitter frames_;  // receive thread only
 };

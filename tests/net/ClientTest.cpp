@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,7 @@
 
 #include "engine/log/LogCapture.h"
 #include "protocol/DecodeError.h"
+#include "tests/net/support/FullListener.h"
 #include "tests/net/support/LoopbackPeer.h"
 
 namespace {
@@ -88,10 +90,12 @@ bool WaitForLog(const engine::LogCapture& log, std::string_view part) {
 }
 
 // The kind and text of each line from the first that contains `from` on.
-std::vector<std::pair<engine::LogType, std::string>> LinesFrom(const engine::LogCapture& log, std::string_view from) {
+std::vector<std::pair<engine::LogType, std::string>> LinesFrom(const engine::LogCapture& log,
+                                                               std::string_view from) {
     std::vector<std::pair<engine::LogType, std::string>> lines;
     for (const auto& e : log.entries())
-        if (!lines.empty() || e.text.find(from) != std::string::npos) lines.emplace_back(e.type, e.text);
+        if (!lines.empty() || e.text.find(from) != std::string::npos)
+            lines.emplace_back(e.type, e.text);
     return lines;
 }
 
@@ -108,7 +112,8 @@ struct Connected {
     void Record(std::initializer_list<const char*> names) {
         for (const char* name : names)
             client.On(name, [this, n = std::string(name)](const Data& data) {
-                recorder.Add(n + "(" + (data && !data->empty() ? (*data)[0].ToString() : "") + ")", &data);
+                recorder.Add(n + "(" + (data && !data->empty() ? (*data)[0].ToString() : "") + ")",
+                             &data);
             });
     }
 
@@ -119,7 +124,8 @@ struct Connected {
 };
 
 TEST(Client, CodecNamesAreTheProtocolCodec) {
-    const NetEvent event("room_join", std::vector<NetValue>{NetValue("K7Q2"), NetValue(), NetValue(1.5f)});
+    const NetEvent event("room_join",
+                         std::vector<NetValue>{NetValue("K7Q2"), NetValue(), NetValue(1.5f)});
     EXPECT_EQ(Client::ToByteArray(event), protocol::EncodeEvent(event));
     EXPECT_EQ(Client::ToFrame(event), protocol::EncodeFrame(event));
     EXPECT_EQ(Client::FromByteArray(protocol::EncodeEvent(event)), event);
@@ -141,10 +147,11 @@ TEST(Client, EmitBeforeConnectDisconnectsOnce) {
     EXPECT_EQ(disconnected, 1);
     EXPECT_FALSE(client.connected);
     // The reason first, then the disconnect.
-    EXPECT_EQ(LinesFrom(log, "Client could not send"),
-              (std::vector<std::pair<engine::LogType, std::string>>{
-                  {engine::LogType::Warning, "Client could not send \"room_request\": not connected"},
-                  {engine::LogType::Log, "disconnectiong"}}));
+    EXPECT_EQ(
+        LinesFrom(log, "Client could not send"),
+        (std::vector<std::pair<engine::LogType, std::string>>{
+            {engine::LogType::Warning, "Client could not send \"room_request\": not connected"},
+            {engine::LogType::Log, "disconnectiong"}}));
 }
 
 TEST(Client, EveryEmitFormFailsIntoDisconnect) {
@@ -152,7 +159,10 @@ TEST(Client, EveryEmitFormFailsIntoDisconnect) {
     const std::pair<const char*, std::function<void(Client&)>> forms[] = {
         {"name only", [](Client& cl) { cl.Emit("room_request"); }},
         {"one value", [](Client& cl) { cl.Emit("room_join", NetValue("K7Q2")); }},
-        {"array", [](Client& cl) { cl.Emit("x", Data(std::vector<NetValue>{NetValue(1), NetValue()})); }},
+        {"array",
+         [](Client& cl) {
+             cl.Emit("x", Data(std::vector<NetValue>{NetValue(1), NetValue()}));
+         }},
     };
     for (const auto& [label, emit] : forms) {
         SCOPED_TRACE(label);
@@ -192,7 +202,9 @@ TEST(Client, EmitOnAWriteErrorDisconnects) {
     const auto lines = LinesFrom(log, "Client could not send");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].first, engine::LogType::Warning);
-    EXPECT_EQ(lines[0].second.rfind("Client could not send \"room_request\": write failed: ", 0), 0u) << lines[0].second;
+    EXPECT_EQ(lines[0].second.rfind("Client could not send \"room_request\": write failed: ", 0),
+              0u)
+        << lines[0].second;
     EXPECT_EQ(lines[1].second, "disconnectiong");
 }
 
@@ -208,9 +220,13 @@ TEST(Client, EachEmitFormSendsOneFrame) {
          NetEvent("room_request", std::vector<NetValue>{NetValue(0)})},
         {"one value", [](Client& cl) { cl.Emit("room_join", NetValue("K7Q2")); },
          NetEvent("room_join", std::vector<NetValue>{NetValue("K7Q2")})},
-        {"array", [](Client& cl) { cl.Emit("x", Data(std::vector<NetValue>{NetValue(1), NetValue(2.5f), NetValue()})); },
+        {"array",
+         [](Client& cl) {
+             cl.Emit("x", Data(std::vector<NetValue>{NetValue(1), NetValue(2.5f), NetValue()}));
+         },
          NetEvent("x", std::vector<NetValue>{NetValue(1), NetValue(2.5f), NetValue()})},
-        {"null array", [](Client& cl) { cl.Emit("event_refill_recipe", Data()); }, NetEvent("event_refill_recipe", std::nullopt)},
+        {"null array", [](Client& cl) { cl.Emit("event_refill_recipe", Data()); },
+         NetEvent("event_refill_recipe", std::nullopt)},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.label);
@@ -269,6 +285,108 @@ TEST(Client, FailedConnectCallsOnlyOnConnectionFailed) {
         // The failure goes no further than onConnectionFailed: not even to the log.
         EXPECT_EQ(log.texts(), std::vector<std::string>{});
     }
+}
+
+TEST(Client, ConnectToAFullAcceptQueueFailsAtTheConnectDeadline) {
+    // The listener drops the handshake; the system alone would retry it for minutes.
+    engine::LogCapture log;
+    galley_test::FullListener listener;
+    Client client;
+    int ok = 0, failed = 0;
+    client.onConnected += [&] { ++ok; };
+    client.onConnectionFailed += [&] { ++failed; };
+    client.SetConnectDeadline(200ms);
+    client.ConnectTo("127.0.0.1", listener.port());
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(ok, 0);
+    EXPECT_FALSE(client.connected);
+    EXPECT_FALSE(client.IsReceiving());
+    const std::string endpoint = "127.0.0.1:" + std::to_string(listener.port());
+    EXPECT_EQ(log.texts(engine::LogType::Warning),
+              std::vector<std::string>{"Client could not connect to " + endpoint +
+                                       ": cannot connect to " + endpoint +
+                                       " within 200 ms: Connection timed out"});
+    EXPECT_EQ(log.texts().size(), 1u);
+}
+
+TEST(Client, EmitToAPeerThatStopsReadingFailsAtTheSendDeadline) {
+    engine::LogCapture log;
+    LoopbackPeer peer(/*receiveBuffer=*/4096);
+    Client client;
+    std::atomic<int> disconnected{0};
+    client.onDisconnected += [&] { ++disconnected; };
+    client.ConnectTo("127.0.0.1", peer.port());
+    peer.Accept();  // and never reads
+    // Set on the open connection: it applies from the next Emit.
+    client.SetSendDeadline(200ms);
+    // Each frame goes while the buffers have room; the one that finds them full cannot finish.
+    const NetValue chunk(std::string(64 * 1024, 'x'));
+    int emitted = 0;
+    while (disconnected == 0 && emitted < 4096) {
+        client.Emit("flood", chunk);
+        ++emitted;
+    }
+    EXPECT_EQ(disconnected, 1);
+    EXPECT_FALSE(client.connected);
+    const auto lines = LinesFrom(log, "Client could not send");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].first, engine::LogType::Warning);
+    EXPECT_EQ(lines[0].second.rfind(
+                  "Client could not send \"flood\": write did not finish within 200 ms (", 0),
+              0u)
+        << lines[0].second;
+    EXPECT_EQ(lines[1].second, "disconnectiong");
+    // The connection is closed: the next send fails at once, through the same disconnect step.
+    client.Emit("flood", chunk);
+    EXPECT_EQ(disconnected, 2);
+    EXPECT_EQ(log.CountContaining("Client could not send \"flood\": connection closed"), 1);
+}
+
+TEST(Client, DeadlinesAreSettings) {
+    struct Case {
+        const char* label;
+        const char* sendValue;     // GALLEY_SEND_DEADLINE_MS, or unset
+        const char* connectValue;  // GALLEY_CONNECT_DEADLINE_MS, or unset
+        std::chrono::milliseconds send, connect;
+        int warnings;
+    };
+    const Case cases[] = {
+        {"defaults", nullptr, nullptr, 5000ms, 5000ms, 0},
+        {"both set", "250", "1500", 250ms, 1500ms, 0},
+        {"empty is unset", "", "", 5000ms, 5000ms, 0},
+        {"malformed values keep the defaults", "5s", "-1", 5000ms, 5000ms, 2},
+        {"zero is not a deadline", "0", "100", 5000ms, 100ms, 1},
+        {"longer than a day", "86400001", nullptr, 5000ms, 5000ms, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        engine::LogCapture log;
+        const auto set = [](const char* name, const char* value) {
+            if (value)
+                ::setenv(name, value, 1);
+            else
+                ::unsetenv(name);
+        };
+        set(Client::kSendDeadlineVariable, c.sendValue);
+        set(Client::kConnectDeadlineVariable, c.connectValue);
+        Client client;
+        ::unsetenv(Client::kSendDeadlineVariable);
+        ::unsetenv(Client::kConnectDeadlineVariable);
+        EXPECT_EQ(client.sendDeadline(), c.send);
+        EXPECT_EQ(client.connectDeadline(), c.connect);
+        const auto warnings = log.texts(engine::LogType::Warning);
+        EXPECT_EQ(static_cast<int>(warnings.size()), c.warnings);
+        for (const auto& w : warnings)
+            EXPECT_NE(w.find("must be a number of milliseconds"), std::string::npos) << w;
+    }
+    Client client;
+    client.SetSendDeadline(300ms);
+    client.SetConnectDeadline(400ms);
+    EXPECT_EQ(client.sendDeadline(), 300ms);
+    EXPECT_EQ(client.connectDeadline(), 400ms);
+    EXPECT_THROW(client.SetSendDeadline(0ms), std::invalid_argument);
+    EXPECT_THROW(client.SetConnectDeadline(-5ms), std::invalid_argument);
+    EXPECT_EQ(client.sendDeadline(), 300ms);
 }
 
 TEST(Client, ThrowingOnConnectedReachesTheCaller) {
@@ -356,7 +474,9 @@ TEST(Client, BadLengthOrPayloadEndsTheLoopWithAWarning) {
     const Case cases[] = {
         {"negative length", {0xFE, 0xFF, 0xFF, 0xFF}, "negative"},
         {"length above the maximum", {0x01, 0x00, 0x10, 0x00}, "exceeds the maximum"},
-        {"payload that does not decode", {0x03, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03}, "serialization header"},
+        {"payload that does not decode",
+         {0x03, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03},
+         "serialization header"},
         {"empty payload", {0x00, 0x00, 0x00, 0x00}, "empty payload"},
     };
     for (const auto& k : cases) {
@@ -390,7 +510,8 @@ TEST(Client, MaxFrameSizeIsASetting) {
 TEST(Client, HandlerFailureEndsTheLoop) {
     engine::LogCapture log;
     Connected c;
-    c.client.On("boom", [](const Data& d) { (void)d.value().at(0).AsString(); });  // an Int32 arrives
+    c.client.On("boom",
+                [](const Data& d) { (void)d.value().at(0).AsString(); });  // an Int32 arrives
     c.Record({"after"});
     c.peer.Send(Cat({Frame("boom", {NetValue(5)}), Frame("after")}));
     ASSERT_TRUE(WaitForLog(log, "Client receive loop ended: event argument is Int32, not String"));
@@ -480,7 +601,8 @@ TEST(Client, OffRemovesTheFirstEqualHandler) {
     client.On("e", Client::NetEventDelegate(&a, &Owner::Handle));
     client.On("e", Client::NetEventDelegate(&b, &Owner::Handle));
     client.On("e", Client::NetEventDelegate(&a, &Owner::Handle));
-    client.Off("e", Client::NetEventDelegate(&a, &Owner::Other));  // another method: nothing removed
+    client.Off("e",
+               Client::NetEventDelegate(&a, &Owner::Other));  // another method: nothing removed
     client.Off("e", Client::NetEventDelegate(&a, &Owner::Handle));
     c.Record({"e"});
     c.peer.Send(Frame("e"));
@@ -488,7 +610,8 @@ TEST(Client, OffRemovesTheFirstEqualHandler) {
     EXPECT_EQ(a.calls, 1);
     EXPECT_EQ(b.calls, 1);
 
-    EXPECT_THROW(client.Off("missing", Client::NetEventDelegate(&a, &Owner::Handle)), std::out_of_range);
+    EXPECT_THROW(client.Off("missing", Client::NetEventDelegate(&a, &Owner::Handle)),
+                 std::out_of_range);
     client.On("free", FreeHandler);
     client.Off("free", FreeHandler);
     // The list went empty and the name with it.
@@ -499,13 +622,17 @@ TEST(Client, DelegateEquality) {
     Owner a, b;
     const Client::NetEventDelegate lambda = [](const Data&) {};
     const Client::NetEventDelegate copy = lambda;
-    EXPECT_TRUE(Client::NetEventDelegate(&a, &Owner::Handle) == Client::NetEventDelegate(&a, &Owner::Handle));
-    EXPECT_FALSE(Client::NetEventDelegate(&a, &Owner::Handle) == Client::NetEventDelegate(&b, &Owner::Handle));
-    EXPECT_FALSE(Client::NetEventDelegate(&a, &Owner::Handle) == Client::NetEventDelegate(&a, &Owner::Other));
+    EXPECT_TRUE(Client::NetEventDelegate(&a, &Owner::Handle) ==
+                Client::NetEventDelegate(&a, &Owner::Handle));
+    EXPECT_FALSE(Client::NetEventDelegate(&a, &Owner::Handle) ==
+                 Client::NetEventDelegate(&b, &Owner::Handle));
+    EXPECT_FALSE(Client::NetEventDelegate(&a, &Owner::Handle) ==
+                 Client::NetEventDelegate(&a, &Owner::Other));
     EXPECT_TRUE(Client::NetEventDelegate(FreeHandler) == Client::NetEventDelegate(FreeHandler));
     EXPECT_TRUE(copy == lambda);
     EXPECT_FALSE(Client::NetEventDelegate([](const Data&) {}) == lambda);
-    EXPECT_FALSE(Client::NetEventDelegate(FreeHandler) == Client::NetEventDelegate(&a, &Owner::Handle));
+    EXPECT_FALSE(Client::NetEventDelegate(FreeHandler) ==
+                 Client::NetEventDelegate(&a, &Owner::Handle));
 }
 
 TEST(Client, OnWritesEventAddedToStandardOutput) {

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/log/LogCapture.h"
 #include "game/net/Client.h"
 #include "tests/net/support/Eventually.h"
@@ -163,8 +164,8 @@ TEST(NetworkRoomManager, JoinRoomSendsTheCodeAndKeepsItsOwn) {
 TEST(NetworkRoomManager, ASecondOneRemovesItselfInItsCreationStep) {
     ScriptedRelay relay;
     relay.Start();
-    engine::GameObject& other = relay.scenes.engine.CreateGameObject("Other rooms");
-    engine::Ref<NetworkRoomManager> second = other.AddComponent<NetworkRoomManager>();
+    engine::Ref<NetworkRoomManager> second =
+        engine::SceneBatch(relay.scenes.engine).Object("Other rooms").Add<NetworkRoomManager>();
     relay.scenes.engine.Tick(0.02f);
     EXPECT_FALSE(second);
     EXPECT_EQ(NetworkRoomManager::instance().get(), relay.scenes.rooms.get());

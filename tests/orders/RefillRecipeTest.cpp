@@ -5,22 +5,31 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/LogCapture.h"
 #include "game/interaction/LinearGrabModule.h"
 #include "game/interaction/MirrorProgressToMovement.h"
+#include "game/interaction/ModularInteract.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace {
 
 struct Dispenser {
     Dispenser() {
-        engine::GameObject& handleObject = engine.CreateGameObject("handle");
-        handle = &handleObject.AddComponent<LinearGrabModule>();
-        follower = &handleObject.AddComponent<MirrorProgressToMovement>();
-        refill = &engine.CreateGameObject("dispenser").AddComponent<RefillRecipe>();
-        refill->linearGrabModule = handle;
-        refill->onRefill.AddListener([this] { ++refills; });
+        engine::SceneBatch scene(engine);
+        auto handleObject = scene.Object("handle");
+        handleObject.Add<engine::BoxCollider>();
+        handleObject.Add<engine::Rigidbody>([](engine::Rigidbody& body) { body.SetKinematic(true); });
+        handleObject.Add<ModularInteract>();
+        handle = &handleObject.Add<LinearGrabModule>();
+        follower = &handleObject.Add<MirrorProgressToMovement>();
+        refill = &scene.Object("dispenser").Add<RefillRecipe>([this](RefillRecipe& r) {
+            r.linearGrabModule = handle;
+            r.onRefill.AddListener([this] { ++refills; });
+        });
     }
     engine::Engine engine;
     LinearGrabModule* handle;
@@ -35,7 +44,7 @@ TEST(RefillRecipe, RefillPermitsACardRearmsTheHandleAndRaisesOnRefill) {
     d.follower->SetInternalProgress(0.7f);
     d.refill->Refill();
     EXPECT_TRUE(d.refill->refillEnabled);
-    EXPECT_EQ(d.follower->internalProgress, 0.0f);
+    EXPECT_EQ(d.follower->internalProgress(), 0.0f);
     EXPECT_EQ(d.refills, 1);
     EXPECT_EQ(log.texts(), std::vector<std::string>{"Refill"});
     // Twice is once more of the line and the list, nothing else.

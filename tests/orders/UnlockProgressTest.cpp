@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/LogCapture.h"
@@ -16,15 +17,12 @@ using Journal = std::vector<std::string>;
 // An UnlockProgress with `lists` stage lists, each writing its index into `journal`, created (its
 // Awake run) at `stage`.
 UnlockProgress& MakeProgress(engine::Engine& engine, int lists, int stage, Journal& journal) {
-    engine::GameObject& go = engine.CreateGameObject("progress");
-    go.SetActive(false);
-    auto& progress = go.AddComponent<UnlockProgress>();
-    progress.unlockStages.resize(static_cast<std::size_t>(lists));
-    for (int k = 0; k < lists; ++k)
-        progress.unlockStages[static_cast<std::size_t>(k)].AddListener([&journal, k] { journal.push_back(std::to_string(k)); });
-    progress._unlockProgress = stage;
-    go.SetActive(true);
-    return progress;
+    return engine::SceneBatch(engine).Object("progress").Add<UnlockProgress>([&](UnlockProgress& progress) {
+        progress.unlockStages.resize(static_cast<std::size_t>(lists));
+        for (int k = 0; k < lists; ++k)
+            progress.unlockStages[static_cast<std::size_t>(k)].AddListener([&journal, k] { journal.push_back(std::to_string(k)); });
+        progress._unlockProgress = stage;
+    });
 }
 
 TEST(UnlockProgress, CreationRaisesEveryStageUpToTheCurrentOne) {
@@ -51,18 +49,16 @@ TEST(UnlockProgress, CreationRaisesEveryStageUpToTheCurrentOne) {
 TEST(UnlockProgress, AListThatAdvancesTheStageExtendsTheCreationWalk) {
     engine::Engine engine;
     Journal journal;
-    engine::GameObject& go = engine.CreateGameObject("progress");
-    go.SetActive(false);
-    auto& progress = go.AddComponent<UnlockProgress>();
-    progress.unlockStages.resize(4);
-    progress.unlockStages[0].AddListener([&] {
-        journal.push_back("0");
-        progress._unlockProgress = 2;
+    engine::SceneBatch(engine).Object("progress").Add<UnlockProgress>([&](UnlockProgress& progress) {
+        progress.unlockStages.resize(4);
+        progress.unlockStages[0].AddListener([&] {
+            journal.push_back("0");
+            progress._unlockProgress = 2;
+        });
+        progress.unlockStages[1].AddListener([&] { journal.push_back("1"); });
+        progress.unlockStages[2].AddListener([&] { journal.push_back("2"); });
+        progress.unlockStages[3].AddListener([&] { journal.push_back("3"); });
     });
-    progress.unlockStages[1].AddListener([&] { journal.push_back("1"); });
-    progress.unlockStages[2].AddListener([&] { journal.push_back("2"); });
-    progress.unlockStages[3].AddListener([&] { journal.push_back("3"); });
-    go.SetActive(true);
     EXPECT_EQ(journal, (Journal{"0", "1", "2"}));
 }
 

@@ -9,6 +9,8 @@
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/authoring/FieldSetter.h"
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/log/LogCapture.h"
 
@@ -20,33 +22,30 @@ constexpr float kFrame = 0.125f;  // exact in binary, so the waits end on known 
 // An elevator with its door, goods, sounds, and a record of its door-closed calls.
 struct Elevator {
     explicit Elevator(bool initOnAwake = false, State stored = State::Fridge) {
-        engine::GameObject& go = engine.CreateGameObject("elevator");
-        go.SetActive(false);
-        manager = &go.AddComponent<ElevatorManager>();
-        door = &go.AddComponent<engine::Animator>();
-        audio = &go.AddComponent<engine::AudioSource>();
-        manager->initOnAwake = initOnAwake;
-        manager->doorAnimator = door;
-        manager->fridge = &engine.CreateGameObject("fridge");
-        manager->ice = &engine.CreateGameObject("ice");
-        manager->kebap = &engine.CreateGameObject("kebap");
-        manager->audioSource = audio;
-        manager->elevatorSound = elevatorSound;
-        manager->bellSound = bellSound;
-        manager->onDoorClosed += [this](State newState, State oldState) {
-            closed.emplace_back(newState, oldState);
-            shownWhenClosed.push_back(Shown());
-        };
-        // The stored state is an editor field: set it as a scene would.
-        struct SetState : engine::FieldVisitor {
-            State value;
-            void Visit(const char* name, engine::FieldRef field) override {
-                if (std::string(name) == "state") *static_cast<State*>(field.value) = value;
-            }
-        } set;
-        set.value = stored;
-        manager->Fields(set);
-        go.SetActive(true);
+        engine::SceneBatch scene(engine);
+        auto& fridge = scene.Object("fridge").gameObject();
+        auto& ice = scene.Object("ice").gameObject();
+        auto& kebap = scene.Object("kebap").gameObject();
+        auto lift = scene.Object("elevator");
+        door = &lift.Add<engine::Animator>();
+        audio = &lift.Add<engine::AudioSource>();
+        manager = &lift.Add<ElevatorManager>([&](ElevatorManager& m) {
+            m.initOnAwake = initOnAwake;
+            m.doorAnimator = door;
+            m.fridge = fridge;
+            m.ice = ice;
+            m.kebap = kebap;
+            m.audioSource = audio;
+            m.elevatorSound = elevatorSound;
+            m.bellSound = bellSound;
+            // The stored state is an editor field of its own, as a scene sets it.
+            engine::SetField(m, "state", stored);
+            m.onDoorClosed += [this](State newState, State oldState) {
+                closed.emplace_back(newState, oldState);
+                shownWhenClosed.push_back(Shown());
+            };
+        });
+        scene.Commit();
         engine.Tick(kFrame);  // Start
     }
     // Which goods are on, as "fridge", "ice", "kebap" or "" (several would be joined).

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -17,15 +18,15 @@ namespace {
 struct Flow {
     Flow() {
         engine.scenes().Register("Start", 0, [this](engine::Engine& e, engine::Scene&) {
-            engine::GameObject& go = e.CreateGameObject("Game");
-            manager = go.AddComponent<GameManager>();
-            fade = e.CreateGameObject("Fade").AddComponent<engine::XRScreenFade>();
-            fade->fadeTime = 1.0f;
+            engine::SceneBatch scene(e);
+            manager = scene.Object("Game").Add<GameManager>();
+            fade = scene.Object("Fade").Add<engine::XRScreenFade>([](engine::XRScreenFade& f) { f.fadeTime = 1.0f; });
         });
         engine.scenes().Register("Next", 1, [this](engine::Engine& e, engine::Scene&) {
             ++nextLoads;
-            progress = e.CreateGameObject("Progress").AddComponent<UnlockProgress>();
-            e.CreateGameObject("Game").AddComponent<GameManager>().unlockProgress = progress;
+            engine::SceneBatch scene(e);
+            progress = scene.Object("Progress").Add<UnlockProgress>();
+            scene.Object("Game").Add<GameManager>([&](GameManager& m) { m.unlockProgress = progress; });
         });
         engine.scenes().LoadScene("Start");
     }

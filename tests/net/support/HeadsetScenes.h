@@ -8,6 +8,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -103,90 +104,92 @@ private:
         calls_.push_back(Call{std::move(what), engine.clock().frameCount, std::this_thread::get_id()});
     }
 
-    engine::Text& Display(engine::Engine& e) {
-        engine::GameObject& go = e.CreateGameObject("RoomCode");
-        auto& text = go.AddComponent<engine::Text>();
-        go.AddComponent<GetRoomCode>().roomCodeDisplay = text;
+    // A text widget that GetRoomCode marks as the room-code display.
+    static engine::Ref<engine::Text> Display(engine::SceneBatch& scene) {
+        auto display = scene.Object("RoomCode");
+        auto& text = display.Add<engine::Text>();
+        display.Add<GetRoomCode>([&](GetRoomCode& marker) { marker.roomCodeDisplay = text; });
         return text;
     }
 
     void BuildLobby(engine::Engine& e) {
-        engine::GameObject& connection = e.CreateGameObject("Connection");
-        mainSocket = connection.AddComponent<MainSocket>();
-        auto& manager = connection.AddComponent<NetworkRoomManager>();
-        manager.SetRoomCode(editorRoomCode);
-        manager.createNewRoomOnStart = createNewRoomOnStart;
-        manager.onPlayerJoin.AddListener([this] { Note("join"); });
-        rooms = manager;
-        lobbyRoomCode = Display(e);
+        engine::SceneBatch scene(e);
+        auto connection = scene.Object("Connection");
+        mainSocket = connection.Add<MainSocket>();
+        rooms = connection.Add<NetworkRoomManager>([&](NetworkRoomManager& manager) {
+            manager.SetRoomCode(editorRoomCode);
+            manager.createNewRoomOnStart = createNewRoomOnStart;
+            manager.onPlayerJoin.AddListener([this] { Note("join"); });
+        });
+        lobbyRoomCode = Display(scene);
     }
 
     void BuildKitchen(engine::Engine& e) {
-        kitchenRoomCode = Display(e);
-        e.CreateGameObject("Fade").AddComponent<engine::XRScreenFade>().fadeTime = 0.5f;
+        engine::SceneBatch scene(e);
+        kitchenRoomCode = Display(scene);
+        scene.Object("Fade").Add<engine::XRScreenFade>([](engine::XRScreenFade& fade) { fade.fadeTime = 0.5f; });
 
-        engine::GameObject& stoveObject = e.CreateGameObject("Stove");
-        auto& hot = stoveObject.AddComponent<HeatingSurface>();
-        engine::GameObject& smoke = e.CreateGameObject("Smoke");
-        smoke.transform().SetParent(&stoveObject.transform());
-        hot.smokeParticles = smoke.AddComponent<engine::ParticleSystem>();
-        hot.temperature = 20.0f;
-        hot.minSmokeTemperature = 150.0f;
-        stove = hot;
+        auto stoveObject = scene.Object("Stove");
+        auto& smoke = stoveObject.Child("Smoke").Add<engine::ParticleSystem>();
+        stove = stoveObject.Add<HeatingSurface>([&](HeatingSurface& hot) {
+            hot.smokeParticles = smoke;
+            hot.temperature = 20.0f;
+            hot.minSmokeTemperature = 150.0f;
+        });
 
-        engine::GameObject& elevatorObject = e.CreateGameObject("Elevator");
-        auto& lift = elevatorObject.AddComponent<ElevatorManager>();
-        lift.doorAnimator = elevatorObject.AddComponent<engine::Animator>();
-        lift.audioSource = elevatorObject.AddComponent<engine::AudioSource>();
-        lift.fridge = e.CreateGameObject("Fridge goods");
-        lift.ice = e.CreateGameObject("Ice goods");
-        lift.kebap = e.CreateGameObject("Kebap goods");
-        elevator = lift;
+        auto elevatorObject = scene.Object("Elevator");
+        auto& door = elevatorObject.Add<engine::Animator>();
+        auto& audio = elevatorObject.Add<engine::AudioSource>();
+        auto& fridge = scene.Object("Fridge goods").gameObject();
+        auto& ice = scene.Object("Ice goods").gameObject();
+        auto& kebap = scene.Object("Kebap goods").gameObject();
+        elevator = elevatorObject.Add<ElevatorManager>([&](ElevatorManager& lift) {
+            lift.doorAnimator = door;
+            lift.audioSource = audio;
+            lift.fridge = fridge;
+            lift.ice = ice;
+            lift.kebap = kebap;
+        });
 
-        engine::GameObject& handle = e.CreateGameObject("Dispenser handle");
-        handle.AddComponent<engine::BoxCollider>();
-        handle.AddComponent<engine::Rigidbody>().SetKinematic(true);
-        handle.AddComponent<ModularInteract>();
-        auto& slider = handle.AddComponent<LinearGrabModule>();
-        handle.AddComponent<MirrorProgressToMovement>();
-        auto& dispenser = e.CreateGameObject("Dispenser").AddComponent<RefillRecipe>();
-        dispenser.linearGrabModule = slider;
-        dispenser.onRefill.AddListener([this] { Note("refill"); });
-        refill = dispenser;
+        auto handle = scene.Object("Dispenser handle");
+        handle.Add<engine::BoxCollider>();
+        handle.Add<engine::Rigidbody>([](engine::Rigidbody& body) { body.SetKinematic(true); });
+        handle.Add<ModularInteract>();
+        auto& slider = handle.Add<LinearGrabModule>();
+        handle.Add<MirrorProgressToMovement>();
+        refill = scene.Object("Dispenser").Add<RefillRecipe>([&](RefillRecipe& dispenser) {
+            dispenser.linearGrabModule = slider;
+            dispenser.onRefill.AddListener([this] { Note("refill"); });
+        });
 
-        engine::GameObject& progressObject = e.CreateGameObject("Progress");
-        auto& stages = progressObject.AddComponent<UnlockProgress>();
-        stages.unlockStages.resize(5);
-        for (int k = 0; k < 5; ++k) stages.unlockStages[static_cast<std::size_t>(k)].AddListener([this, k] { Note("stage " + std::to_string(k)); });
-        progress = stages;
+        progress = scene.Object("Progress").Add<UnlockProgress>([&](UnlockProgress& stages) {
+            stages.unlockStages.resize(5);
+            for (int k = 0; k < 5; ++k)
+                stages.unlockStages[static_cast<std::size_t>(k)].AddListener([this, k] { Note("stage " + std::to_string(k)); });
+        });
 
-        engine::GameObject& remote = e.CreateGameObject("Remote control");
-        auto& receiver = remote.AddComponent<SocketReceive>();
-        receiver.stove = hot;
-        receiver.elevatorManager = lift;
-        receiver.refillRecipe = dispenser;
-        receiver.unlockProgress = stages;
-        receive = receiver;
-        auto& sender = remote.AddComponent<SocketSend>();
-        sender.unlockProgress = stages;
-        sender.answerCallOnStart = answerCallOnStart;
-        send = sender;
-        auto& manager = remote.AddComponent<GameManager>();
-        manager.unlockProgress = stages;
-        gameManager = manager;
+        auto remote = scene.Object("Remote control");
+        receive = remote.Add<SocketReceive>([&](SocketReceive& receiver) {
+            receiver.stove = stove;
+            receiver.elevatorManager = elevator;
+            receiver.refillRecipe = refill;
+            receiver.unlockProgress = progress;
+        });
+        send = remote.Add<SocketSend>([&](SocketSend& sender) {
+            sender.unlockProgress = progress;
+            sender.answerCallOnStart = answerCallOnStart;
+        });
+        gameManager = remote.Add<GameManager>([&](GameManager& manager) { manager.unlockProgress = progress; });
 
-        engine::GameObject& lampObject = e.CreateGameObject("Lamp");
-        auto& lampLight = lampObject.AddComponent<engine::Light>();
-        auto& lampShade = lampObject.AddComponent<engine::MeshRenderer>();
-        lampShade.SetSharedMaterial(shadeAsset);
-        auto& controller = lampObject.AddComponent<LampController>();
-        controller.light = lampLight;
-        controller.lightShine = lampShade;
-        light = lampLight;
-        shade = lampShade;
-        lamp = controller;
+        auto lampObject = scene.Object("Lamp");
+        light = lampObject.Add<engine::Light>();
+        shade = lampObject.Add<engine::MeshRenderer>([&](engine::MeshRenderer& renderer) { renderer.SetSharedMaterial(shadeAsset); });
+        lamp = lampObject.Add<LampController>([&](LampController& controller) {
+            controller.light = light;
+            controller.lightShine = shade;
+        });
 
-        if (kitchenHasSecondMainSocket) secondMainSocket = e.CreateGameObject("Connection (kitchen copy)").AddComponent<MainSocket>();
+        if (kitchenHasSecondMainSocket) secondMainSocket = scene.Object("Connection (kitchen copy)").Add<MainSocket>();
     }
 };
 
