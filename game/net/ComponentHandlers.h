@@ -29,15 +29,16 @@ public:
     // component is on its object.
     template <class T>
     Client::NetEventDelegate Bind(T& component, void (T::*handler)(const Data&)) {
-        return Client::NetEventDelegate(
-            [shared = shared_, engine = &component.gameObject().engine(), target = &component, handler](const Data& data) {
-                // Held for the whole call, so the component cannot go while its handler runs. A
-                // failure leaves through here and ends the client's receive loop.
-                std::lock_guard lock(shared->mutex);
-                if (!shared->alive) return;
-                const engine::EngineScope scope(*engine);
-                (target->*handler)(data);
-            });
+        return Client::NetEventDelegate([shared = shared_,
+                                         engine = &component.gameObject().engine(),
+                                         target = &component, handler](const Data& data) {
+            // Held for the whole call, so the component cannot go while its handler runs. A
+            // failure leaves through here and ends the client's receive loop.
+            std::lock_guard lock(shared->mutex);
+            if (!shared->alive) return;
+            const engine::EngineScope scope(*engine);
+            (target->*handler)(data);
+        });
     }
 
     void Release() {

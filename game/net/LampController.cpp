@@ -22,13 +22,16 @@ void LampController::Start() {
     client->On("event_light_value", handlers_.Bind(*this, &LampController::EventLightValue));
 }
 
-void LampController::OnDestroy() { handlers_.Release(); }
+void LampController::OnDestroy() {
+    handlers_.Release();
+}
 
 void LampController::EventLightValue(const Data& data) {
     // Everything is read in the action, on the main thread.
     gameObject().engine().mainThreadQueue().Push(
         [self = engine::Ref<LampController>(this), data] {
-            self->SetBrightness(Networking::EventArguments::First(data, "event_light_value").AsSingle());
+            self->SetBrightness(
+                Networking::EventArguments::First(data, "event_light_value").AsSingle());
         },
         /*logFailures=*/true);
 }
@@ -42,4 +45,6 @@ void LampController::SetBrightness(float brightness) {
     engine::Log::Info("successfully set brightness", this);
 }
 
-void LampController::Fields(engine::FieldVisitor& visit) { visit("light", light)("lightShine", lightShine); }
+void LampController::Fields(engine::FieldVisitor& visit) {
+    visit("light", light)("lightShine", lightShine);
+}

@@ -17,7 +17,7 @@ public:
     using Data = Networking::ComponentHandlers::Data;
 
     // Editor fields.
-    engine::Ref<engine::Light> light;               // the lamp's light source
+    engine::Ref<engine::Light> light;              // the lamp's light source
     engine::Ref<engine::MeshRenderer> lightShine;  // the lamp's glowing shade
 
     // On the receive thread: queues the change, whose failure (an argument that is not a float)

@@ -25,7 +25,9 @@ struct Connection {
     std::vector<std::shared_ptr<Networking::Client>> replaced;
 };
 
-Connection& ConnectionOf(engine::Engine& engine) { return engine.Service<Connection>(); }
+Connection& ConnectionOf(engine::Engine& engine) {
+    return engine.Service<Connection>();
+}
 
 // The relay to connect to: GALLEY_SERVER, or the first SRV record of the build's domain in the
 // order of the answer, whatever its priority. Nothing when there is none, with the error logged.
@@ -34,8 +36,9 @@ std::optional<Networking::ServerSetting::Endpoint> FindServer(const engine::Obje
     std::string domain;
     try {
         if (auto direct = ServerSetting::DirectServer()) {
-            engine::Log::Info("MainSocket - " + std::string(ServerSetting::kServerVariable) + " is set: connecting to " +
-                                  direct->ToString() + " without the SRV lookup",
+            engine::Log::Info("MainSocket - " + std::string(ServerSetting::kServerVariable) +
+                                  " is set: connecting to " + direct->ToString() +
+                                  " without the SRV lookup",
                               context);
             return direct;
         }
@@ -43,7 +46,8 @@ std::optional<Networking::ServerSetting::Endpoint> FindServer(const engine::Obje
         const auto records = Netwoking::DnsResolver::GetSrvRecords(domain);
         if (records.empty()) {
             engine::Log::Error("MainSocket - no server found: the lookup of " +
-                                   std::string(Netwoking::DnsResolver::kServicePrefix) + domain + " has no SRV record",
+                                   std::string(Netwoking::DnsResolver::kServicePrefix) + domain +
+                                   " has no SRV record",
                                context);
             return std::nullopt;
         }
@@ -56,11 +60,17 @@ std::optional<Networking::ServerSetting::Endpoint> FindServer(const engine::Obje
 
 }  // namespace
 
-std::shared_ptr<Networking::Client> MainSocket::client() { return ClientIn(engine::Engine::Instance()); }
+std::shared_ptr<Networking::Client> MainSocket::client() {
+    return ClientIn(engine::Engine::Instance());
+}
 
-std::shared_ptr<Networking::Client> MainSocket::ClientIn(engine::Engine& engine) { return ConnectionOf(engine).client; }
+std::shared_ptr<Networking::Client> MainSocket::ClientIn(engine::Engine& engine) {
+    return ConnectionOf(engine).client;
+}
 
-engine::Ref<MainSocket>& MainSocket::mainSocket() { return engine::RegisteredInstance<MainSocket>::Current(); }
+engine::Ref<MainSocket>& MainSocket::mainSocket() {
+    return engine::RegisteredInstance<MainSocket>::Current();
+}
 
 engine::Ref<MainSocket>& MainSocket::MainSocketIn(engine::Engine& engine) {
     return engine::RegisteredInstance<MainSocket>::In(engine);
@@ -119,6 +129,10 @@ void MainSocket::DisconnectIfRegistered() {
     if (const auto shared = ClientIn(engine)) shared->Disconnect();
 }
 
-void MainSocket::OnDestroy() { DisconnectIfRegistered(); }
+void MainSocket::OnDestroy() {
+    DisconnectIfRegistered();
+}
 
-void MainSocket::OnApplicationQuit() { DisconnectIfRegistered(); }
+void MainSocket::OnApplicationQuit() {
+    DisconnectIfRegistered();
+}

@@ -27,7 +27,9 @@ void NetworkRoomManager::Awake() {
     registered = engine::Ref<NetworkRoomManager>(this);
 }
 
-void NetworkRoomManager::OnDestroy() { handlers_.Release(); }
+void NetworkRoomManager::OnDestroy() {
+    handlers_.Release();
+}
 
 std::string NetworkRoomManager::roomCode() const {
     std::lock_guard lock(roomCodeMutex_);
@@ -41,11 +43,14 @@ void NetworkRoomManager::SetRoomCode(std::string code) {
 
 void NetworkRoomManager::Init() {
     const auto client = MainSocket::ClientIn(gameObject().engine());
-    if (!client) throw std::logic_error("NetworkRoomManager.Init needs the shared client, and MainSocket has none");
+    if (!client)
+        throw std::logic_error(
+            "NetworkRoomManager.Init needs the shared client, and MainSocket has none");
     engine::Log::Info("NetworkRoomManager - Initializing", this);
     UpdateRoomCodeUI();
     client->On("message", handlers_.Bind(*this, &NetworkRoomManager::MessageReceived));
-    client->On("room_request_answer", handlers_.Bind(*this, &NetworkRoomManager::RoomRequestAnswer));
+    client->On("room_request_answer",
+               handlers_.Bind(*this, &NetworkRoomManager::RoomRequestAnswer));
     client->On("room_join_answer", handlers_.Bind(*this, &NetworkRoomManager::RoomJoinAnswer));
     client->On("room_player_joined", handlers_.Bind(*this, &NetworkRoomManager::RoomPlayerJoined));
     if (createNewRoomOnStart) RequestRoomID();
@@ -53,14 +58,18 @@ void NetworkRoomManager::Init() {
 
 void NetworkRoomManager::RequestRoomID() {
     const auto client = MainSocket::ClientIn(gameObject().engine());
-    if (!client) throw std::logic_error("NetworkRoomManager.RequestRoomID needs the shared client, and MainSocket has none");
+    if (!client)
+        throw std::logic_error(
+            "NetworkRoomManager.RequestRoomID needs the shared client, and MainSocket has none");
     engine::Log::Info("NetworkRoomManager.RequestRoomID - room_request", this);
     client->Emit("room_request");
 }
 
 void NetworkRoomManager::JoinRoom(const std::string& code) {
     const auto client = MainSocket::ClientIn(gameObject().engine());
-    if (!client) throw std::logic_error("NetworkRoomManager.JoinRoom needs the shared client, and MainSocket has none");
+    if (!client)
+        throw std::logic_error(
+            "NetworkRoomManager.JoinRoom needs the shared client, and MainSocket has none");
     client->Emit("room_join", NetworkingData::NetValue(code));
     engine::Log::Info("NetworkRoomManager.JoinRoom - Try join room: " + code, this);
 }
@@ -92,7 +101,8 @@ void NetworkRoomManager::RoomRequestAnswer(const Data& data) {
 }
 
 void NetworkRoomManager::RoomJoinAnswer(const Data& data) {
-    engine::Log::Info("NetworkRoomManager.RoomJoinAnswer - room_join_answer: " + EventArguments::FirstNotNull(data, "room_join_answer").ToString());
+    engine::Log::Info("NetworkRoomManager.RoomJoinAnswer - room_join_answer: " +
+                      EventArguments::FirstNotNull(data, "room_join_answer").ToString());
 }
 
 void NetworkRoomManager::RoomPlayerJoined(const Data& data) {
@@ -106,5 +116,6 @@ void NetworkRoomManager::RoomPlayerJoined(const Data& data) {
 }
 
 void NetworkRoomManager::Fields(engine::FieldVisitor& visit) {
-    visit("roomCode", roomCode_)("createNewRoomOnStart", createNewRoomOnStart)("onPlayerJoin", onPlayerJoin);
+    visit("roomCode", roomCode_)("createNewRoomOnStart", createNewRoomOnStart)("onPlayerJoin",
+                                                                               onPlayerJoin);
 }

@@ -16,7 +16,8 @@ constexpr std::size_t kMaxNameLength = 253 - 18;
 constexpr std::size_t kMaxLabelLength = 63;
 
 bool IsNameCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_';
 }
 
 std::optional<std::string> FromEnvironment(const char* variable) {
@@ -32,14 +33,18 @@ std::string ServerSetting::Endpoint::ToString() const {
     return (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
 }
 
-std::string_view ServerSetting::BuildDomain() { return GALLEY_SERVER_DOMAIN; }
+std::string_view ServerSetting::BuildDomain() {
+    return GALLEY_SERVER_DOMAIN;
+}
 
 std::string ServerSetting::ParseDomain(std::string_view text) {
     const auto refuse = [&](const std::string& why) {
-        return std::invalid_argument(std::string(kDomainVariable) + " \"" + std::string(text) + "\" is not a domain name: " + why);
+        return std::invalid_argument(std::string(kDomainVariable) + " \"" + std::string(text) +
+                                     "\" is not a domain name: " + why);
     };
     if (text.empty()) throw refuse("it is empty");
-    if (text.size() > kMaxNameLength) throw refuse("longer than " + std::to_string(kMaxNameLength) + " characters");
+    if (text.size() > kMaxNameLength)
+        throw refuse("longer than " + std::to_string(kMaxNameLength) + " characters");
     std::size_t labelStart = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
         if (i == text.size() || text[i] == '.') {
@@ -57,14 +62,16 @@ std::string ServerSetting::ParseDomain(std::string_view text) {
 std::string ServerSetting::Domain() {
     if (auto value = FromEnvironment(kDomainVariable)) return ParseDomain(*value);
     if (BuildDomain().empty())
-        throw std::invalid_argument(std::string("no server domain: build with -D") + kDomainVariable + "=DOMAIN, set " +
-                                    kDomainVariable + " or set " + kServerVariable + "=HOST:PORT");
+        throw std::invalid_argument(std::string("no server domain: build with -D") +
+                                    kDomainVariable + "=DOMAIN, set " + kDomainVariable +
+                                    " or set " + kServerVariable + "=HOST:PORT");
     return ParseDomain(BuildDomain());
 }
 
 ServerSetting::Endpoint ServerSetting::ParseEndpoint(std::string_view text) {
     const auto refuse = [&] {
-        return std::invalid_argument(std::string(kServerVariable) + " must be HOST:PORT (PORT 1 to 65535), not \"" +
+        return std::invalid_argument(std::string(kServerVariable) +
+                                     " must be HOST:PORT (PORT 1 to 65535), not \"" +
                                      std::string(text) + "\"");
     };
     const std::size_t colon = text.rfind(':');
@@ -78,7 +85,8 @@ ServerSetting::Endpoint ServerSetting::ParseEndpoint(std::string_view text) {
     }
     if (host.empty() || port.empty() || port.size() > 5) throw refuse();
     for (char c : host)
-        if (static_cast<unsigned char>(c) <= ' ' || c == '[' || c == ']' || c == '/') throw refuse();
+        if (static_cast<unsigned char>(c) <= ' ' || c == '[' || c == ']' || c == '/')
+            throw refuse();
     unsigned value = 0;
     for (char c : port) {
         if (c < '0' || c > '9') throw refuse();

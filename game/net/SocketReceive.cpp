@@ -17,14 +17,19 @@
 
 using Networking::EventArguments;
 
-engine::Ref<SocketReceive>& SocketReceive::instance() { return engine::RegisteredInstance<SocketReceive>::Current(); }
+engine::Ref<SocketReceive>& SocketReceive::instance() {
+    return engine::RegisteredInstance<SocketReceive>::Current();
+}
 
 void SocketReceive::Awake() {
-    engine::RegisteredInstance<SocketReceive>::In(gameObject().engine()) = engine::Ref<SocketReceive>(this);
+    engine::RegisteredInstance<SocketReceive>::In(gameObject().engine()) =
+        engine::Ref<SocketReceive>(this);
     Init();
 }
 
-void SocketReceive::OnDestroy() { handlers_.Release(); }
+void SocketReceive::OnDestroy() {
+    handlers_.Release();
+}
 
 void SocketReceive::Init() {
     const auto client = MainSocket::ClientIn(gameObject().engine());
@@ -33,13 +38,16 @@ void SocketReceive::Init() {
         return;
     }
     engine::Log::Info("-- Initializing SocketReceive --", this);
-    client->On("event_set_temperature_oven", handlers_.Bind(*this, &SocketReceive::EventSetTemperatureOven));
+    client->On("event_set_temperature_oven",
+               handlers_.Bind(*this, &SocketReceive::EventSetTemperatureOven));
     engine::Log::Info("Initialized event_set_temperature_oven", this);
-    client->On("event_set_elevator_state", handlers_.Bind(*this, &SocketReceive::EventSetElevatorState));
+    client->On("event_set_elevator_state",
+               handlers_.Bind(*this, &SocketReceive::EventSetElevatorState));
     engine::Log::Info("Initialized event_set_elevator_state", this);
     client->On("event_refill_recipe", handlers_.Bind(*this, &SocketReceive::EventRefillRecipe));
     engine::Log::Info("Initialized event_refill_recipe", this);
-    client->On("event_set_gameprogress", handlers_.Bind(*this, &SocketReceive::EventSetGameprogress));
+    client->On("event_set_gameprogress",
+               handlers_.Bind(*this, &SocketReceive::EventSetGameprogress));
     engine::Log::Info("Initialized event_set_gameprogress", this);
     engine::Log::Info("-- Initialized SocketReceive-- ", this);
 }
@@ -50,7 +58,8 @@ void SocketReceive::Init() {
 void SocketReceive::EventSetTemperatureOven(const Data& data) {
     engine::Log::Info("event_set_temperature_oven");
     // Read here: anything but an Int32 fails the handler before anything is queued.
-    const std::int32_t temperature = EventArguments::First(data, "event_set_temperature_oven").AsInt32();
+    const std::int32_t temperature =
+        EventArguments::First(data, "event_set_temperature_oven").AsInt32();
     engine::Log::Info("Temperature of oven was updated: " + std::to_string(temperature));
     gameObject().engine().mainThreadQueue().Push(
         [self = engine::Ref<SocketReceive>(this), temperature] {
@@ -72,8 +81,9 @@ void SocketReceive::EventSetElevatorState(const Data& data) {
 
 void SocketReceive::EventRefillRecipe(const Data& /*data: not read, may be anything or nothing*/) {
     engine::Log::Info("event_refill_recipe");
-    gameObject().engine().mainThreadQueue().Push([self = engine::Ref<SocketReceive>(this)] { self->refillRecipe->Refill(); },
-                                                 /*logFailures=*/false);
+    gameObject().engine().mainThreadQueue().Push(
+        [self = engine::Ref<SocketReceive>(this)] { self->refillRecipe->Refill(); },
+        /*logFailures=*/false);
 }
 
 void SocketReceive::EventSetGameprogress(const Data& data) {
@@ -82,10 +92,13 @@ void SocketReceive::EventSetGameprogress(const Data& data) {
     engine::Log::Info("Progress was updated globally: " + std::to_string(progress));
     // Through the setter, which raises the stage lists; a received change is not sent back.
     gameObject().engine().mainThreadQueue().Push(
-        [self = engine::Ref<SocketReceive>(this), progress] { self->unlockProgress->SetUnlockProgress(progress); },
+        [self = engine::Ref<SocketReceive>(this), progress] {
+            self->unlockProgress->SetUnlockProgress(progress);
+        },
         /*logFailures=*/false);
 }
 
 void SocketReceive::Fields(engine::FieldVisitor& visit) {
-    visit("stove", stove)("elevatorManager", elevatorManager)("refillRecipe", refillRecipe)("unlockProgress", unlockProgress);
+    visit("stove", stove)("elevatorManager", elevatorManager)("refillRecipe", refillRecipe)(
+        "unlockProgress", unlockProgress);
 }

@@ -9,19 +9,26 @@
 #include "game/net/MainSocket.h"
 #include "game/orders/UnlockProgress.h"
 
-engine::Ref<SocketSend>& SocketSend::instance() { return engine::RegisteredInstance<SocketSend>::Current(); }
+engine::Ref<SocketSend>& SocketSend::instance() {
+    return engine::RegisteredInstance<SocketSend>::Current();
+}
 
-void SocketSend::Awake() { engine::RegisteredInstance<SocketSend>::In(gameObject().engine()) = engine::Ref<SocketSend>(this); }
+void SocketSend::Awake() {
+    engine::RegisteredInstance<SocketSend>::In(gameObject().engine()) =
+        engine::Ref<SocketSend>(this);
+}
 
 void SocketSend::Start() {
     if (!answerCallOnStart) return;
     engine::Log::Info("event_answer_call", this);
     // Without a client (the lookup failed at start) there is nothing to send through.
-    if (const auto client = MainSocket::ClientIn(gameObject().engine())) client->Emit("event_answer_call");
+    if (const auto client = MainSocket::ClientIn(gameObject().engine()))
+        client->Emit("event_answer_call");
 }
 
 void SocketSend::EventSetGameprogress(std::int32_t progress) {
-    engine::Log::Info("SocketSend: Unlock progress will be updated globally: " + std::to_string(progress), this);
+    engine::Log::Info(
+        "SocketSend: Unlock progress will be updated globally: " + std::to_string(progress), this);
     if (const auto client = MainSocket::ClientIn(gameObject().engine()))
         client->Emit("event_set_gameprogress", NetworkingData::NetValue(progress));
     unlockProgress->SetUnlockProgress(progress);

@@ -26,7 +26,8 @@ public:
     // holds the cards of stage k. Under "Permanent events & References:" the rest.
     std::vector<Recipes> stages;
     bool refillEnabled = false;  // a card may be dispensed; also changed at run time
-    engine::Ref<LinearGrabModule> linearGrabModule;  // the handle; its object carries a MirrorProgressToMovement
+    engine::Ref<LinearGrabModule>
+        linearGrabModule;  // the handle; its object carries a MirrorProgressToMovement
     engine::EventList<> onRefill;
     engine::EventList<> onTakeRecipe;
 

@@ -26,7 +26,8 @@ void UnlockProgress::UnlockEventsToStage(std::int32_t stage) {
         stage = LastIndex(unlockStages);
     }
     // In 64 bits: the stage after a stored INT32_MAX is no overflow.
-    for (std::int64_t k = std::max<std::int64_t>(std::int64_t{_unlockProgress} + 1, 0); k <= stage; ++k) {
+    for (std::int64_t k = std::max<std::int64_t>(std::int64_t{_unlockProgress} + 1, 0); k <= stage;
+         ++k) {
         // Checked: a raised list could in principle shorten the array it belongs to.
         unlockStages.at(static_cast<std::size_t>(k)).Invoke();
     }
@@ -34,7 +35,8 @@ void UnlockProgress::UnlockEventsToStage(std::int32_t stage) {
 
 void UnlockProgress::SetUnlockProgress(std::int32_t value) {
     // Reports the stored stage, before the change.
-    if (_unlockProgress > LastIndex(unlockStages)) engine::Log::Warning("Unlock progress stage is to big", this);
+    if (_unlockProgress > LastIndex(unlockStages))
+        engine::Log::Warning("Unlock progress stage is to big", this);
     UnlockEventsToStage(value);
     _unlockProgress = value;
     engine::Log::Info("Unlock progress was updated locally: " + std::to_string(value), this);

@@ -31,10 +31,17 @@ engine::Sequence ElevatorManager::DoorSequence(State newState, State oldState) {
     // The door is closed.
     if (_active) _active->SetActive(false);
     switch (newState) {
-        case State::Kebap: _active = kebap; break;
-        case State::Ice: _active = ice; break;
-        case State::Fridge: _active = fridge; break;
-        default: break;  // another value keeps the goods shown
+        case State::Kebap:
+            _active = kebap;
+            break;
+        case State::Ice:
+            _active = ice;
+            break;
+        case State::Fridge:
+            _active = fridge;
+            break;
+        default:
+            break;  // another value keeps the goods shown
     }
     if (!onDoorClosed.empty()) onDoorClosed(newState, oldState);
     // A value outside the three before any goods were shown leaves the elevator empty.
@@ -43,6 +50,7 @@ engine::Sequence ElevatorManager::DoorSequence(State newState, State oldState) {
 }
 
 void ElevatorManager::Fields(engine::FieldVisitor& visit) {
-    visit("initOnAwake", initOnAwake)("doorAnimator", doorAnimator)("fridge", fridge)("ice", ice)("kebap", kebap)(
-        "audioSource", audioSource)("elevatorSound", elevatorSound)("bellSound", bellSound)("state", state_);
+    visit("initOnAwake", initOnAwake)("doorAnimator", doorAnimator)("fridge", fridge)("ice", ice)(
+        "kebap", kebap)("audioSource", audioSource)("elevatorSound", elevatorSound)(
+        "bellSound", bellSound)("state", state_);
 }

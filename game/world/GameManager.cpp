@@ -6,18 +6,25 @@
 #include "engine/core/RegisteredInstance.h"
 #include "engine/core/SceneManager.h"
 #include "engine/xr/XRScreenFade.h"
-#include "game/orders/UnlockProgress.h"
 #include "game/net/Client.h"
 #include "game/net/MainSocket.h"
+#include "game/orders/UnlockProgress.h"
 
-engine::Ref<GameManager>& GameManager::instance() { return engine::RegisteredInstance<GameManager>::Current(); }
+engine::Ref<GameManager>& GameManager::instance() {
+    return engine::RegisteredInstance<GameManager>::Current();
+}
 
-void GameManager::Awake() { engine::RegisteredInstance<GameManager>::In(gameObject().engine()) = engine::Ref<GameManager>(this); }
+void GameManager::Awake() {
+    engine::RegisteredInstance<GameManager>::In(gameObject().engine()) =
+        engine::Ref<GameManager>(this);
+}
 
 void GameManager::LoadScene(const std::string& sceneName) {
     const engine::EngineScope scope(gameObject().engine());
     engine::XRScreenFade* fade = engine::XRScreenFade::instance();
-    if (!fade) throw engine::MissingReferenceError("GameManager.LoadScene needs a screen fade in the scene");
+    if (!fade)
+        throw engine::MissingReferenceError(
+            "GameManager.LoadScene needs a screen fade in the scene");
     fade->FadeOut();
     StartSequence(LoadScene(fade->fadeTime, sceneName));
 }
@@ -35,7 +42,10 @@ void GameManager::LoadSceneAndDisconnect(const std::string& sceneName) {
 void GameManager::Disconnect() {
     engine::Engine& engine = gameObject().engine();
     if (const auto client = MainSocket::ClientIn(engine)) client->Disconnect();
-    if (const auto& registered = MainSocket::MainSocketIn(engine)) Destroy(registered->gameObject());
+    if (const auto& registered = MainSocket::MainSocketIn(engine))
+        Destroy(registered->gameObject());
 }
 
-void GameManager::Fields(engine::FieldVisitor& visit) { visit("unlockProgress", unlockProgress); }
+void GameManager::Fields(engine::FieldVisitor& visit) {
+    visit("unlockProgress", unlockProgress);
+}

@@ -284,6 +284,6 @@ TEST(Lifecycle, QuittingTellsEveryRunningComponentBeforeAnythingIsDestroyed) {
     }
     // Switched off, destroyed and template objects hear nothing of the quit; the others hear of
     // it before any of them is disabled or destroyed.
-    EXPECT_EQ(journal, (Journal{"a.OnApplicationQuit", "b.OnApplicationQuit", "a.OnDisable", "a.OnDestroy",
-                                "b.OnDisable", "b.OnDestroy"}));
+    EXPECT_EQ(journal, (Journal{"a.OnApplicationQuit", "b.OnApplicationQuit", "a.OnDisable",
+                                "a.OnDestroy", "b.OnDisable", "b.OnDestroy"}));
 }

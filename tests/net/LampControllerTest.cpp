@@ -28,12 +28,15 @@ TEST(LampController, ABrightnessSetsAmbientLightAndTheShadesOwnGlowInALaterFrame
         engine::LogCapture log(relay.scenes.engine.logSource());
         const glm::vec4 ambientBefore = engine::RenderSettings::ambientLight();
         relay.Send("event_light_value", Values{NetValue(brightness)});
-        ASSERT_TRUE(TickUntil(relay.scenes.engine, [&] { return log.Contains("successfully set brightness"); }));
+        ASSERT_TRUE(TickUntil(relay.scenes.engine,
+                              [&] { return log.Contains("successfully set brightness"); }));
         EXPECT_NE(ambientBefore, glm::vec4(brightness));
         EXPECT_EQ(engine::RenderSettings::ambientLight(), glm::vec4(brightness));
         EXPECT_EQ(relay.scenes.light->color(), glm::vec4(brightness));
-        EXPECT_EQ(relay.scenes.shade->material()->GetColor("_EmissionColor"), glm::vec4(1.0f, 1.0f, 1.0f, brightness));
-        EXPECT_FALSE(relay.scenes.shadeAsset->HasProperty("_EmissionColor"));  // the shared asset keeps its glow
+        EXPECT_EQ(relay.scenes.shade->material()->GetColor("_EmissionColor"),
+                  glm::vec4(1.0f, 1.0f, 1.0f, brightness));
+        EXPECT_FALSE(relay.scenes.shadeAsset->HasProperty(
+            "_EmissionColor"));  // the shared asset keeps its glow
     }
 }
 
@@ -45,12 +48,14 @@ TEST(LampController, ABrightnessThatIsNoFloatIsLoggedAndChangesNothing) {
     relay.Send("event_light_value", Values{NetValue(1)});
     relay.Send("event_light_value", Values{});
     relay.Send("event_light_value", Values{NetValue(0.25f)});
-    ASSERT_TRUE(TickUntil(relay.scenes.engine, [&] { return log.Contains("successfully set brightness"); }));
+    ASSERT_TRUE(TickUntil(relay.scenes.engine,
+                          [&] { return log.Contains("successfully set brightness"); }));
     // The two failures, in the main thread's log, before the third one's change.
     const Lines exceptions = log.texts(engine::LogType::Exception);
     ASSERT_EQ(exceptions.size(), 2u);
     EXPECT_NE(exceptions[0].find("Int32, not Single"), std::string::npos) << exceptions[0];
-    EXPECT_NE(exceptions[1].find("\"event_light_value\" without data"), std::string::npos) << exceptions[1];
+    EXPECT_NE(exceptions[1].find("\"event_light_value\" without data"), std::string::npos)
+        << exceptions[1];
     EXPECT_NE(ambient, glm::vec4(0.25f));
     EXPECT_EQ(engine::RenderSettings::ambientLight(), glm::vec4(0.25f));
 }

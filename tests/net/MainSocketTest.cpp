@@ -19,21 +19,23 @@
 
 namespace {
 
+using galley_test::Address;
 using galley_test::DnsAnswerBuilder;
 using galley_test::Eventually;
 using galley_test::EventuallyLogged;
 using galley_test::HeadsetScenes;
+using galley_test::LinesFrom;
 using galley_test::LoopbackPeer;
 using galley_test::ScopedEnvironment;
 using galley_test::TickUntil;
-using galley_test::Address;
-using galley_test::LinesFrom;
 using Connected = galley_test::ScriptedRelay;
 using NetworkingData::NetEvent;
 using NetworkingData::NetValue;
 using Lines = std::vector<std::string>;
 
-NetEvent ReadEvent(LoopbackPeer& peer) { return Networking::Client::FromByteArray(peer.ReadFrame()); }
+NetEvent ReadEvent(LoopbackPeer& peer) {
+    return Networking::Client::FromByteArray(peer.ReadFrame());
+}
 
 TEST(MainSocket, ConnectsBeforeItsFirstFrameAndStartsTheRoomManager) {
     Connected c;
@@ -41,8 +43,10 @@ TEST(MainSocket, ConnectsBeforeItsFirstFrameAndStartsTheRoomManager) {
     c.Start();
     EXPECT_EQ(LinesFrom(log, "MainSocket - Connecting"),
               (Lines{"MainSocket - Connecting",
-                     "MainSocket - GALLEY_SERVER is set: connecting to " + Address(c.peer) + " without the SRV lookup",
-                     "Connected", "NetworkRoomManager - Initializing", "NetworkRoomManager.UpdateRoomCodeUI - RoomCode: ----",
+                     "MainSocket - GALLEY_SERVER is set: connecting to " + Address(c.peer) +
+                         " without the SRV lookup",
+                     "Connected", "NetworkRoomManager - Initializing",
+                     "NetworkRoomManager.UpdateRoomCodeUI - RoomCode: ----",
                      "NetworkRoomManager.RequestRoomID - room_request"}));
     const auto client = MainSocket::ClientIn(c.scenes.engine);
     ASSERT_TRUE(client);
@@ -58,7 +62,8 @@ TEST(MainSocket, SurvivesSceneLoadsAndHasTheCodeShownAfterEach) {
     c.Start();
     (void)c.Read();
     c.Send("room_request_answer", std::vector<NetValue>{NetValue("K7Q2")});
-    ASSERT_TRUE(TickUntil(c.scenes.engine, [&] { return c.scenes.lobbyRoomCode->text() == "K7Q2"; }));
+    ASSERT_TRUE(
+        TickUntil(c.scenes.engine, [&] { return c.scenes.lobbyRoomCode->text() == "K7Q2"; }));
 
     for (int load = 0; load < 2; ++load) {
         SCOPED_TRACE(load);
@@ -85,7 +90,7 @@ TEST(MainSocket, ASecondOneInALaterSceneRemovesItselfAndLeavesTheConnection) {
     EXPECT_EQ(log.texts(engine::LogType::Warning), Lines{"Second MainSocket detected!"});
     engine::GameObject& copyObject = c.scenes.secondMainSocket->gameObject();
     c.scenes.engine.Tick(0.02f);
-    EXPECT_FALSE(c.scenes.secondMainSocket);           // the component went...
+    EXPECT_FALSE(c.scenes.secondMainSocket);  // the component went...
     EXPECT_EQ(copyObject.GetComponent<MainSocket>(), nullptr);
     EXPECT_TRUE(engine::Ref<engine::GameObject>(copyObject));  // ...not its object
     EXPECT_EQ(MainSocket::MainSocketIn(c.scenes.engine), c.scenes.mainSocket.get());
@@ -105,7 +110,8 @@ TEST(MainSocket, GameManagerDisconnectLogsBothLinesTwiceAndTheNextOneConnectsAne
     engine::LogCapture log(c.scenes.engine.logSource());
     c.scenes.gameManager->Disconnect();
     c.scenes.engine.Tick(0.02f);  // the MainSocket's object goes at the end of the frame
-    EXPECT_EQ(LinesFrom(log, "disconnectiong"), (Lines{"disconnectiong", "Disconnected", "disconnectiong", "Disconnected"}));
+    EXPECT_EQ(LinesFrom(log, "disconnectiong"),
+              (Lines{"disconnectiong", "Disconnected", "disconnectiong", "Disconnected"}));
     EXPECT_FALSE(c.scenes.mainSocket);
     EXPECT_FALSE(c.scenes.rooms);  // it lived on the same object
     EXPECT_FALSE(first->connected);
@@ -143,7 +149,8 @@ TEST(MainSocket, QuittingDisconnectsTwice) {
     (void)ReadEvent(peer);
     engine::LogCapture log(scenes->engine.logSource());
     scenes.reset();  // the application quits: the quit step, then the destroy step
-    EXPECT_EQ(LinesFrom(log, "disconnectiong"), (Lines{"disconnectiong", "Disconnected", "disconnectiong", "Disconnected"}));
+    EXPECT_EQ(LinesFrom(log, "disconnectiong"),
+              (Lines{"disconnectiong", "Disconnected", "disconnectiong", "Disconnected"}));
     EXPECT_TRUE(peer.WaitForEndOfStream());
 }
 
@@ -166,9 +173,11 @@ TEST(MainSocket, WithoutAServerTheGameRunsWithoutAClient) {
     };
     const Case cases[] = {
         {"a malformed GALLEY_SERVER", "127.0.0.1", std::nullopt,
-         "MainSocket - no server found: GALLEY_SERVER must be HOST:PORT (PORT 1 to 65535), not \"127.0.0.1\""},
+         "MainSocket - no server found: GALLEY_SERVER must be HOST:PORT (PORT 1 to 65535), not "
+         "\"127.0.0.1\""},
         {"a malformed domain", std::nullopt, "bad..domain",
-         "MainSocket - no server found: GALLEY_SERVER_DOMAIN \"bad..domain\" is not a domain name: a label is empty"},
+         "MainSocket - no server found: GALLEY_SERVER_DOMAIN \"bad..domain\" is not a domain name: "
+         "a label is empty"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.label);
@@ -189,7 +198,8 @@ TEST(MainSocket, WithoutAServerTheGameRunsWithoutAClient) {
 }
 
 TEST(MainSocket, ARefusedConnectLeavesAClientThatIsNotConnected) {
-    ScopedEnvironment server("GALLEY_SERVER", "127.0.0.1:" + std::to_string(galley_test::UnusedLoopbackPort()));
+    ScopedEnvironment server("GALLEY_SERVER",
+                             "127.0.0.1:" + std::to_string(galley_test::UnusedLoopbackPort()));
     HeadsetScenes scenes;
     engine::LogCapture log(scenes.engine.logSource());
     scenes.engine.scenes().LoadScene("Lobby");
@@ -203,15 +213,20 @@ TEST(MainSocket, ARefusedConnectLeavesAClientThatIsNotConnected) {
 TEST(MainSocket, TheLookupConnectsToTheFirstRecordWhateverItsPriority) {
     LoopbackPeer first, second;
     // Priority 20 before priority 10, each aimed at one of the two peers.
-    galley_test::UdpResponder dns([&](const std::vector<std::uint8_t>& query) -> std::optional<std::vector<std::uint8_t>> {
-        const std::string name = "_quellamarin._tcp.galley.test";
-        const std::uint16_t id = static_cast<std::uint16_t>(query[0] << 8 | query[1]);
-        DnsAnswerBuilder answer;
-        answer.Header(id, 2).Question(name);
-        answer.Pointer(12).Fixed(33, 6 + DnsAnswerBuilder::NameLength("127.0.0.1")).SrvData(20, 0, first.port(), "127.0.0.1");
-        answer.Pointer(12).Fixed(33, 6 + DnsAnswerBuilder::NameLength("127.0.0.1")).SrvData(10, 0, second.port(), "127.0.0.1");
-        return answer.bytes;
-    });
+    galley_test::UdpResponder dns(
+        [&](const std::vector<std::uint8_t>& query) -> std::optional<std::vector<std::uint8_t>> {
+            const std::string name = "_quellamarin._tcp.galley.test";
+            const std::uint16_t id = static_cast<std::uint16_t>(query[0] << 8 | query[1]);
+            DnsAnswerBuilder answer;
+            answer.Header(id, 2).Question(name);
+            answer.Pointer(12)
+                .Fixed(33, 6 + DnsAnswerBuilder::NameLength("127.0.0.1"))
+                .SrvData(20, 0, first.port(), "127.0.0.1");
+            answer.Pointer(12)
+                .Fixed(33, 6 + DnsAnswerBuilder::NameLength("127.0.0.1"))
+                .SrvData(10, 0, second.port(), "127.0.0.1");
+            return answer.bytes;
+        });
     ScopedEnvironment noServer("GALLEY_SERVER", std::nullopt);
     ScopedEnvironment domain("GALLEY_SERVER_DOMAIN", "galley.test");
     ScopedEnvironment dnsServer("GALLEY_DNS_SERVER", "127.0.0.1:" + std::to_string(dns.port()));
@@ -226,8 +241,10 @@ TEST(MainSocket, TheLookupConnectsToTheFirstRecordWhateverItsPriority) {
     // The query names the service under the domain of the setting.
     const auto& query = queries[0];
     const std::string qname(query.begin() + 12, query.end() - 4);
-    EXPECT_EQ(qname, std::string("\x0c_quellamarin\x04_tcp\x06galley\x04test", 30) + std::string(1, '\0'));
-    EXPECT_EQ(log.Count("127.0.0.1:" + std::to_string(dns.port())), 1);  // the resolver names its server
+    EXPECT_EQ(qname,
+              std::string("\x0c_quellamarin\x04_tcp\x06galley\x04test", 30) + std::string(1, '\0'));
+    EXPECT_EQ(log.Count("127.0.0.1:" + std::to_string(dns.port())),
+              1);  // the resolver names its server
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ TEST(NetworkRoomManager, ConnectingRegistersTheFourHandlersThenSendsOneRoomReque
     ScriptedRelay relay;
     testing::internal::CaptureStdout();
     relay.Start();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Event added\nEvent added\nEvent added\nEvent added\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Event added\nEvent added\nEvent added\nEvent added\n");
     EXPECT_EQ(relay.Read(), kRoomRequest);
     relay.scenes.rooms->JoinRoom("Q7K2");
     EXPECT_EQ(relay.Read(), NetEvent("room_join", Values{NetValue("Q7K2")}));
@@ -51,7 +52,8 @@ TEST(NetworkRoomManager, TheAnswerIsLoggedBeforeTheDisplayChangesInALaterFrame) 
         NetValue code;
         std::string shown;
     };
-    const Case cases[] = {{NetValue("BCDF-GH"), "BCDF-GH"}, {NetValue(4711), "4711"}, {NetValue(-3), "-3"}};
+    const Case cases[] = {
+        {NetValue("BCDF-GH"), "BCDF-GH"}, {NetValue(4711), "4711"}, {NetValue(-3), "-3"}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.shown);
         ScriptedRelay relay;
@@ -61,9 +63,11 @@ TEST(NetworkRoomManager, TheAnswerIsLoggedBeforeTheDisplayChangesInALaterFrame) 
         ASSERT_EQ(relay.scenes.lobbyRoomCode->text(), "----");
         engine::LogCapture log(relay.scenes.engine.logSource());
         relay.Send("room_request_answer", Values{k.code});
-        ASSERT_TRUE(EventuallyLogged(log, "NetworkRoomManager.UpdateRoomCodeUI - RoomCode: " + k.shown));
-        EXPECT_EQ(log.texts(), (Lines{"NetworkRoomManager.RoomRequestAnswer - room_request_answer: " + k.shown,
-                                      "NetworkRoomManager.UpdateRoomCodeUI - RoomCode: " + k.shown}));
+        ASSERT_TRUE(
+            EventuallyLogged(log, "NetworkRoomManager.UpdateRoomCodeUI - RoomCode: " + k.shown));
+        EXPECT_EQ(log.texts(),
+                  (Lines{"NetworkRoomManager.RoomRequestAnswer - room_request_answer: " + k.shown,
+                         "NetworkRoomManager.UpdateRoomCodeUI - RoomCode: " + k.shown}));
         EXPECT_EQ(relay.scenes.lobbyRoomCode->text(), "----");
         EXPECT_EQ(relay.scenes.rooms->roomCode(), k.shown);
         relay.scenes.engine.Tick(0.02f);
@@ -80,14 +84,17 @@ TEST(NetworkRoomManager, LoggedOnlyEvents) {
     const Case cases[] = {
         {"message", Values{NetValue()}, "Message Received"},
         {"message", Values{NetValue("hello"), NetValue(2)}, "Message Receivedhello"},
-        {"room_join_answer", Values{NetValue("joined")}, "NetworkRoomManager.RoomJoinAnswer - room_join_answer: joined"},
-        {"room_join_answer", Values{NetValue(1.5f)}, "NetworkRoomManager.RoomJoinAnswer - room_join_answer: 1.5"},
+        {"room_join_answer", Values{NetValue("joined")},
+         "NetworkRoomManager.RoomJoinAnswer - room_join_answer: joined"},
+        {"room_join_answer", Values{NetValue(1.5f)},
+         "NetworkRoomManager.RoomJoinAnswer - room_join_answer: 1.5"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.line);
         ScriptedRelay relay;
         relay.StartInRoom("ROOM");
-        ASSERT_TRUE(TickUntil(relay.scenes.engine, [&] { return relay.scenes.lobbyRoomCode->text() == "ROOM"; }));
+        ASSERT_TRUE(TickUntil(relay.scenes.engine,
+                              [&] { return relay.scenes.lobbyRoomCode->text() == "ROOM"; }));
         engine::LogCapture log(relay.scenes.engine.logSource());
         relay.Send(k.event, k.data);
         relay.Send("message", Values{NetValue("after")});
@@ -108,7 +115,9 @@ TEST(NetworkRoomManager, EachPlayerJoinedRunsOnPlayerJoinOnceOnTheMainThreadInAL
     for (int joined = 1; joined <= 2; ++joined) {
         SCOPED_TRACE(joined);
         relay.Send("room_player_joined", Values{NetValue(joined + 1)});
-        ASSERT_TRUE(EventuallyLogged(log, "NetworkRoomManager.RoomPlayerJoined - room_player_joined: " + std::to_string(joined + 1)));
+        ASSERT_TRUE(
+            EventuallyLogged(log, "NetworkRoomManager.RoomPlayerJoined - room_player_joined: " +
+                                      std::to_string(joined + 1)));
         const long long arrivedBefore = relay.scenes.engine.clock().frameCount;
         EXPECT_EQ(relay.scenes.CountCalls("join"), joined - 1);
         relay.scenes.engine.Tick(0.02f);
@@ -126,13 +135,19 @@ TEST(NetworkRoomManager, AMissingFirstElementEndsTheReceiveLoop) {
         NetEvent::Data data;
     };
     const Case cases[] = {
-        {"room_request_answer", Values{}},     {"room_request_answer", Values{NetValue()}},
-        {"room_request_answer", std::nullopt}, {"room_join_answer", Values{NetValue()}},
-        {"room_player_joined", Values{}},      {"room_player_joined", Values{NetValue()}},
-        {"message", Values{}},                 {"message", std::nullopt},
+        {"room_request_answer", Values{}},
+        {"room_request_answer", Values{NetValue()}},
+        {"room_request_answer", std::nullopt},
+        {"room_join_answer", Values{NetValue()}},
+        {"room_player_joined", Values{}},
+        {"room_player_joined", Values{NetValue()}},
+        {"message", Values{}},
+        {"message", std::nullopt},
     };
     for (const auto& k : cases) {
-        SCOPED_TRACE(std::string(k.event) + (k.data ? " with " + std::to_string(k.data->size()) + " elements" : " with null data"));
+        SCOPED_TRACE(
+            std::string(k.event) +
+            (k.data ? " with " + std::to_string(k.data->size()) + " elements" : " with null data"));
         ScriptedRelay relay;
         relay.Start();
         (void)relay.Read();
@@ -151,7 +166,8 @@ TEST(NetworkRoomManager, AMissingFirstElementEndsTheReceiveLoop) {
 TEST(NetworkRoomManager, JoinRoomSendsTheCodeAndKeepsItsOwn) {
     ScriptedRelay relay;
     relay.StartInRoom("MINE");
-    ASSERT_TRUE(TickUntil(relay.scenes.engine, [&] { return relay.scenes.lobbyRoomCode->text() == "MINE"; }));
+    ASSERT_TRUE(TickUntil(relay.scenes.engine,
+                          [&] { return relay.scenes.lobbyRoomCode->text() == "MINE"; }));
     engine::LogCapture log(relay.scenes.engine.logSource());
     relay.scenes.rooms->JoinRoom("THEIRS");
     EXPECT_EQ(relay.Read(), NetEvent("room_join", Values{NetValue("THEIRS")}));
@@ -182,7 +198,9 @@ TEST(NetworkRoomManager, HandlersOfADestroyedManagerDoNothing) {
     relay.Send("room_request_answer", Values{NetValue("GONE")});
     relay.Send("room_player_joined", Values{NetValue(2)});
     // A handler registered later still runs: the loop went on past the two dead ones.
-    MainSocket::ClientIn(relay.scenes.engine)->On("probe", [](const NetEvent::Data&) { engine::Log::Info("probe"); });
+    MainSocket::ClientIn(relay.scenes.engine)->On("probe", [](const NetEvent::Data&) {
+        engine::Log::Info("probe");
+    });
     relay.Send("probe", Values{NetValue(0)});
     ASSERT_TRUE(EventuallyLogged(log, "probe"));
     relay.scenes.engine.Tick(0.02f);

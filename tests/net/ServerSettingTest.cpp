@@ -10,8 +10,8 @@
 
 namespace {
 
-using Networking::ServerSetting;
 using galley_test::ScopedEnvironment;
+using Networking::ServerSetting;
 using Endpoint = ServerSetting::Endpoint;
 
 TEST(ServerSetting, EndpointsThatParse) {
@@ -34,15 +34,17 @@ TEST(ServerSetting, EndpointsThatParse) {
 }
 
 TEST(ServerSetting, EndpointsThatAreRefused) {
-    for (const char* text : {"", "127.0.0.1", ":7777", "host:", "host:0", "host:65536", "host:123456", "host:77a",
-                             "host:-1", "::1:7777", "a b:7777", "host:+80", "[]:80", "ho/st:80"}) {
+    for (const char* text :
+         {"", "127.0.0.1", ":7777", "host:", "host:0", "host:65536", "host:123456", "host:77a",
+          "host:-1", "::1:7777", "a b:7777", "host:+80", "[]:80", "ho/st:80"}) {
         SCOPED_TRACE(text);
         try {
             ServerSetting::ParseEndpoint(text);
             ADD_FAILURE() << "accepted";
         } catch (const std::invalid_argument& error) {
             EXPECT_EQ(std::string(error.what()),
-                      std::string("GALLEY_SERVER must be HOST:PORT (PORT 1 to 65535), not \"") + text + "\"");
+                      std::string("GALLEY_SERVER must be HOST:PORT (PORT 1 to 65535), not \"") +
+                          text + "\"");
         }
     }
 }
@@ -67,13 +69,15 @@ TEST(ServerSetting, DirectServerComesFromTheEnvironment) {
 }
 
 TEST(ServerSetting, DomainsThatParseAndThatAreRefused) {
-    for (const char* good : {"galley.test", "a", "relay-1.example_org.net", "xn--bcher-kva.example"}) {
+    for (const char* good :
+         {"galley.test", "a", "relay-1.example_org.net", "xn--bcher-kva.example"}) {
         SCOPED_TRACE(good);
         EXPECT_EQ(ServerSetting::ParseDomain(good), good);
     }
     const std::string longLabel(64, 'a');
     const std::string label60(60, 'a');
-    const std::string longName = label60 + "." + label60 + "." + label60 + "." + label60;  // 243 characters
+    const std::string longName =
+        label60 + "." + label60 + "." + label60 + "." + label60;  // 243 characters
     struct Bad {
         std::string text;
         const char* why;
@@ -94,7 +98,8 @@ TEST(ServerSetting, DomainsThatParseAndThatAreRefused) {
             ServerSetting::ParseDomain(k.text);
             ADD_FAILURE() << "accepted";
         } catch (const std::invalid_argument& error) {
-            EXPECT_EQ(std::string(error.what()), "GALLEY_SERVER_DOMAIN \"" + k.text + "\" is not a domain name: " + k.why);
+            EXPECT_EQ(std::string(error.what()),
+                      "GALLEY_SERVER_DOMAIN \"" + k.text + "\" is not a domain name: " + k.why);
         }
     }
 }
@@ -111,7 +116,8 @@ TEST(ServerSetting, TheEnvironmentOverridesTheBuildsDomain) {
             ADD_FAILURE() << "a domain without one configured";
         } catch (const std::invalid_argument& error) {
             EXPECT_EQ(std::string(error.what()),
-                      "no server domain: build with -DGALLEY_SERVER_DOMAIN=DOMAIN, set GALLEY_SERVER_DOMAIN or set "
+                      "no server domain: build with -DGALLEY_SERVER_DOMAIN=DOMAIN, set "
+                      "GALLEY_SERVER_DOMAIN or set "
                       "GALLEY_SERVER=HOST:PORT");
         }
     } else {

@@ -62,9 +62,12 @@ TEST(SocketReceive, ATemperatureOrProgressThatIsNoIntegerEndsTheLoopAndChangesNo
         NetEvent::Data data;
     };
     const Case cases[] = {
-        {"event_set_temperature_oven", Values{NetValue(220.0f)}}, {"event_set_temperature_oven", Values{NetValue("220")}},
-        {"event_set_temperature_oven", Values{}},                 {"event_set_temperature_oven", Values{NetValue()}},
-        {"event_set_gameprogress", Values{NetValue(3.0f)}},       {"event_set_gameprogress", std::nullopt},
+        {"event_set_temperature_oven", Values{NetValue(220.0f)}},
+        {"event_set_temperature_oven", Values{NetValue("220")}},
+        {"event_set_temperature_oven", Values{}},
+        {"event_set_temperature_oven", Values{NetValue()}},
+        {"event_set_gameprogress", Values{NetValue(3.0f)}},
+        {"event_set_gameprogress", std::nullopt},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.event);
@@ -96,7 +99,8 @@ TEST(SocketReceive, ReceivedProgressRunsTheSetterAndIsNotSentBack) {
     EXPECT_EQ(relay.scenes.progress->unlockProgress(), 0);
     relay.scenes.engine.Tick(0.02f);
     EXPECT_EQ(relay.scenes.progress->unlockProgress(), 3);
-    for (const char* stage : {"stage 1", "stage 2", "stage 3"}) EXPECT_EQ(relay.scenes.CountCalls(stage), 1) << stage;
+    for (const char* stage : {"stage 1", "stage 2", "stage 3"})
+        EXPECT_EQ(relay.scenes.CountCalls(stage), 1) << stage;
     EXPECT_EQ(log.texts(), (Lines{"event_set_gameprogress", "Progress was updated globally: 3",
                                   "Unlock progress was updated locally: 3"}));
     // Nothing went out: the next frame the relay reads is the one sent now.
@@ -134,7 +138,8 @@ TEST(SocketReceive, TheElevatorStateIsReadOnlyInTheAction) {
 }
 
 TEST(SocketReceive, AnElevatorStateWithoutAFirstElementEndsTheLoop) {
-    for (const NetEvent::Data& data : {NetEvent::Data(Values{}), NetEvent::Data(Values{NetValue()}), NetEvent::Data()}) {
+    for (const NetEvent::Data& data :
+         {NetEvent::Data(Values{}), NetEvent::Data(Values{NetValue()}), NetEvent::Data()}) {
         ScriptedRelay relay;
         relay.StartInKitchen();
         engine::LogCapture log(relay.scenes.engine.logSource());
@@ -148,7 +153,8 @@ TEST(SocketReceive, AnElevatorStateWithoutAFirstElementEndsTheLoop) {
 }
 
 TEST(SocketReceive, RefillWithAnyDataOrNoneRefillsOnce) {
-    for (const NetEvent::Data& data : {NetEvent::Data(), NetEvent::Data(Values{}), NetEvent::Data(Values{NetValue("x"), NetValue()})}) {
+    for (const NetEvent::Data& data : {NetEvent::Data(), NetEvent::Data(Values{}),
+                                       NetEvent::Data(Values{NetValue("x"), NetValue()})}) {
         ScriptedRelay relay;
         relay.StartInKitchen();
         engine::LogCapture log(relay.scenes.engine.logSource());

@@ -25,8 +25,8 @@ TEST(SocketSend, SendsTheProgressThenSetsItLocally) {
     EXPECT_EQ(relay.Read(), NetEvent("event_set_gameprogress", Values{NetValue(2)}));
     EXPECT_EQ(relay.scenes.progress->unlockProgress(), 2);
     EXPECT_EQ(relay.scenes.CountCalls("stage 2"), 1);
-    EXPECT_EQ(log.texts(),
-              (Lines{"SocketSend: Unlock progress will be updated globally: 2", "Unlock progress was updated locally: 2"}));
+    EXPECT_EQ(log.texts(), (Lines{"SocketSend: Unlock progress will be updated globally: 2",
+                                  "Unlock progress was updated locally: 2"}));
     EXPECT_EQ(SocketSend::instance().get(), relay.scenes.send.get());
 }
 
@@ -51,8 +51,8 @@ TEST(SocketSend, WithoutAnyClientTheProgressStillChangesLocally) {
     engine::LogCapture log(scenes.engine.logSource());
     scenes.send->EventSetGameprogress(4);
     EXPECT_EQ(scenes.progress->unlockProgress(), 4);
-    EXPECT_EQ(log.texts(),
-              (Lines{"SocketSend: Unlock progress will be updated globally: 4", "Unlock progress was updated locally: 4"}));
+    EXPECT_EQ(log.texts(), (Lines{"SocketSend: Unlock progress will be updated globally: 4",
+                                  "Unlock progress was updated locally: 4"}));
 }
 
 TEST(SocketSend, AnswersTheCallBeforeItsFirstFrameWhenConfigured) {

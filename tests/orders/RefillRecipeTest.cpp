@@ -9,11 +9,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/LogCapture.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/interaction/LinearGrabModule.h"
 #include "game/interaction/MirrorProgressToMovement.h"
 #include "game/interaction/ModularInteract.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/Rigidbody.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ struct Dispenser {
         engine::SceneBatch scene(engine);
         auto handleObject = scene.Object("handle");
         handleObject.Add<engine::BoxCollider>();
-        handleObject.Add<engine::Rigidbody>([](engine::Rigidbody& body) { body.SetKinematic(true); });
+        handleObject.Add<engine::Rigidbody>(
+            [](engine::Rigidbody& body) { body.SetKinematic(true); });
         handleObject.Add<ModularInteract>();
         handle = &handleObject.Add<LinearGrabModule>();
         follower = &handleObject.Add<MirrorProgressToMovement>();

@@ -17,12 +17,15 @@ using Journal = std::vector<std::string>;
 // An UnlockProgress with `lists` stage lists, each writing its index into `journal`, created (its
 // Awake run) at `stage`.
 UnlockProgress& MakeProgress(engine::Engine& engine, int lists, int stage, Journal& journal) {
-    return engine::SceneBatch(engine).Object("progress").Add<UnlockProgress>([&](UnlockProgress& progress) {
-        progress.unlockStages.resize(static_cast<std::size_t>(lists));
-        for (int k = 0; k < lists; ++k)
-            progress.unlockStages[static_cast<std::size_t>(k)].AddListener([&journal, k] { journal.push_back(std::to_string(k)); });
-        progress._unlockProgress = stage;
-    });
+    return engine::SceneBatch(engine)
+        .Object("progress")
+        .Add<UnlockProgress>([&](UnlockProgress& progress) {
+            progress.unlockStages.resize(static_cast<std::size_t>(lists));
+            for (int k = 0; k < lists; ++k)
+                progress.unlockStages[static_cast<std::size_t>(k)].AddListener(
+                    [&journal, k] { journal.push_back(std::to_string(k)); });
+            progress._unlockProgress = stage;
+        });
 }
 
 TEST(UnlockProgress, CreationRaisesEveryStageUpToTheCurrentOne) {
@@ -49,16 +52,18 @@ TEST(UnlockProgress, CreationRaisesEveryStageUpToTheCurrentOne) {
 TEST(UnlockProgress, AListThatAdvancesTheStageExtendsTheCreationWalk) {
     engine::Engine engine;
     Journal journal;
-    engine::SceneBatch(engine).Object("progress").Add<UnlockProgress>([&](UnlockProgress& progress) {
-        progress.unlockStages.resize(4);
-        progress.unlockStages[0].AddListener([&] {
-            journal.push_back("0");
-            progress._unlockProgress = 2;
+    engine::SceneBatch(engine)
+        .Object("progress")
+        .Add<UnlockProgress>([&](UnlockProgress& progress) {
+            progress.unlockStages.resize(4);
+            progress.unlockStages[0].AddListener([&] {
+                journal.push_back("0");
+                progress._unlockProgress = 2;
+            });
+            progress.unlockStages[1].AddListener([&] { journal.push_back("1"); });
+            progress.unlockStages[2].AddListener([&] { journal.push_back("2"); });
+            progress.unlockStages[3].AddListener([&] { journal.push_back("3"); });
         });
-        progress.unlockStages[1].AddListener([&] { journal.push_back("1"); });
-        progress.unlockStages[2].AddListener([&] { journal.push_back("2"); });
-        progress.unlockStages[3].AddListener([&] { journal.push_back("3"); });
-    });
     EXPECT_EQ(journal, (Journal{"0", "1", "2"}));
 }
 
@@ -83,12 +88,14 @@ TEST(UnlockProgress, TheSetterRaisesTheStagesPassedStoresAndLogs) {
         {"back, then forward again",
          5,
          4,
-         {{1, {}, {"Unlock progress was updated locally: 1"}}, {3, {"2", "3"}, {"Unlock progress was updated locally: 3"}}}},
+         {{1, {}, {"Unlock progress was updated locally: 1"}},
+          {3, {"2", "3"}, {"Unlock progress was updated locally: 3"}}}},
         {"the same stage again", 5, 2, {{2, {}, {"Unlock progress was updated locally: 2"}}}},
         {"negative, then forward",
          5,
          0,
-         {{-3, {}, {"Unlock progress was updated locally: -3"}}, {2, {"0", "1", "2"}, {"Unlock progress was updated locally: 2"}}}},
+         {{-3, {}, {"Unlock progress was updated locally: -3"}},
+          {2, {"0", "1", "2"}, {"Unlock progress was updated locally: 2"}}}},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.label);
@@ -113,8 +120,9 @@ TEST(UnlockProgress, TheWarningsAreWarnings) {
     auto& progress = MakeProgress(engine, 2, 5, journal);
     engine::LogCapture log(engine.logSource());
     progress.SetUnlockProgress(6);
-    EXPECT_EQ(log.texts(engine::LogType::Warning),
-              (std::vector<std::string>{"Unlock progress stage is to big", "Unlockevents was changed"}));
+    EXPECT_EQ(
+        log.texts(engine::LogType::Warning),
+        (std::vector<std::string>{"Unlock progress stage is to big", "Unlockevents was changed"}));
 }
 
 TEST(UnlockProgress, UnlockEventsToStageLeavesTheStage) {

@@ -66,8 +66,10 @@ struct Elevator {
     ElevatorManager* manager;
     engine::Animator* door;
     engine::AudioSource* audio;
-    std::shared_ptr<engine::AudioClip> elevatorSound = std::make_shared<engine::AudioClip>("elevator", 2.0f);
-    std::shared_ptr<engine::AudioClip> bellSound = std::make_shared<engine::AudioClip>("bell", 0.5f);
+    std::shared_ptr<engine::AudioClip> elevatorSound =
+        std::make_shared<engine::AudioClip>("elevator", 2.0f);
+    std::shared_ptr<engine::AudioClip> bellSound =
+        std::make_shared<engine::AudioClip>("bell", 0.5f);
     std::vector<std::pair<State, State>> closed;
     std::vector<std::string> shownWhenClosed;
 };
@@ -81,7 +83,8 @@ TEST(ElevatorManager, InitOnAwakeShowsTheStoredGoodsAfterTheDoorSequence) {
     EXPECT_TRUE(e.closed.empty());
     e.engine.Tick(kFrame);
     EXPECT_EQ(e.closed, (std::vector<std::pair<State, State>>{{State::Ice, State::Ice}}));
-    EXPECT_EQ(e.shownWhenClosed, std::vector<std::string>{""});  // told before the new goods come on
+    EXPECT_EQ(e.shownWhenClosed,
+              std::vector<std::string>{""});  // told before the new goods come on
     EXPECT_EQ(e.Shown(), "ice");
     EXPECT_TRUE(e.door->GetBool("isOpen"));
     EXPECT_EQ(e.manager->active(), e.manager->ice.get());

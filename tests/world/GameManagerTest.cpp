@@ -20,13 +20,15 @@ struct Flow {
         engine.scenes().Register("Start", 0, [this](engine::Engine& e, engine::Scene&) {
             engine::SceneBatch scene(e);
             manager = scene.Object("Game").Add<GameManager>();
-            fade = scene.Object("Fade").Add<engine::XRScreenFade>([](engine::XRScreenFade& f) { f.fadeTime = 1.0f; });
+            fade = scene.Object("Fade").Add<engine::XRScreenFade>(
+                [](engine::XRScreenFade& f) { f.fadeTime = 1.0f; });
         });
         engine.scenes().Register("Next", 1, [this](engine::Engine& e, engine::Scene&) {
             ++nextLoads;
             engine::SceneBatch scene(e);
             progress = scene.Object("Progress").Add<UnlockProgress>();
-            scene.Object("Game").Add<GameManager>([&](GameManager& m) { m.unlockProgress = progress; });
+            scene.Object("Game").Add<GameManager>(
+                [&](GameManager& m) { m.unlockProgress = progress; });
         });
         engine.scenes().LoadScene("Start");
     }

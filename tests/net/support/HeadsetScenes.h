@@ -83,8 +83,10 @@ struct HeadsetScenes {
     engine::Ref<MainSocket> secondMainSocket;
 
     HeadsetScenes() {
-        engine.scenes().Register("Lobby", 0, [this](engine::Engine& e, engine::Scene&) { BuildLobby(e); });
-        engine.scenes().Register("Kitchen", 1, [this](engine::Engine& e, engine::Scene&) { BuildKitchen(e); });
+        engine.scenes().Register("Lobby", 0,
+                                 [this](engine::Engine& e, engine::Scene&) { BuildLobby(e); });
+        engine.scenes().Register("Kitchen", 1,
+                                 [this](engine::Engine& e, engine::Scene&) { BuildKitchen(e); });
     }
 
     // Calls so far (onPlayerJoin as "join", stage k's list as "stage k").
@@ -101,7 +103,8 @@ struct HeadsetScenes {
 private:
     void Note(std::string what) {
         std::lock_guard lock(mutex_);
-        calls_.push_back(Call{std::move(what), engine.clock().frameCount, std::this_thread::get_id()});
+        calls_.push_back(
+            Call{std::move(what), engine.clock().frameCount, std::this_thread::get_id()});
     }
 
     // A text widget that GetRoomCode marks as the room-code display.
@@ -127,7 +130,8 @@ private:
     void BuildKitchen(engine::Engine& e) {
         engine::SceneBatch scene(e);
         kitchenRoomCode = Display(scene);
-        scene.Object("Fade").Add<engine::XRScreenFade>([](engine::XRScreenFade& fade) { fade.fadeTime = 0.5f; });
+        scene.Object("Fade").Add<engine::XRScreenFade>(
+            [](engine::XRScreenFade& fade) { fade.fadeTime = 0.5f; });
 
         auto stoveObject = scene.Object("Stove");
         auto& smoke = stoveObject.Child("Smoke").Add<engine::ParticleSystem>();
@@ -165,7 +169,8 @@ private:
         progress = scene.Object("Progress").Add<UnlockProgress>([&](UnlockProgress& stages) {
             stages.unlockStages.resize(5);
             for (int k = 0; k < 5; ++k)
-                stages.unlockStages[static_cast<std::size_t>(k)].AddListener([this, k] { Note("stage " + std::to_string(k)); });
+                stages.unlockStages[static_cast<std::size_t>(k)].AddListener(
+                    [this, k] { Note("stage " + std::to_string(k)); });
         });
 
         auto remote = scene.Object("Remote control");
@@ -179,17 +184,20 @@ private:
             sender.unlockProgress = progress;
             sender.answerCallOnStart = answerCallOnStart;
         });
-        gameManager = remote.Add<GameManager>([&](GameManager& manager) { manager.unlockProgress = progress; });
+        gameManager = remote.Add<GameManager>(
+            [&](GameManager& manager) { manager.unlockProgress = progress; });
 
         auto lampObject = scene.Object("Lamp");
         light = lampObject.Add<engine::Light>();
-        shade = lampObject.Add<engine::MeshRenderer>([&](engine::MeshRenderer& renderer) { renderer.SetSharedMaterial(shadeAsset); });
+        shade = lampObject.Add<engine::MeshRenderer>(
+            [&](engine::MeshRenderer& renderer) { renderer.SetSharedMaterial(shadeAsset); });
         lamp = lampObject.Add<LampController>([&](LampController& controller) {
             controller.light = light;
             controller.lightShine = shade;
         });
 
-        if (kitchenHasSecondMainSocket) secondMainSocket = scene.Object("Connection (kitchen copy)").Add<MainSocket>();
+        if (kitchenHasSecondMainSocket)
+            secondMainSocket = scene.Object("Connection (kitchen copy)").Add<MainSocket>();
     }
 };
 

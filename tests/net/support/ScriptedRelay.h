@@ -13,7 +13,9 @@
 
 namespace galley_test {
 
-inline std::string Address(const LoopbackPeer& peer) { return "127.0.0.1:" + std::to_string(peer.port()); }
+inline std::string Address(const LoopbackPeer& peer) {
+    return "127.0.0.1:" + std::to_string(peer.port());
+}
 
 // The lines from the first one that is exactly `from` on.
 inline std::vector<std::string> LinesFrom(const engine::LogCapture& log, const std::string& from) {
@@ -37,7 +39,8 @@ struct ScriptedRelay {
     void StartInRoom(const std::string& code) {
         Start();
         (void)Read();
-        Send("room_request_answer", std::vector<NetworkingData::NetValue>{NetworkingData::NetValue(code)});
+        Send("room_request_answer",
+             std::vector<NetworkingData::NetValue>{NetworkingData::NetValue(code)});
     }
     // Then the kitchen, whose components find the shared client, and its first frame.
     void StartInKitchen() {
