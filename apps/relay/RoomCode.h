@@ -9,7 +9,7 @@ namespace relay {
 
 // The shape of a room code: kLength characters of kAlphabet. The alphabet leaves out the vowels
 // and Y (no words spelt by chance) and characters read as one another (0 O, 1 I L, 2 Z, 5 S, 8 B,
-// 6 G), so a code read aloud or off a headset's display is typed right.
+// and G, which passes for 6), so a code read aloud or off a headset's display is typed right.
 class RoomCode {
 public:
     static constexpr std::string_view kAlphabet = "34679CDFHJKMNPQRTVWX";
