@@ -151,11 +151,17 @@ TEST(RelayServerTest, TwoRoomsNeverSeeEachOthersEvents) {
     ExpectRoomWorks(second, 5);
 }
 
-TEST(RelayServerTest, WrongCodesAreRefused) {
+// Failed-join budgets that do not grow back within a test.
+RelayOptions JoinBudgets(std::size_t perConnection, std::size_t perAddress) {
     RelayOptions options;
-    options.joinFailuresPerConnection = 100;
-    options.joinFailuresPerAddress = 100;
-    RunningRelay relay(options);
+    options.joinFailuresPerConnection = perConnection;
+    options.joinFailuresPerAddress = perAddress;
+    options.joinFailureRefill = RelayOptions::Seconds(3600);
+    return options;
+}
+
+TEST(RelayServerTest, WrongCodesAreRefused) {
+    RunningRelay relay(JoinBudgets(100, 100));
     RelayTestClient creator(relay.port());
     const std::string code = creator.RequestRoom();
     std::string changed = code;
@@ -183,11 +189,7 @@ TEST(RelayServerTest, WrongCodesAreRefused) {
 }
 
 TEST(RelayServerTest, FailedJoinsAreLimitedPerConnection) {
-    RelayOptions options;
-    options.joinFailuresPerConnection = 3;
-    options.joinFailuresPerAddress = 100;
-    options.joinFailureRefill = RelayOptions::Seconds(3600);
-    RunningRelay relay(options);
+    RunningRelay relay(JoinBudgets(3, 100));
     RelayTestClient creator(relay.port());
     const std::string code = creator.RequestRoom();
     RelayTestClient guesser(relay.port());
@@ -202,11 +204,7 @@ TEST(RelayServerTest, FailedJoinsAreLimitedPerConnection) {
 }
 
 TEST(RelayServerTest, FailedJoinsAreLimitedPerSourceAddress) {
-    RelayOptions options;
-    options.joinFailuresPerConnection = 100;
-    options.joinFailuresPerAddress = 4;
-    options.joinFailureRefill = RelayOptions::Seconds(3600);
-    RunningRelay relay(options);
+    RunningRelay relay(JoinBudgets(100, 4));
     RelayTestClient creator(relay.port());
     const std::string code = creator.RequestRoom();
     // Reconnecting does not buy a new budget.
