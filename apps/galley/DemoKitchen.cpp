@@ -1,5 +1,7 @@
 #include "apps/galley/DemoKitchen.h"
 
+#include <stdexcept>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Time.h"
@@ -185,27 +187,38 @@ void ScriptPlayer(engine::SimulatedXRInput& input, engine::Engine& e) {
 }  // namespace
 
 DemoKitchen::DemoKitchen()
-    : input_(std::make_unique<engine::SimulatedXRInput>()),
-      engine_(std::make_unique<engine::Engine>()) {
+    : engine_(std::make_unique<engine::Engine>()),
+      input_(std::make_unique<engine::SimulatedXRInput>(*engine_)) {
     engine_->SetFixedDeltaTime(kFrame);
     engine_->scenes().Register("DemoKitchen", 0, [](engine::Engine& e, engine::Scene&) { BuildKitchen(e); });
 }
 
 DemoKitchen::~DemoKitchen() {
+    capture_.reset();
     engine_.reset();  // the engine goes first: its objects read the input while they shut down
     input_.reset();
 }
 
-DemoKitchen::Result DemoKitchen::Run(float seconds) {
-    engine::LogCapture capture;
+void DemoKitchen::Begin() {
+    if (capture_) throw std::logic_error("the demonstration kitchen has begun already");
+    capture_ = std::make_unique<engine::LogCapture>(engine_->logSource());
     engine_->scenes().LoadScene("DemoKitchen");
     ScriptPlayer(*input_, *engine_);
-    engine_->RunFor(seconds, kFrame);
+}
 
+void DemoKitchen::Step() {
+    if (!capture_) throw std::logic_error("the demonstration kitchen steps only after Begin");
+    engine_->Tick(kFrame);
+}
+
+float DemoKitchen::seconds() const { return static_cast<float>(engine_->clock().time); }
+
+DemoKitchen::Result DemoKitchen::Finish() const {
+    if (!capture_) throw std::logic_error("the demonstration kitchen finishes only after Begin");
     Result result;
-    result.seconds = static_cast<float>(engine_->clock().time);
-    for (const auto& entry : capture.entries()) result.log.push_back(entry.text);
-    result.cookingDone = capture.Count("Cooking Done");
+    result.seconds = seconds();
+    for (const auto& entry : capture_->entries()) result.log.push_back(entry.text);
+    result.cookingDone = capture_->Count("Cooking Done");
     if (auto* volume = engine_->FindObjectOfType<CookingVolume>()) {
         for (const auto& entry : *volume->_volumeContents) {
             if (Ingredient* i = entry.get(); i && i->ingredientSo) result.potContents.push_back(i->ingredientSo->name);
@@ -213,4 +226,10 @@ DemoKitchen::Result DemoKitchen::Run(float seconds) {
         if (auto* heat = volume->_temperature.get()) result.potTemperature = heat->temperature;
     }
     return result;
+}
+
+DemoKitchen::Result DemoKitchen::Run(float seconds) {
+    Begin();
+    engine_->RunFor(seconds, kFrame);
+    return Finish();
 }

@@ -33,8 +33,8 @@ constexpr float kStep = 1.0f / 90.0f;
 constexpr int kCandidatesPerHand = 200;
 
 struct Scene {
-    engine::SimulatedXRInput input;
     engine::Engine engine;
+    engine::SimulatedXRInput input;
     std::vector<Grabber*> hands;
     std::vector<engine::Transform*> grips;
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/detail/EngineInternals.h"
 #include "engine/sequence/SequenceRunner.h"
 
 namespace engine {
@@ -10,10 +11,12 @@ Transform& Component::transform() const { return gameObject_->transform(); }
 
 const std::string& Component::name() const { return gameObject_->name(); }
 
+Engine* Component::owningEngine() const { return gameObject_ ? &gameObject_->engine() : nullptr; }
+
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    gameObject_->engine().OnComponentEnabledChanged(*this);
+    detail::EngineInternals::OnComponentEnabledChanged(gameObject_->engine(), *this);
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -21,6 +24,8 @@ bool Component::isActiveAndEnabled() const {
 }
 
 SequenceHandle Component::StartSequence(Sequence sequence) {
+    // The sequence runs to its first wait now, reading its own engine's clock.
+    const EngineScope scope(gameObject_->engine());
     return gameObject_->engine().sequences().Start(*this, std::move(sequence));
 }
 

@@ -90,6 +90,8 @@ private:
     friend class Transform;
     friend class SequenceRunner;
 
+    Engine* owningEngine() const override;
+
     GameObject* gameObject_ = nullptr;
     std::unique_ptr<Component> (*factory_)() = nullptr;  // makes a fresh one of the same type
     bool enabled_ = true;

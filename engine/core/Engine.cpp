@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/core/detail/LiveEngines.h"
 #include "engine/log/Log.h"
 #include "engine/sequence/SequenceRunner.h"
 #include "engine/tasks/MainThreadQueue.h"
@@ -15,44 +16,60 @@
 namespace engine {
 
 namespace {
-std::atomic<Engine*> current{nullptr};
+std::atomic<std::uint64_t> nextSerial{1};
 
 // One failing subscriber of an engine hook must not keep the others from running.
 const auto GuardEach = [](const auto& call) { Engine::Guard(nullptr, call); };
+
+// Destroy steps may destroy further objects, which go in the same end of frame; a chain longer
+// than this (a destroy step that keeps making and destroying objects) goes on at the next
+// frame's end instead of holding this frame forever.
+constexpr int kMaxDestroyPassesPerFrame = 64;
 }  // namespace
 
 Engine::Engine()
-    : scenes_(std::make_unique<SceneManager>(*this)),
+    : serial_(nextSerial.fetch_add(1)),
+      madeWhileCurrent_(EngineScope::Current()),
+      madeWhileCurrentSerial_(madeWhileCurrent_ ? madeWhileCurrent_->serial_ : 0),
+      scenes_(std::make_unique<SceneManager>(*this)),
       queue_(std::make_unique<MainThreadQueue>()),
       sequences_(std::make_unique<SequenceRunner>()) {
-    Engine* expected = nullptr;
-    if (!current.compare_exchange_strong(expected, this)) {
-        throw std::logic_error("only one Engine may exist at a time");
-    }
+    detail::LiveEngines::Add(*this);
+    // Current from here on, for the code that builds this engine's first objects.
+    EngineScope::Replace(this);
 }
 
 Engine::~Engine() {
-    // Shutting down destroys every object with its disable and destroy steps, as quitting does:
-    // components release what they hold outside the engine (log subscriptions, connections).
-    for (const auto& go : objects_) {
-        if (!go->destroyed_ && !go->transform_->parent_ && go->scene_->kind() != Scene::Kind::Assets)
-            RequestDestroy(*go, 0.0f);
+    // First, so that no other thread finds this engine from now on.
+    detail::LiveEngines::Remove(*this);
+    {
+        const Scope scope(*this);
+        // Shutting down destroys every object with its disable and destroy steps, as quitting
+        // does: components release what they hold outside the engine (log subscriptions,
+        // connections).
+        for (const auto& go : objects_) {
+            if (!go->destroyed_ && !go->transform_->parent_ && go->scene_->kind() != Scene::Kind::Assets)
+                RequestDestroy(*go, 0.0f);
+        }
+        ProcessDestroyRequests();
+        sequences_->Clear();
+        objects_.clear();
+        // The hooks and services outlive every object: layers that subscribed from their
+        // components (the physics world, the camera rig) unsubscribe while the objects go.
     }
-    ProcessDestroyRequests();
-    sequences_->Clear();
-    objects_.clear();
-    // The hooks and services outlive every object: layers that subscribed from their components
-    // (the physics world, the camera rig) unsubscribe while the objects go.
-    current.store(nullptr);
+    if (EngineScope::Current() == this) {
+        const bool previousLives = detail::LiveEngines::IsAlive(madeWhileCurrent_, madeWhileCurrentSerial_);
+        EngineScope::Replace(previousLives ? madeWhileCurrent_ : nullptr);
+    }
 }
 
 Engine& Engine::Instance() {
-    Engine* e = current.load();
+    Engine* e = EngineScope::Current();
     if (!e) throw std::logic_error("no Engine is running");
     return *e;
 }
 
-Engine* Engine::TryInstance() { return current.load(); }
+Engine* Engine::TryInstance() { return EngineScope::Current(); }
 
 void Engine::SetFixedDeltaTime(float seconds) {
     if (!(seconds > 0.0f)) throw std::invalid_argument("the fixed step must be positive");
@@ -63,6 +80,7 @@ void Engine::SetFixedDeltaTime(float seconds) {
 // ---- frame loop ----------------------------------------------------------------------------
 
 void Engine::Tick(float deltaTime) {
+    const Scope scope(*this);
     if (deltaTime < 0.0f) deltaTime = 0.0f;
     clock_.deltaTime = deltaTime;
     clock_.time += deltaTime;
@@ -136,6 +154,7 @@ GameObject& Engine::CreateIn(Scene& scene, std::string name) {
 }
 
 void Engine::OnComponentAttached(Component& component) {
+    const Scope scope(*this);
     if (!component.isTransform_) behaviours_.push_back(&component);
     GameObject& go = *component.gameObject_;
     if (!go.scene_->isLive() || !go.activeInHierarchy_) return;
@@ -186,6 +205,7 @@ void Engine::Deactivate(GameObject& go) {
 }
 
 void Engine::OnActiveChanged(GameObject& root) {
+    const Scope scope(*this);
     // Recompute the cached flags of the subtree, remembering which objects changed, then run the
     // lifecycle steps parents first.
     std::vector<std::pair<GameObject*, bool>> changed;
@@ -211,6 +231,7 @@ void Engine::OnActiveChanged(GameObject& root) {
 }
 
 void Engine::OnComponentEnabledChanged(Component& c) {
+    const Scope scope(*this);
     GameObject& go = *c.gameObject_;
     if (!go.scene_->isLive() || !go.activeInHierarchy_ || !c.awoken_ || c.destroyed_) return;
     if (c.enabled_ && !c.enableCalled_) {
@@ -227,6 +248,7 @@ void Engine::OnComponentEnabledChanged(Component& c) {
 }
 
 void Engine::ActivateScene(Scene& scene) {
+    const Scope scope(*this);
     // Every creation step first (parents before children, creation order otherwise)...
     std::vector<GameObject*> members;
     for (const auto& go : objects_) {
@@ -242,6 +264,7 @@ void Engine::ActivateScene(Scene& scene) {
 }
 
 void Engine::RunPendingStarts() {
+    const Scope scope(*this);
     // Starts may create objects that wait for their own Start: keep going until none is ready.
     for (std::size_t i = 0; i < waitingForStart_.size(); ++i) {
         Component* c = waitingForStart_[i];
@@ -278,6 +301,7 @@ GameObject* Engine::Find(const std::string& name) const {
 // ---- destruction ---------------------------------------------------------------------------
 
 void Engine::RequestDestroy(Object& object, float delaySeconds) {
+    const Scope scope(*this);
     if (auto* go = dynamic_cast<GameObject*>(&object)) {
         if (go->destroyed_) return;
         if (delaySeconds <= 0.0f) MarkDestroyPending(*go);
@@ -300,8 +324,8 @@ void Engine::MarkDestroyPending(GameObject& root) {
 }
 
 void Engine::ProcessDestroyRequests() {
-    // A destroy step may destroy further objects; those go in the same end of frame.
-    for (int pass = 0; pass < 64; ++pass) {
+    const Scope scope(*this);
+    for (int pass = 0; pass < kMaxDestroyPassesPerFrame; ++pass) {
         std::vector<Object*> due;
         std::vector<DestroyRequest> later;
         for (auto& r : destroyRequests_) {
@@ -327,8 +351,7 @@ void Engine::ProcessDestroyRequests() {
     CollectGarbage();
 }
 
-void Engine::TearDown(Component& c, bool objectGoing) {
-    (void)objectGoing;
+void Engine::TearDown(Component& c) {
     sequences_->StopAll(c);
     if (c.enableCalled_) {
         c.enableCalled_ = false;
@@ -338,7 +361,7 @@ void Engine::TearDown(Component& c, bool objectGoing) {
 
 void Engine::DestroyNow(Component& c) {
     c.destroyPending_ = true;
-    TearDown(c, false);
+    TearDown(c);
     if (c.awoken_) Guard(&c, [&] { c.OnDestroy(); });
     c.destroyed_ = true;
     c.life()->alive = false;
@@ -359,7 +382,7 @@ void Engine::DestroyNow(GameObject& root) {
     for (GameObject* go : subtree) {
         for (std::size_t i = 0; i < go->components_.size(); ++i) {
             Component* c = go->components_[i].get();
-            if (!c->destroyed_) TearDown(*c, true);
+            if (!c->destroyed_) TearDown(*c);
         }
     }
     for (GameObject* go : subtree) {

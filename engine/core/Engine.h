@@ -1,13 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Clock.h"
+#include "engine/core/EngineScope.h"
 #include "engine/core/Ref.h"
 #include "engine/events/Delegate.h"
 #include "engine/log/Log.h"
@@ -21,6 +24,10 @@ class Scene;
 class SceneManager;
 class SequenceRunner;
 
+namespace detail {
+class EngineInternals;
+}
+
 // Owns the scene objects and runs the frame loop. One frame of Tick(dt):
 //   1. fixed steps due by the clock, each: FixedUpdate of every component, the physics step,
 //      then the trigger and collision notifications;
@@ -28,7 +35,9 @@ class SequenceRunner;
 //   3. Start of components that have not started, Update of every component, timed sequences;
 //   4. the late phase (the camera rig's anchors-updated notification);
 //   5. end-of-frame destruction, then background scene loads.
-// Game code reaches the running engine through Engine::Instance() (one engine at a time).
+// Several engines may live in one process, each run from one thread at a time; what belongs to
+// an engine (its world, its input, its settings) lives in it. Static facades reach the current
+// engine of the calling thread: see EngineScope for who is current.
 class Engine {
 public:
     Engine();
@@ -36,8 +45,15 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // The current engine of this thread (EngineScope); Instance throws when there is none.
     static Engine& Instance();
     static Engine* TryInstance();
+    // Makes an engine current for a block: `Engine::Scope scope(engine);`.
+    using Scope = EngineScope;
+
+    // The tag this engine's log lines carry: `LogCapture capture(engine.logSource());` records
+    // only them. Unique in the process, never reused.
+    LogSource::Tag logSource() const { return serial_; }
 
     void Tick(float deltaTime);
     // Runs `frames` frames of `deltaTime` each.
@@ -65,13 +81,25 @@ public:
     Delegate<>& afterPhysicsStep() { return afterPhysicsStep_; }
     Delegate<>& latePhase() { return latePhase_; }
 
-    // State of one kind that lives as long as this engine (for static facades such as the
-    // render settings): made on first use, destroyed with the engine.
+    // State of one kind that lives as long as this engine (behind static facades such as the
+    // render settings): made on first use, from this engine when T takes one, destroyed with the
+    // engine after every object. Main thread only.
     template <class T>
     T& Service() {
+        return *SharedService<T>();
+    }
+    // The same, shared, for holders that may outlive the engine and keep a weak_ptr to it.
+    template <class T>
+    std::shared_ptr<T> SharedService() {
         auto& slot = services_[std::type_index(typeid(T))];
-        if (!slot) slot = std::make_shared<T>();
-        return *static_cast<T*>(slot.get());
+        if (!slot) {
+            if constexpr (std::is_constructible_v<T, Engine&>) {
+                slot = std::make_shared<T>(*this);
+            } else {
+                slot = std::make_shared<T>();
+            }
+        }
+        return std::static_pointer_cast<T>(slot);
     }
 
     // Every live object, in creation order.
@@ -93,7 +121,10 @@ public:
         }
     }
 
-    // Internal bookkeeping called by game objects, components and scenes.
+private:
+    // Bookkeeping for the engine's own layers (objects, components, scenes), reached through
+    // engine/core/detail/EngineInternals.h.
+    friend class detail::EngineInternals;
     void RequestDestroy(Object& object, float delaySeconds);
     void OnComponentAttached(Component& component);
     void OnActiveChanged(GameObject& object);
@@ -106,7 +137,6 @@ public:
     Scene& TargetScene() const;
     void SetBuildingScene(Scene* scene) { buildingScene_ = scene; }
 
-private:
     void RunFixedSteps();
     void RunOnEveryRunning(void (Component::*step)());
     void RunUpdates();
@@ -115,9 +145,12 @@ private:
     void MarkDestroyPending(GameObject& root);
     void DestroyNow(GameObject& object);
     void DestroyNow(Component& component);
-    void TearDown(Component& component, bool objectGoing);
+    void TearDown(Component& component);  // its sequences stop, then OnDisable if enabled
     void CollectGarbage();
 
+    std::uint64_t serial_;
+    Engine* madeWhileCurrent_;  // the thread's current engine when this one was made
+    std::uint64_t madeWhileCurrentSerial_;
     Clock clock_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<MainThreadQueue> queue_;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
+#include "engine/core/detail/EngineInternals.h"
 
 namespace engine {
 
@@ -18,7 +19,7 @@ GameObject::~GameObject() = default;
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    engine_->OnActiveChanged(*this);
+    detail::EngineInternals::OnActiveChanged(*engine_, *this);
 }
 
 void GameObject::AttachWithFactory(std::unique_ptr<Component> component, Factory factory) {
@@ -26,7 +27,7 @@ void GameObject::AttachWithFactory(std::unique_ptr<Component> component, Factory
     c.gameObject_ = this;
     c.factory_ = factory;
     components_.push_back(std::move(component));
-    engine_->OnComponentAttached(c);
+    detail::EngineInternals::OnComponentAttached(*engine_, c);
 }
 
 int GameObject::ChildCount() const { return transform_->childCount(); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/EngineScope.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -47,6 +48,9 @@ public:
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
+        // Constructors that reach an engine-wide service (a collider its physics world) reach
+        // this object's engine.
+        const EngineScope scope(*engine_);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
         Attach(std::move(component), [] { return std::unique_ptr<Component>(std::make_unique<T>()); });
@@ -76,6 +80,7 @@ private:
     friend class Instantiator;
     friend class SceneManager;
 
+    Engine* owningEngine() const override { return engine_; }
     using Factory = std::unique_ptr<Component> (*)();
     template <class F>
     void Attach(std::unique_ptr<Component> component, F factory) {

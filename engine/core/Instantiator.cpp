@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectRemap.h"
 #include "engine/core/Transform.h"
+#include "engine/core/detail/EngineInternals.h"
 
 namespace engine {
 
@@ -51,7 +52,9 @@ struct Pair {
 GameObject& Instantiator::Copy(const GameObject& original, Transform* parent, glm::vec3 position,
                                glm::quat rotation, bool localPose) {
     Engine& engine = original.engine();
-    Scene& scene = parent ? parent->gameObject().scene() : engine.TargetScene();
+    // The copies' constructors and creation steps belong to the original's engine.
+    const Engine::Scope scope(engine);
+    Scene& scene = parent ? parent->gameObject().scene() : detail::EngineInternals::TargetScene(engine);
     ObjectRemap remap;
     std::vector<Pair> pairs;
 
@@ -66,7 +69,7 @@ GameObject& Instantiator::Copy(const GameObject& original, Transform* parent, gl
         Item item = stack.back();
         stack.pop_back();
         const GameObject& src = *item.original;
-        GameObject& dst = engine.CreateIn(scene, src.name());
+        GameObject& dst = detail::EngineInternals::CreateIn(engine, scene, src.name());
         dst.tag_ = src.tag_;
         dst.layer_ = src.layer_;
         dst.activeSelf_ = item.copyParent ? src.activeSelf_ : false;
@@ -115,7 +118,7 @@ GameObject& Instantiator::Copy(const GameObject& original, Transform* parent, gl
         root->transform_->SetPositionAndRotation(position, rotation);
     }
     root->SetActive(original.activeSelf_);
-    if (!original.activeSelf_) engine.OnActiveChanged(*root);
+    if (!original.activeSelf_) detail::EngineInternals::OnActiveChanged(engine, *root);
     if (parent) {
         GameObject& p = parent->gameObject();
         for (std::size_t i = 0; i < p.components_.size(); ++i) {

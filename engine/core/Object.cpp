@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Instantiator.h"
+#include "engine/core/detail/EngineInternals.h"
 
 namespace engine {
 
@@ -19,8 +20,12 @@ Object::~Object() { life_->alive = false; }
 
 const std::string& Object::name() const { return kNoName; }
 
+Engine* Object::owningEngine() const { return nullptr; }
+
 void Object::Destroy(Object& object, float delaySeconds) {
-    Engine::Instance().RequestDestroy(object, delaySeconds);
+    // The object's own engine; a component not yet on an object has none but the current one.
+    Engine* engine = object.owningEngine();
+    detail::EngineInternals::RequestDestroy(engine ? *engine : Engine::Instance(), object, delaySeconds);
 }
 
 void Object::Destroy(Object* object, float delaySeconds) {

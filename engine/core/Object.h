@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class Engine;
 class GameObject;
 class Transform;
 
@@ -46,6 +47,9 @@ public:
                                    glm::quat rotation, Transform* parent = nullptr);
 
 private:
+    // The engine the object belongs to; none for a component not yet on an object.
+    virtual Engine* owningEngine() const;
+
     std::shared_ptr<detail::ObjectLife> life_;
     std::uint64_t instanceId_;
 };

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/core/detail/EngineInternals.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -73,25 +74,27 @@ void SceneManager::CompletePendingLoads() {
 void SceneManager::Load(const Definition& definition, bool tearDownFirst) {
     Scene* old = active_;
     if (old && old->kind() == Scene::Kind::Regular) {
-        engine_.DestroyScene(*old);
+        detail::EngineInternals::DestroyScene(engine_, *old);
         old->loaded_ = false;
-        if (tearDownFirst) engine_.ProcessDestroyRequests();
+        if (tearDownFirst) detail::EngineInternals::ProcessDestroyRequests(engine_);
     }
     scenes_.push_back(std::make_unique<Scene>(definition.name, definition.buildIndex));
     Scene& scene = *scenes_.back();
     active_ = &scene;
+    // The builder's objects, and the facades it calls, belong to this engine.
+    const Engine::Scope scope(engine_);
     scene.building_ = true;
-    engine_.SetBuildingScene(&scene);
+    detail::EngineInternals::SetBuildingScene(engine_, &scene);
     try {
         definition.builder(engine_, scene);
     } catch (...) {
         Log::CurrentException();
     }
-    engine_.SetBuildingScene(nullptr);
+    detail::EngineInternals::SetBuildingScene(engine_, nullptr);
     scene.building_ = false;
-    engine_.ActivateScene(scene);
+    detail::EngineInternals::ActivateScene(engine_, scene);
     Engine::Guard(nullptr, [&] { sceneLoaded_.Invoke(scene); });
-    engine_.RunPendingStarts();
+    detail::EngineInternals::RunPendingStarts(engine_);
 }
 
 void SceneManager::DontDestroyOnLoad(GameObject& object) {
@@ -100,6 +103,12 @@ void SceneManager::DontDestroyOnLoad(GameObject& object) {
         Log::Warning("DontDestroyOnLoad only works for root objects; keeping its root alive", &object);
     }
     Transform::MoveSubtreeToScene(root, *persistent_);
+}
+
+void SceneManager::MoveGameObjectToScene(GameObject& object, Scene& scene) {
+    if (object.transform().parent())
+        throw std::invalid_argument("only a root object can move to another scene: " + object.name());
+    Transform::MoveSubtreeToScene(object.transform(), scene);
 }
 
 }  // namespace engine

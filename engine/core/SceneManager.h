@@ -51,10 +51,14 @@ public:
 
     // Moves a root object (with its children) out of the scene so it survives loads.
     void DontDestroyOnLoad(GameObject& object);
+    // Moves a root object (with its children) into another scene, whose unload then takes it
+    // along. Throws for an object that has a parent.
+    void MoveGameObjectToScene(GameObject& object, Scene& scene);
 
     // Called by the engine at the end of each frame.
     void CompletePendingLoads();
 
+    // Facade onto the current engine's scene manager (EngineScope).
     static SceneManager& Current();
 
 private:

@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Scene.h"
+#include "engine/core/detail/EngineInternals.h"
 
 namespace engine {
 
@@ -166,7 +167,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Touch();
     if (old) NotifyChildrenChanged(*old);
     if (parent) NotifyChildrenChanged(*parent);
-    gameObject().engine().OnActiveChanged(gameObject());
+    detail::EngineInternals::OnActiveChanged(gameObject().engine(), gameObject());
 }
 
 void Transform::DetachChildren() {

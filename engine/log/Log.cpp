@@ -57,6 +57,7 @@ void Log::Write(LogType type, std::string_view text, const Object* context) {
     entry.text = std::string(text);
     if (type == LogType::Error || type == LogType::Exception) entry.stackTrace = StackTrace();
     if (context) entry.context = context->name();
+    entry.source = LogSource::Current();
     if (EchoFlag().load(std::memory_order_relaxed)) {
         std::lock_guard lock(EchoMutex());
         std::fprintf(stderr, "[%s] %s%s%s\n", LogTypeName(type), entry.text.c_str(),

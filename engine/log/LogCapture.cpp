@@ -9,6 +9,14 @@ LogCapture::LogCapture() {
     });
 }
 
+LogCapture::LogCapture(LogSource::Tag source) {
+    subscription_ = Log::threadedStream().Subscribe([this, source](const LogEntry& e) {
+        if (e.source != source) return;
+        std::lock_guard lock(mutex_);
+        entries_.push_back(e);
+    });
+}
+
 LogCapture::~LogCapture() { Log::threadedStream().Unsubscribe(subscription_); }
 
 std::vector<LogEntry> LogCapture::entries() const {

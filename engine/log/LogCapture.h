@@ -13,6 +13,9 @@ namespace engine {
 class LogCapture {
 public:
     LogCapture();
+    // Records only the lines logged under `source` (an engine's tag: Engine::logSource()), so
+    // engines running side by side each get their own lines.
+    explicit LogCapture(LogSource::Tag source);
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/log/LogSource.h"
 #include "engine/log/LogType.h"
 
 namespace engine {
@@ -11,6 +12,7 @@ struct LogEntry {
     std::string text;
     std::string stackTrace;  // filled for errors and exceptions
     std::string context;     // name of the context object, empty without one
+    LogSource::Tag source = LogSource::kNone;  // the logging thread's source when it logged
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@ namespace engine {
 class PhysicsWorld;
 class Rigidbody;
 namespace physics_detail {
+class ContactTracker;
 struct ColliderState;
 }
 
@@ -61,6 +62,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class physics_detail::ContactTracker;
     std::shared_ptr<PhysicsWorld> world_;
     std::unique_ptr<physics_detail::ColliderState> state_;  // present while in the simulation
     bool isTrigger_ = false;

@@ -4,49 +4,36 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
 #include <algorithm>
-#include <map>
-#include <set>
+#include <mutex>
 #include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/ContactTracker.h"
 #include "engine/physics/detail/PhysicsState.h"
 
 namespace engine {
 
 using physics_detail::BodyState;
 using physics_detail::ColliderState;
+using physics_detail::ContactTracker;
+using physics_detail::IgnoredPairs;
+using physics_detail::IsIgnored;
+using physics_detail::KeyOf;
 using physics_detail::ObjectTag;
+using physics_detail::PairKey;
+using physics_detail::TagOf;
 using physics_detail::ToBt;
 using physics_detail::ToGlm;
 
 namespace {
 
-// A trigger pair begins when the shapes overlap and lasts while they are closer than this, so a
-// body resting at a trigger's boundary does not flicker in and out.
-constexpr btScalar kTriggerStayDistance = 0.005f;
-// Solid pairs count from the first manifold point, which Bullet makes a little before the shapes
-// meet: the step that reports the begin is the one whose solver first acts on the pair, so the
-// velocities recorded before it are the free velocities of the impact.
-
 // Colliders without a body never pair with each other, not even in the broadphase.
 constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
 constexpr int kBodyGroup = btBroadphaseProxy::DefaultFilter;
 constexpr int kAllGroups = btBroadphaseProxy::AllFilter;
-
-using PairKey = std::pair<std::uint64_t, std::uint64_t>;
-
-PairKey KeyOf(const Collider& a, const Collider& b) {
-    const auto x = a.instanceId(), y = b.instanceId();
-    return x < y ? PairKey{x, y} : PairKey{y, x};
-}
-
-const ObjectTag* TagOf(const btCollisionObject* object) {
-    return static_cast<const ObjectTag*>(object->getUserPointer());
-}
 
 btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.rotation()), ToBt(t.position())); }
 
@@ -66,8 +53,10 @@ std::unique_ptr<btCollisionShape> MakeShape(const Collider::Shape& shape) {
     return box;
 }
 
-PhysicsWorld::Impl* gCurrentImpl = nullptr;
-std::weak_ptr<PhysicsWorld> gWorld;
+// Each engine's world, while its physics components hold it.
+struct WorldSlot {
+    std::weak_ptr<PhysicsWorld> world;
+};
 
 }  // namespace
 
@@ -108,16 +97,14 @@ struct PhysicsWorld::Impl {
           world(&dispatcher, &broadphase, &solver, &config) {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setInternalTickCallback(&Impl::PreTick, this, true);
-        gCurrentImpl = this;
-        gCompoundChildShapePairCallback = &Impl::ChildPairAllowed;
-        gCompoundCompoundChildShapePairCallback = &Impl::ChildPairAllowed;
-    }
-    ~Impl() {
-        if (gCurrentImpl == this) {
-            gCurrentImpl = nullptr;
-            gCompoundChildShapePairCallback = nullptr;
-            gCompoundCompoundChildShapePairCallback = nullptr;
-        }
+        // Bullet asks about the child pairs of compounds only through these process-wide
+        // callbacks, with nothing but the two child shapes: the one global we keep, set once for
+        // every world, and the callback finds the world from the shapes themselves.
+        static std::once_flag installed;
+        std::call_once(installed, [] {
+            gCompoundChildShapePairCallback = &Impl::ChildPairAllowed;
+            gCompoundCompoundChildShapePairCallback = &Impl::ChildPairAllowed;
+        });
     }
 
     // Velocities as they are before the step's solver: what an impact is measured with.
@@ -126,17 +113,15 @@ struct PhysicsWorld::Impl {
         for (Rigidbody* rb : self->bodies) rb->state_->preStepVelocity = rb->state_->rigid->getLinearVelocity();
     }
 
+    // A child shape's user pointer is its collider, and the collider holds its world.
     static bool ChildPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
-        Impl* self = gCurrentImpl;
-        if (!self || self->ignored.empty()) return true;
         const auto* c0 = static_cast<const Collider*>(s0->getUserPointer());
         const auto* c1 = static_cast<const Collider*>(s1->getUserPointer());
-        return !c0 || !c1 || !self->Ignored(*c0, *c1);
+        if (!c0 || !c1 || !c0->world_) return true;
+        return !c0->world_->impl_->Ignored(*c0, *c1);
     }
 
-    bool Ignored(const Collider& a, const Collider& b) const {
-        return !ignored.empty() && ignored.count(KeyOf(a, b)) > 0;
-    }
+    bool Ignored(const Collider& a, const Collider& b) const { return IsIgnored(ignored, a, b); }
 
     // ---- attachment ----------------------------------------------------------------------
 
@@ -357,166 +342,6 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    struct Contact {
-        btVector3 point;
-        btVector3 normal;  // towards the pair's first collider
-        btScalar separation;
-    };
-    struct Touch {
-        Ref<Collider> a, b;  // a has the lower instance id
-        bool trigger = false;
-        btVector3 relativeVelocity{0, 0, 0};  // b's body minus a's body
-        std::vector<Contact> contacts;
-        btScalar closest = 0;  // the least separation of the pair's points
-    };
-    enum class EventKind { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
-    struct Event {
-        EventKind kind;
-        Touch touch;
-    };
-
-    bool Qualifies(const Collider& c0, const Collider& c1, bool trigger) const {
-        const Rigidbody* b0 = c0.state_->body;
-        const Rigidbody* b1 = c1.state_->body;
-        if (b0 && b0 == b1) return false;
-        if (trigger) return b0 || b1;
-        return (b0 && !b0->isKinematic()) || (b1 && !b1->isKinematic());
-    }
-
-    static Collider* ColliderOf(const btCollisionObject* object, int index) {
-        const ObjectTag* tag = TagOf(object);
-        if (!tag) return nullptr;
-        if (tag->kind != ObjectTag::Kind::Body) return tag->collider;
-        const auto& solids = tag->body->state_->solids;
-        if (index >= 0 && index < static_cast<int>(solids.size())) return solids[static_cast<std::size_t>(index)];
-        return solids.size() == 1 ? solids.front() : nullptr;
-    }
-
-    static btVector3 VelocityOf(const Collider& c) {
-        const Rigidbody* rb = c.state_->body;
-        return rb ? rb->state_->preStepVelocity : btVector3(0, 0, 0);
-    }
-
-    void Collect() {
-        std::map<PairKey, Touch> now;
-        const int manifolds = dispatcher.getNumManifolds();
-        for (int i = 0; i < manifolds; ++i) {
-            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-            for (int j = 0; j < m->getNumContacts(); ++j) {
-                const btManifoldPoint& p = m->getContactPoint(j);
-                Collider* c0 = ColliderOf(m->getBody0(), p.m_index0);
-                Collider* c1 = ColliderOf(m->getBody1(), p.m_index1);
-                if (!c0 || !c1 || c0 == c1) continue;
-                const bool trigger = c0->isTrigger() || c1->isTrigger();
-                if (!Qualifies(*c0, *c1, trigger) || Ignored(*c0, *c1)) continue;
-                const bool swapped = c1->instanceId() < c0->instanceId();
-                Collider* a = swapped ? c1 : c0;
-                Collider* b = swapped ? c0 : c1;
-                auto [it, fresh] = now.try_emplace(KeyOf(*a, *b));
-                Touch& touch = it->second;
-                if (fresh) {
-                    touch.a = Ref<Collider>(a);
-                    touch.b = Ref<Collider>(b);
-                    touch.trigger = trigger;
-                    touch.relativeVelocity = VelocityOf(*b) - VelocityOf(*a);
-                    touch.closest = p.getDistance();
-                }
-                touch.closest = std::min(touch.closest, p.getDistance());
-                if (!trigger) {
-                    // Bullet's normal points from body 1 towards body 0.
-                    const btVector3 n = swapped ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
-                    touch.contacts.push_back(
-                        Contact{(p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f, n, p.getDistance()});
-                }
-            }
-        }
-        std::erase_if(now, [&](const auto& entry) {
-            const Touch& t = entry.second;
-            if (!t.trigger) return false;
-            auto was = touching.find(entry.first);
-            const bool stays = was != touching.end() && was->second.trigger;
-            return t.closest > (stays ? kTriggerStayDistance : 0.0f);
-        });
-        std::vector<Event> exits, enters;
-        for (auto& [key, old] : touching) {
-            auto it = now.find(key);
-            if (it == now.end() || it->second.trigger != old.trigger) {
-                exits.push_back(Event{old.trigger ? EventKind::TriggerExit : EventKind::CollisionExit,
-                                      Touch{old.a, old.b, old.trigger, {0, 0, 0}, {}, 0}});
-            }
-        }
-        for (auto& [key, touch] : now) {
-            auto it = touching.find(key);
-            if (it == touching.end() || it->second.trigger != touch.trigger) {
-                enters.push_back(Event{touch.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, touch});
-            }
-        }
-        touching.clear();
-        for (auto& [key, touch] : now) touching.emplace(key, Touch{touch.a, touch.b, touch.trigger, {0, 0, 0}, {}, 0});
-        for (Event& e : exits) stepEvents.push_back(std::move(e));
-        for (Event& e : enters) stepEvents.push_back(std::move(e));
-    }
-
-    // ---- delivery ------------------------------------------------------------------------
-
-    static Collision MakeCollision(const Touch& t, bool forA, const Collider& other, EventKind kind) {
-        Collision c;
-        c.collider = Ref<Collider>(const_cast<Collider*>(&other));
-        Rigidbody* rb = other.attachedRigidbody();
-        c.rigidbody = Ref<Rigidbody>(rb);
-        c.gameObject = Ref<GameObject>(rb ? &rb->gameObject() : &other.gameObject());
-        if (kind == EventKind::CollisionEnter) {
-            const btVector3 rel = forA ? t.relativeVelocity : -t.relativeVelocity;
-            c.relativeVelocity = ToGlm(rel);
-            c.contacts.reserve(t.contacts.size());
-            for (const Contact& p : t.contacts) {
-                c.contacts.push_back(ContactPoint{ToGlm(p.point), ToGlm(forA ? p.normal : -p.normal),
-                                                  static_cast<float>(p.separation), forA ? t.a : t.b,
-                                                  forA ? t.b : t.a});
-            }
-        }
-        return c;
-    }
-
-    // Delivers one side of an event to the components of the collider's object and of its body's
-    // object. Handlers may switch things off or destroy: every call re-checks both colliders.
-    static void DeliverSide(const Event& e, bool forA, bool destroying) {
-        const Ref<Collider>& selfRef = forA ? e.touch.a : e.touch.b;
-        const Ref<Collider>& otherRef = forA ? e.touch.b : e.touch.a;
-        Collider* self = selfRef.get();
-        Collider* other = otherRef.get();
-        if (!self || !other) return;
-        std::vector<GameObject*> targets{&self->gameObject()};
-        if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != &self->gameObject())
-            targets.push_back(&rb->gameObject());
-        std::vector<Ref<GameObject>> targetRefs(targets.begin(), targets.end());
-        const bool collision = e.kind == EventKind::CollisionEnter || e.kind == EventKind::CollisionExit;
-        const Collision info = collision ? MakeCollision(e.touch, forA, *other, e.kind) : Collision{};
-        for (const Ref<GameObject>& targetRef : targetRefs) {
-            GameObject* go = targetRef.get();
-            if (!go || !go->activeInHierarchy() || (destroying && go->isDestroyPending())) continue;
-            std::vector<Ref<Component>> receivers;
-            for (Component* comp : go->GetComponents<Component>()) receivers.emplace_back(comp);
-            for (const Ref<Component>& receiverRef : receivers) {
-                Component* receiver = receiverRef.get();
-                if (!receiver || !selfRef.get() || !otherRef.get()) continue;
-                Engine::Guard(receiver, [&] {
-                    switch (e.kind) {
-                        case EventKind::TriggerEnter: receiver->OnTriggerEnter(*otherRef); break;
-                        case EventKind::TriggerExit: receiver->OnTriggerExit(*otherRef); break;
-                        case EventKind::CollisionEnter: receiver->OnCollisionEnter(info); break;
-                        case EventKind::CollisionExit: receiver->OnCollisionExit(info); break;
-                    }
-                });
-            }
-        }
-    }
-
-    static void Deliver(const Event& e, bool destroying) {
-        DeliverSide(e, true, destroying);
-        DeliverSide(e, false, destroying);
-    }
-
     Engine& engine;
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher;
@@ -526,26 +351,27 @@ struct PhysicsWorld::Impl {
 
     std::vector<Rigidbody*> bodies;    // in the simulation, in order of entry
     std::vector<Collider*> colliders;  // likewise
-    std::set<PairKey> ignored;
-    std::map<PairKey, Touch> touching;  // pairs touching after the latest step
-    std::vector<Event> pendingExits;    // contacts of colliders that left the simulation
-    std::vector<Event> stepEvents;      // changes found by the latest step, not yet delivered
+    IgnoredPairs ignored;
+    ContactTracker contacts{ignored};
 };
 
 // ---- PhysicsWorld ------------------------------------------------------------------------
 
-std::shared_ptr<PhysicsWorld> PhysicsWorld::Acquire() {
-    Engine& engine = Engine::Instance();
-    if (auto world = gWorld.lock(); world && &world->engine_ == &engine) return world;
+std::shared_ptr<PhysicsWorld> PhysicsWorld::Acquire(Engine& engine) {
+    WorldSlot& slot = engine.Service<WorldSlot>();
+    if (auto world = slot.world.lock()) return world;
     auto world = std::make_shared<PhysicsWorld>(engine);
-    gWorld = world;
+    slot.world = world;
     return world;
 }
 
+std::shared_ptr<PhysicsWorld> PhysicsWorld::Acquire() { return Acquire(Engine::Instance()); }
+
+PhysicsWorld* PhysicsWorld::Of(Engine& engine) { return engine.Service<WorldSlot>().world.lock().get(); }
+
 PhysicsWorld* PhysicsWorld::Current() {
-    auto world = gWorld.lock();
     Engine* engine = Engine::TryInstance();
-    return world && engine && &world->engine_ == engine ? world.get() : nullptr;
+    return engine ? Of(*engine) : nullptr;
 }
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>(engine)) {
@@ -581,7 +407,7 @@ void PhysicsWorld::IgnoreCollision(const Collider& a, const Collider& b, bool ig
 
 bool PhysicsWorld::IsIgnoring(const Collider& a, const Collider& b) const { return impl_->Ignored(a, b); }
 
-std::size_t PhysicsWorld::touchingPairCount() const { return impl_->touching.size(); }
+std::size_t PhysicsWorld::touchingPairCount() const { return impl_->contacts.touchingPairCount(); }
 std::size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
 std::size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
 
@@ -594,30 +420,10 @@ void PhysicsWorld::AddCollider(Collider& collider) {
 
 void PhysicsWorld::RemoveCollider(Collider& collider, bool notify) {
     if (!collider.state_) return;
-    const std::uint64_t id = collider.instanceId();
-    for (auto it = impl_->touching.begin(); it != impl_->touching.end();) {
-        if (it->first.first == id || it->first.second == id) {
-            if (notify) {
-                const auto kind = it->second.trigger ? Impl::EventKind::TriggerExit : Impl::EventKind::CollisionExit;
-                impl_->pendingExits.push_back(Impl::Event{kind, it->second});
-            }
-            it = impl_->touching.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    impl_->contacts.ColliderLeaves(collider, notify);
     impl_->Detach(collider);
     std::erase(impl_->colliders, &collider);
     collider.state_.reset();
-    if (!notify) {
-        // Going without notifications (engine shutdown): forget anything that names it.
-        std::erase_if(impl_->pendingExits, [&](const Impl::Event& e) {
-            return e.touch.a.get() == &collider || e.touch.b.get() == &collider;
-        });
-        std::erase_if(impl_->stepEvents, [&](const Impl::Event& e) {
-            return e.touch.a.get() == &collider || e.touch.b.get() == &collider;
-        });
-    }
 }
 
 void PhysicsWorld::RebuildCollider(Collider& collider) {
@@ -626,19 +432,7 @@ void PhysicsWorld::RebuildCollider(Collider& collider) {
     impl_->Attach(collider);
 }
 
-void PhysicsWorld::FlushExits(Collider& collider) {
-    // The collider is about to be freed: whoever it touched hears now, while it can still be read.
-    std::vector<Impl::Event> due;
-    std::erase_if(impl_->pendingExits, [&](Impl::Event& e) {
-        if (e.touch.a.get() != &collider && e.touch.b.get() != &collider) return false;
-        due.push_back(std::move(e));
-        return true;
-    });
-    std::erase_if(impl_->stepEvents, [&](const Impl::Event& e) {
-        return e.touch.a.get() == &collider || e.touch.b.get() == &collider;
-    });
-    for (const Impl::Event& e : due) Impl::Deliver(e, true);
-}
+void PhysicsWorld::FlushExits(Collider& collider) { impl_->contacts.FlushExits(collider); }
 
 void PhysicsWorld::AddBody(Rigidbody& body) {
     if (body.state_) return;
@@ -717,15 +511,9 @@ void PhysicsWorld::Step(float deltaTime) {
     impl_->SyncIn();
     impl_->world.stepSimulation(deltaTime, 0, deltaTime);
     impl_->WriteBack();
-    impl_->Collect();
+    impl_->contacts.Collect(impl_->dispatcher);
 }
 
-void PhysicsWorld::Dispatch() {
-    std::vector<Impl::Event> events = std::move(impl_->pendingExits);
-    impl_->pendingExits.clear();
-    for (Impl::Event& e : impl_->stepEvents) events.push_back(std::move(e));
-    impl_->stepEvents.clear();
-    for (const Impl::Event& e : events) Impl::Deliver(e, false);
-}
+void PhysicsWorld::Dispatch() { impl_->contacts.Dispatch(); }
 
 }  // namespace engine

@@ -12,15 +12,21 @@ class Collider;
 class Engine;
 class Rigidbody;
 
-// The running engine's simulation. It exists while any physics component exists: each one holds
-// it, so it is made with the first and goes with the last (after every component, on engine
-// shutdown). It hooks into the engine's fixed step: before each step it picks up transforms moved
-// directly and pending moves, steps Bullet, writes dynamic poses back to their transforms and
-// collects the touching collider pairs; after the step it dispatches the changes.
+// One engine's simulation; every engine has its own, and bodies of different engines never
+// meet. It exists while any physics component of its engine exists: each one holds it, so it is
+// made with the first and goes with the last (after every component, on engine shutdown). It
+// hooks into the engine's fixed step: before each step it picks up transforms moved directly and
+// pending moves, steps Bullet, writes dynamic poses back to their transforms and collects the
+// touching collider pairs; after the step it dispatches the changes.
 class PhysicsWorld {
 public:
+    // The engine's world, made on first use.
+    static std::shared_ptr<PhysicsWorld> Acquire(Engine& engine);
+    // The same for the current engine (a physics component's constructor has no object yet).
     static std::shared_ptr<PhysicsWorld> Acquire();
-    // The running engine's world, if one exists.
+    // The engine's world, if one exists.
+    static PhysicsWorld* Of(Engine& engine);
+    // The current engine's world, if one exists.
     static PhysicsWorld* Current();
 
     explicit PhysicsWorld(Engine& engine);

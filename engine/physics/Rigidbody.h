@@ -11,6 +11,7 @@ namespace engine {
 
 class PhysicsWorld;
 namespace physics_detail {
+class ContactTracker;
 struct BodyState;
 }
 
@@ -62,6 +63,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend class physics_detail::ContactTracker;
     std::shared_ptr<PhysicsWorld> world_;
     std::unique_ptr<physics_detail::BodyState> state_;  // present while in the simulation
     float mass_ = 1.0f;

@@ -10,7 +10,7 @@ struct Settings {
     glm::vec4 ambientLight = RenderSettings::kDefaultAmbientLight;
 };
 
-// The settings live with the running engine, so a new engine starts from the defaults.
+// The settings live with the current engine, so a new engine starts from the defaults.
 Settings& Current() { return Engine::Instance().Service<Settings>(); }
 
 }  // namespace

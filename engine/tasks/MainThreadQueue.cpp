@@ -1,17 +1,30 @@
 #include "engine/tasks/MainThreadQueue.h"
 
+#include <stdexcept>
+
 #include "engine/core/Engine.h"
+#include "engine/core/detail/LiveEngines.h"
 #include "engine/log/Log.h"
 
 namespace engine {
 
-void MainThreadQueue::Enqueue(Action action) {
-    Engine::Instance().mainThreadQueue().Push(std::move(action), true);
+namespace {
+
+void PushToCurrent(MainThreadQueue::Action action, bool logFailures) {
+    if (Engine* engine = Engine::TryInstance()) {
+        engine->mainThreadQueue().Push(std::move(action), logFailures);
+        return;
+    }
+    const bool queued = detail::LiveEngines::WithOldest(
+        [&](Engine& oldest) { oldest.mainThreadQueue().Push(std::move(action), logFailures); });
+    if (!queued) throw std::logic_error("no Engine is running");
 }
 
-void MainThreadQueue::EnqueueDroppingFailures(Action action) {
-    Engine::Instance().mainThreadQueue().Push(std::move(action), false);
-}
+}  // namespace
+
+void MainThreadQueue::Enqueue(Action action) { PushToCurrent(std::move(action), true); }
+
+void MainThreadQueue::EnqueueDroppingFailures(Action action) { PushToCurrent(std::move(action), false); }
 
 void MainThreadQueue::Push(Action action, bool logFailures) {
     std::lock_guard lock(mutex_);

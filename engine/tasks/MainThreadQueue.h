@@ -12,7 +12,10 @@ class MainThreadQueue {
 public:
     using Action = std::function<void()>;
 
-    // Through the running engine's queue.
+    // Facades onto the queue of this thread's current engine (EngineScope). A thread with no
+    // current engine (a socket's receive thread that opened no scope) queues on the oldest engine
+    // alive in the process, which for the game is its only one; with no engine at all they throw.
+    // Code that knows its engine pushes to engine.mainThreadQueue() instead.
     static void Enqueue(Action action);
     static void EnqueueDroppingFailures(Action action);
 

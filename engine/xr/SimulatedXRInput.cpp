@@ -5,18 +5,35 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/xr/XRInputStack.h"
 
 namespace engine {
 
-SimulatedXRInput::SimulatedXRInput() { Install(this); }
-SimulatedXRInput::~SimulatedXRInput() { Uninstall(this); }
+SimulatedXRInput::SimulatedXRInput() : SimulatedXRInput(Engine::Instance()) {}
 
-long long SimulatedXRInput::ThisFrame() {
-    Engine* e = Engine::TryInstance();
-    return e ? e->clock().frameCount : 0;
+SimulatedXRInput::SimulatedXRInput(Engine& engine) : engine_(engine) {
+    std::shared_ptr<XRInputStack> stack = XRInputStack::Of(engine);
+    stack->Install(*this);
+    stack_ = stack;
 }
 
-long long SimulatedXRInput::NextFrame() { return ThisFrame() + 1; }
+SimulatedXRInput::~SimulatedXRInput() {
+    if (auto stack = stack_.lock()) stack->Uninstall(*this);
+}
+
+const Clock* SimulatedXRInput::EngineClock() const { return stack_.expired() ? nullptr : &engine_.clock(); }
+
+long long SimulatedXRInput::ThisFrame() const {
+    const Clock* clock = EngineClock();
+    return clock ? clock->frameCount : 0;
+}
+
+long long SimulatedXRInput::NextFrame() const { return ThisFrame() + 1; }
+
+float SimulatedXRInput::Now() const {
+    const Clock* clock = EngineClock();
+    return clock ? static_cast<float>(clock->time) : 0.0f;
+}
 
 XRController SimulatedXRInput::Resolve(XRController controller) const {
     return controller == XRController::Active ? active_ : controller;
@@ -130,11 +147,6 @@ PathSample Sample(const std::vector<SimulatedXRInput::Keyframe>& path, float t) 
     return s;
 }
 
-float Now() {
-    Engine* e = Engine::TryInstance();
-    return e ? static_cast<float>(e->clock().time) : 0.0f;
-}
-
 }  // namespace
 
 glm::vec3 SimulatedXRInput::LocalPosition(XRController controller) const {
@@ -162,7 +174,8 @@ glm::vec3 SimulatedXRInput::LocalAngularVelocity(XRController controller) const 
 }
 
 void SimulatedXRInput::SetVibration(float frequency, float amplitude, XRController controller) {
-    const double time = Engine::TryInstance() ? Engine::TryInstance()->clock().time : 0.0;
+    const Clock* clock = EngineClock();
+    const double time = clock ? clock->time : 0.0;
     vibrations_.push_back(VibrationCall{Resolve(controller), frequency, amplitude, time});
 }
 

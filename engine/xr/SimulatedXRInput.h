@@ -1,14 +1,19 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/xr/XRInput.h"
 
 namespace engine {
 
+struct Clock;
+class XRInputStack;
+
 // An XR input driven by tests and scripted players, frame by frame. It installs itself as the
-// current input while it lives.
+// input in use of one engine (the current one, or the one given) while it lives; it may outlive
+// that engine, after which it reads as frame 0, time 0.
 //
 // Presses and releases take effect in the next frame the engine runs (as a real runtime samples
 // its buttons at the start of a frame), so a bot may script them from inside a frame. Grip values
@@ -16,7 +21,8 @@ namespace engine {
 // the engine's present time, and its velocities from the path's segment there.
 class SimulatedXRInput final : public XRInput {
 public:
-    SimulatedXRInput();
+    SimulatedXRInput();  // in the current engine; throws without one
+    explicit SimulatedXRInput(Engine& engine);
     ~SimulatedXRInput() override;
     SimulatedXRInput(const SimulatedXRInput&) = delete;
     SimulatedXRInput& operator=(const SimulatedXRInput&) = delete;
@@ -78,9 +84,14 @@ private:
     XRController Resolve(XRController controller) const;
     const ControllerState* Find(XRController controller) const;
     const ButtonState* FindButton(XRButton button, XRController controller) const;
-    static long long ThisFrame();
-    static long long NextFrame();
+    // The clock of the engine it is installed in, while that engine lives.
+    const Clock* EngineClock() const;
+    long long ThisFrame() const;
+    long long NextFrame() const;
+    float Now() const;
 
+    Engine& engine_;
+    std::weak_ptr<XRInputStack> stack_;
     std::map<XRController, ControllerState> controllers_;
     glm::vec3 headPosition_{0.0f};
     glm::quat headRotation_{1, 0, 0, 0};

@@ -23,7 +23,7 @@ void Place(const Ref<Transform>& anchor, glm::vec3 position, glm::quat rotation)
 }  // namespace
 
 void XRCameraRig::UpdateAnchors() {
-    const XRInput& input = XRInput::Current();
+    const XRInput& input = XRInput::In(gameObject().engine());
     Place(centerEyeAnchor, input.HeadPosition(), input.HeadRotation());
     Place(leftHandAnchor, input.LocalPosition(XRController::LeftTouch), input.LocalRotation(XRController::LeftTouch));
     Place(rightHandAnchor, input.LocalPosition(XRController::RightTouch),

@@ -1,7 +1,9 @@
 #include "engine/xr/XRInput.h"
 
 #include <algorithm>
-#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/xr/XRInputStack.h"
 
 namespace engine {
 
@@ -24,23 +26,34 @@ public:
     void SetVibration(float, float, XRController) override {}
 };
 
-std::vector<XRInput*>& Installed() {
-    static std::vector<XRInput*> installed;
-    return installed;
+// Stateless, so one serves every engine.
+XRInput& Idle() {
+    static IdleInput idle;
+    return idle;
 }
 
 }  // namespace
 
+std::shared_ptr<XRInputStack> XRInputStack::Of(Engine& engine) { return engine.SharedService<XRInputStack>(); }
+
+void XRInputStack::Uninstall(XRInput& input) { std::erase(inputs_, &input); }
+
+XRInput& XRInput::In(Engine& engine) {
+    XRInput* top = engine.Service<XRInputStack>().top();
+    return top ? *top : Idle();
+}
+
 XRInput& XRInput::Current() {
-    static IdleInput idle;
-    auto& installed = Installed();
-    return installed.empty() ? static_cast<XRInput&>(idle) : *installed.back();
+    Engine* engine = Engine::TryInstance();
+    return engine ? In(*engine) : Idle();
 }
 
 void XRInput::Install(XRInput* input) {
-    if (input) Installed().push_back(input);
+    if (input) Engine::Instance().Service<XRInputStack>().Install(*input);
 }
 
-void XRInput::Uninstall(XRInput* input) { std::erase(Installed(), input); }
+void XRInput::Uninstall(XRInput* input) {
+    if (input) Engine::Instance().Service<XRInputStack>().Uninstall(*input);
+}
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 
 namespace engine {
 
+class Engine;
+
 // The tracked controllers. `Active` stands for whichever controller the runtime reports as in use.
 enum class XRController { None, LeftTouch, RightTouch, RightHand, Active };
 
@@ -45,11 +47,16 @@ public:
     // Frequency and amplitude in 0..1; (0, 0) stops the vibration.
     virtual void SetVibration(float frequency, float amplitude, XRController controller) = 0;
 
-    // The input in use: the latest installed one, else an idle input (nothing pressed, all at
-    // the origin) so the game runs without a headset.
+    // Facades onto the current engine's inputs (XRInputStack). The input in use: the latest one
+    // installed in that engine, else an idle input (nothing pressed, all at the origin) so the
+    // game runs without a headset; with no current engine, the idle input.
     static XRInput& Current();
+    // Install and Uninstall need a current engine.
     static void Install(XRInput* input);
     static void Uninstall(XRInput* input);
+
+    // The input in use in `engine`, for code that has its engine at hand.
+    static XRInput& In(Engine& engine);
 };
 
 }  // namespace engine

@@ -2,36 +2,40 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Time.h"
 
 namespace engine {
 
 namespace {
-Ref<XRScreenFade>& Latest() {
-    static Ref<XRScreenFade> latest;
-    return latest;
-}
+// The latest fade of one engine.
+struct LatestFade {
+    Ref<XRScreenFade> fade;
+};
 }  // namespace
 
-XRScreenFade* XRScreenFade::instance() { return Latest().get(); }
+XRScreenFade* XRScreenFade::instance() {
+    Engine* engine = Engine::TryInstance();
+    return engine ? engine->Service<LatestFade>().fade.get() : nullptr;
+}
 
 void XRScreenFade::FadeOut() { target_ = 1.0f; }
 void XRScreenFade::FadeIn() { target_ = 0.0f; }
 
 void XRScreenFade::Fields(FieldVisitor& visit) { visit("fadeTime", fadeTime)("fadeColor", fadeColor); }
 
-void XRScreenFade::Awake() { Latest() = Ref<XRScreenFade>(this); }
+void XRScreenFade::Awake() { gameObject().engine().Service<LatestFade>().fade = Ref<XRScreenFade>(this); }
 
 void XRScreenFade::Update() {
     if (alpha_ == target_) return;
     // A zero or negative duration fades at once.
-    const float step = fadeTime > 0.0f ? Time::deltaTime() / fadeTime : 1.0f;
+    const float step = fadeTime > 0.0f ? gameObject().engine().clock().stepDelta() / fadeTime : 1.0f;
     alpha_ = target_ > alpha_ ? std::min(target_, alpha_ + step) : std::max(target_, alpha_ - step);
 }
 
 void XRScreenFade::OnDestroy() {
-    if (Latest().get() == this) Latest().Reset();
+    Ref<XRScreenFade>& latest = gameObject().engine().Service<LatestFade>().fade;
+    if (latest.get() == this) latest.Reset();
 }
 
 }  // namespace engine

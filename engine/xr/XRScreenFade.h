@@ -7,12 +7,13 @@
 namespace engine {
 
 // Fades the view to `fadeColor` and back. `currentAlpha` runs from 0 (clear) to 1 (covered)
-// over `fadeTime` seconds of game time. The latest one created is `instance()`.
+// over `fadeTime` seconds of game time. The latest one created in an engine is its `instance()`.
 class XRScreenFade final : public Component {
 public:
     float fadeTime = 2.0f;
     glm::vec4 fadeColor{0, 0, 0, 1};
 
+    // Facade onto the current engine's latest fade.
     static XRScreenFade* instance();
 
     void FadeOut();

@@ -39,7 +39,7 @@ std::shared_ptr<Process> Process::Start(std::shared_ptr<Recipe> recipe, Ingredie
     std::shared_ptr<Process> process(new CookingProcess(std::move(recipe), std::move(list), cookingVolume));
     ingredient.cookingProcesses.push_back(process);
     ingredient.timeInCookingProcess = engine::Time::time();
-    CookingProcessRunner::In(cookingVolume.gameObject().scene()).StartSequence(HandleCookingProcess(process));
+    CookingProcessRunner::For(cookingVolume.gameObject()).StartSequence(HandleCookingProcess(process));
     return process;
 }
 
@@ -56,7 +56,7 @@ std::shared_ptr<Process> Process::Start(std::shared_ptr<Recipe> recipe, std::sha
         ingredient->cookingProcesses.push_back(process);
         ingredient->timeInCookingProcess = now;
     }
-    CookingProcessRunner::In(cookingVolume.gameObject().scene()).StartSequence(HandleCookingProcess(process));
+    CookingProcessRunner::For(cookingVolume.gameObject()).StartSequence(HandleCookingProcess(process));
     return process;
 }
 

@@ -3,7 +3,7 @@
 #include "engine/core/Component.h"
 
 namespace engine {
-class Scene;
+class GameObject;
 }
 
 // Runs the loops of cooking processes. Neither the volume nor an ingredient can own a loop: an
@@ -11,6 +11,6 @@ class Scene;
 // silently stop the processes that block its recipes. One hidden object per scene holds them.
 class CookingProcessRunner final : public engine::Component {
 public:
-    // The runner of `scene`, made on first use.
-    static CookingProcessRunner& In(engine::Scene& scene);
+    // The runner of the scene `object` is in, in `object`'s engine, made on first use.
+    static CookingProcessRunner& For(engine::GameObject& object);
 };

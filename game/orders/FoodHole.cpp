@@ -3,13 +3,27 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "game/cooking/Ingredient.h"
 #include "game/interaction/LinearGrabModule.h"
 
-std::shared_ptr<FoodHole::IngredientList> FoodHole::wantedIngredients;
+namespace {
+// What the hatches of one engine score against.
+struct Order {
+    std::shared_ptr<FoodHole::IngredientList> wanted;
+};
+}  // namespace
+
+std::shared_ptr<FoodHole::IngredientList>& FoodHole::WantedIngredientsIn(engine::Engine& engine) {
+    return engine.Service<Order>().wanted;
+}
+
+std::shared_ptr<FoodHole::IngredientList>& FoodHole::wantedIngredients() {
+    return WantedIngredientsIn(engine::Engine::Instance());
+}
 
 void FoodHole::Awake() {
     // Handlers are never removed, so the handler checks that the hatch is still there.
@@ -46,7 +60,7 @@ void FoodHole::CheckSuccess() {
     for (const engine::Ref<Ingredient>& entry : _ingredients) {
         if (const Ingredient* ingredient = entry.get()) delivered.push_back(ingredient);
     }
-    const std::shared_ptr<IngredientList> order = wantedIngredients;
+    const std::shared_ptr<IngredientList> order = WantedIngredientsIn(gameObject().engine());
     if (!order || order->empty() || delivered.empty()) return;
 
     const int wanted = static_cast<int>(order->size());

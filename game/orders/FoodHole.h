@@ -10,6 +10,9 @@
 
 class Ingredient;
 class LinearGrabModule;
+namespace engine {
+class Engine;
+}
 
 // The delivery hatch's trigger volume. It lists the ingredients lying in it and, each time the
 // door is slid back near its rest after having been opened, scores them against the order.
@@ -17,9 +20,12 @@ class FoodHole : public engine::Component {
 public:
     using IngredientList = std::vector<std::shared_ptr<IngredientSO>>;
 
-    // The order, one for the whole process and shared by every hatch. It is the very list a
+    // The order, one per engine and shared by every hatch in it. It is the very list a
     // SetGoalRecipe handed over, so later edits of that list are seen here; empty until then.
-    static std::shared_ptr<IngredientList> wantedIngredients;
+    // A facade onto the current engine's order (engine::EngineScope).
+    static std::shared_ptr<IngredientList>& wantedIngredients();
+    // The order of `engine`, for code that has its object at hand.
+    static std::shared_ptr<IngredientList>& WantedIngredientsIn(engine::Engine& engine);
 
     // Editor fields.
     engine::Ref<LinearGrabModule> linearGrabModule;  // the door's slider; must be set

@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 
 void SetGoalRecipe::UpdateFoodHole() {
-    FoodHole::wantedIngredients = wantedIngredients.shared();
+    FoodHole::WantedIngredientsIn(gameObject().engine()) = wantedIngredients.shared();
     engine::Object::Destroy(*this);
 }
 

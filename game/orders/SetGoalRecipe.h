@@ -7,7 +7,7 @@
 #include "engine/core/FieldTraits.h"
 #include "game/orders/FoodHole.h"
 
-// Sets the order every hatch scores against, from an editor event list, once.
+// Sets the order every hatch of its engine scores against, from an editor event list, once.
 class SetGoalRecipe : public engine::Component {
 public:
     // A list of kinds held by shared ownership, so that the order handed to the hatches is this

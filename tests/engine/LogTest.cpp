@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/log/LogCapture.h"
 
@@ -75,4 +78,29 @@ TEST(Log, CaptureRecordsFromEveryThread) {
         });
     for (auto& th : threads) th.join();
     for (int t = 0; t < 4; ++t) EXPECT_EQ(capture.Count("t" + std::to_string(t)), 50);
+}
+
+TEST(Log, EntriesCarryTheSourceOfTheLoggingThreadAndACaptureMayKeepToOne) {
+    constexpr engine::LogSource::Tag kKitchen = 7, kOther = 8;
+    engine::LogCapture all;
+    engine::LogCapture kitchen(kKitchen);
+    {
+        const engine::LogSource::Scope scope(kKitchen);
+        Log::Info("kitchen line");
+        {
+            const engine::LogSource::Scope inner(kOther);
+            Log::Info("other line");
+        }
+        std::thread worker([] { Log::Info("worker line"); });  // a thread of its own has no source
+        worker.join();
+        Log::Warning("kitchen again");
+    }
+    Log::Info("no source");
+    EXPECT_EQ(kitchen.texts(), (std::vector<std::string>{"kitchen line", "kitchen again"}));
+    std::vector<std::pair<std::string, engine::LogSource::Tag>> seen;
+    for (const auto& e : all.entries()) seen.emplace_back(e.text, e.source);
+    const std::vector<std::pair<std::string, engine::LogSource::Tag>> expected{
+        {"kitchen line", kKitchen}, {"other line", kOther}, {"worker line", engine::LogSource::kNone},
+        {"kitchen again", kKitchen}, {"no source", engine::LogSource::kNone}};
+    EXPECT_EQ(seen, expected);
 }

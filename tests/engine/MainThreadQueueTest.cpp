@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/log/LogCapture.h"
@@ -70,4 +72,43 @@ TEST(MainThreadQueue, ConcurrentProducersLoseNothing) {
     for (auto& t : producers) t.join();
     engine.Tick(0.001f);
     EXPECT_EQ(ran.load(), 1000);
+}
+
+TEST(MainThreadQueue, ActionsGoToTheQueueOfTheEngineInScope) {
+    engine::Engine a;
+    engine::Engine b;  // current
+    std::vector<std::string> ran;
+    {
+        const engine::Engine::Scope scope(a);
+        MainThreadQueue::Enqueue([&] { ran.push_back("for a"); });
+    }
+    MainThreadQueue::Enqueue([&] { ran.push_back("for b"); });
+    EXPECT_EQ(a.mainThreadQueue().pendingCount(), 1u);
+    EXPECT_EQ(b.mainThreadQueue().pendingCount(), 1u);
+    b.Tick(0.01f);
+    EXPECT_EQ(ran, (std::vector<std::string>{"for b"}));
+    a.Tick(0.01f);
+    EXPECT_EQ(ran, (std::vector<std::string>{"for b", "for a"}));
+}
+
+TEST(MainThreadQueue, AThreadWithoutAnEngineQueuesOnTheOldestOneAndAScopeChoosesAnother) {
+    engine::Engine oldest;
+    engine::Engine younger;
+    std::thread plain([] { MainThreadQueue::Enqueue([] {}); });
+    plain.join();
+    std::thread scoped([&] {
+        const engine::Engine::Scope scope(younger);
+        MainThreadQueue::Enqueue([] {});
+        MainThreadQueue::EnqueueDroppingFailures([] {});
+    });
+    scoped.join();
+    EXPECT_EQ(oldest.mainThreadQueue().pendingCount(), 1u);
+    EXPECT_EQ(younger.mainThreadQueue().pendingCount(), 2u);
+}
+
+TEST(MainThreadQueue, WithNoEngineAliveQueueingFails) {
+    EXPECT_THROW(MainThreadQueue::Enqueue([] {}), std::logic_error);
+    { engine::Engine gone; }
+    std::thread worker([] { EXPECT_THROW(MainThreadQueue::Enqueue([] {}), std::logic_error); });
+    worker.join();
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "tests/engine/Recorder.h"
@@ -59,4 +61,28 @@ TEST(SceneManager, BackgroundLoadSwitchesAtTheEndOfTheFrame) {
                                             "stove.Awake", "stove.OnEnable", "stove.Start"};
     EXPECT_EQ(journal, expected);
     EXPECT_THROW(engine.scenes().LoadSceneAsync("Nowhere"), std::invalid_argument);
+}
+
+TEST(SceneManager, AnObjectMovedToAnotherSceneFollowsThatScene) {
+    std::vector<std::string> journal;
+    Engine engine;
+    RegisterTwo(engine, journal);
+    engine.scenes().LoadScene("Menu");
+    GameObject& kept = engine.CreateGameObject("kept");
+    GameObject& child = engine.CreateGameObject("child");
+    child.transform().SetParent(&kept.transform());
+    engine.scenes().MoveGameObjectToScene(kept, engine.scenes().persistentScene());
+    EXPECT_EQ(&child.scene(), &engine.scenes().persistentScene());
+    EXPECT_THROW(engine.scenes().MoveGameObjectToScene(child, engine.scenes().activeScene()), std::invalid_argument);
+    engine.scenes().LoadScene("Kitchen");
+    engine.Tick(0.01f);
+    EXPECT_NE(engine.Find("kept"), nullptr);
+    EXPECT_NE(engine.Find("child"), nullptr);
+    EXPECT_EQ(engine.Find("menuItem"), nullptr);
+
+    engine.scenes().MoveGameObjectToScene(kept, engine.scenes().activeScene());
+    engine.scenes().LoadScene("Menu");
+    engine.Tick(0.01f);
+    EXPECT_EQ(engine.Find("kept"), nullptr);  // went with the kitchen
+    EXPECT_EQ(engine.Find("child"), nullptr);
 }

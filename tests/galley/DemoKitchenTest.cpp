@@ -42,3 +42,29 @@ TEST(DemoKitchen, WithoutTimeToCookNothingIsDone) {
     EXPECT_EQ(result.cookingDone, 0);
     EXPECT_EQ(result.potContents, (std::vector<std::string>{"Tomato"}));
 }
+
+// Two kitchens in one process, stepped frame by frame in turn: each has an engine, a world, an
+// input and a log of its own, so each plays exactly the session it plays alone.
+TEST(DemoKitchen, TwoKitchensSteppedSideBySideEachPlayTheSessionOfOneAlone) {
+    engine::Log::SetEcho(false);
+    const DemoKitchen::Result alone = DemoKitchen().Run(10.0f);
+    DemoKitchen first;
+    DemoKitchen second;  // made last, so current on this thread between their frames
+    first.Begin();
+    second.Begin();
+    while (first.seconds() < alone.seconds) {
+        first.Step();
+        second.Step();
+    }
+    const DemoKitchen::Result fromFirst = first.Finish();
+    const DemoKitchen::Result fromSecond = second.Finish();
+    engine::Log::SetEcho(true);
+    ASSERT_EQ(Count(alone.log, "Cooking Done"), 1);
+    for (const DemoKitchen::Result* side : {&fromFirst, &fromSecond}) {
+        EXPECT_EQ(side->seconds, alone.seconds);
+        EXPECT_EQ(side->log, alone.log);
+        EXPECT_EQ(side->potContents, alone.potContents);
+        EXPECT_EQ(side->cookingDone, alone.cookingDone);
+        EXPECT_EQ(side->potTemperature, alone.potTemperature);
+    }
+}

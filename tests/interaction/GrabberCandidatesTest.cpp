@@ -26,8 +26,8 @@ ModularInteract& MakeTwoColliderFood(Engine& e, Journal* journal, glm::vec3 posi
 
 TEST(GrabberCandidates, TwoCollidersNeedTwoExitsAndTheHighlightEndsAtTheFirst) {
     Journal journal;  // outlives the engine, whose teardown still reports
-    engine::SimulatedXRInput input;
     Engine engine;
+    engine::SimulatedXRInput input;
     Rig rig = MakeRig(engine);
     Hand hand = MakeHand(engine, *rig.right, "hand", engine::XRController::RightTouch);
     ModularInteract& food = MakeTwoColliderFood(engine, &journal, {3, 0, 0});
@@ -56,8 +56,8 @@ TEST(GrabberCandidates, TwoCollidersNeedTwoExitsAndTheHighlightEndsAtTheFirst) {
 
 TEST(GrabberCandidates, HighlightHandOverBeginsTheNewBeforeEndingTheOld) {
     Journal journal;  // outlives the engine, whose teardown still reports
-    engine::SimulatedXRInput input;
     Engine engine;
+    engine::SimulatedXRInput input;
     Rig rig = MakeRig(engine);
     Hand hand = MakeHand(engine, *rig.right, "hand", engine::XRController::RightTouch, 1.0f);
     ModularInteract& far = MakeFood(engine, "far", {0.8f, 0, 0}, &journal, nullptr, false);
@@ -72,8 +72,8 @@ TEST(GrabberCandidates, HighlightHandOverBeginsTheNewBeforeEndingTheOld) {
 
 TEST(GrabberCandidates, EqualDistancesKeepTheCandidateThatCameFirst) {
     for (const bool leftFirst : {true, false}) {
-        engine::SimulatedXRInput input;
         Engine engine;
+        engine::SimulatedXRInput input;
         Rig rig = MakeRig(engine);
     Hand hand = MakeHand(engine, *rig.right, "hand", engine::XRController::RightTouch);
         ModularInteract& left = MakeFood(engine, "left", {-0.2f, 3, 0}, nullptr, nullptr, false);
@@ -91,8 +91,8 @@ TEST(GrabberCandidates, EqualDistancesKeepTheCandidateThatCameFirst) {
 }
 
 TEST(GrabberCandidates, GripInsideABoundingBoxIsAtDistanceZero) {
-    engine::SimulatedXRInput input;
     Engine engine;
+    engine::SimulatedXRInput input;
     Rig rig = MakeRig(engine);
     Hand hand = MakeHand(engine, *rig.right, "hand", engine::XRController::RightTouch, 1.0f);
     // A big box around the grip beats a small one whose centre is nearer.
@@ -108,8 +108,8 @@ TEST(GrabberCandidates, GripInsideABoundingBoxIsAtDistanceZero) {
 }
 
 TEST(GrabberCandidates, ACollidersOwnObjectMustCarryTheGrabbable) {
-    engine::SimulatedXRInput input;
     Engine engine;
+    engine::SimulatedXRInput input;
     Rig rig = MakeRig(engine);
     Hand hand = MakeHand(engine, *rig.right, "hand", engine::XRController::RightTouch);
     engine::GameObject& parent = Object(engine, "parent", {3, 0, 0});
@@ -129,8 +129,8 @@ TEST(GrabberCandidates, ACollidersOwnObjectMustCarryTheGrabbable) {
 
 TEST(GrabberCandidates, ADestroyedCandidateIsDroppedAndTheOtherIsChosen) {
     Journal journal;  // outlives the engine, whose teardown still reports
-    engine::SimulatedXRInput input;
     Engine engine;
+    engine::SimulatedXRInput input;
     Rig rig = MakeRig(engine);
     Hand hand = MakeHand(engine, *rig.right, "hand", engine::XRController::RightTouch, 1.0f);
     ModularInteract& near = MakeFood(engine, "near", {0.1f, 0, 0}, &journal, nullptr, false);

@@ -26,8 +26,8 @@ class Kitchen : public testing::Test {
 protected:
     Journal journal;  // outlives the engine, whose teardown still reports
     int unsnaps = 0;  // likewise
-    engine::SimulatedXRInput input;
     engine::Engine engine;
+    engine::SimulatedXRInput input;
     engine::LogCapture log;
     Rig rig = MakeRig(engine);
 

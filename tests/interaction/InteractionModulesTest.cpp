@@ -24,8 +24,8 @@ constexpr XRController kRight = XRController::RightTouch;
 class Modules : public testing::Test {
 protected:
     Journal journal;
-    engine::SimulatedXRInput input;
     engine::Engine engine;
+    engine::SimulatedXRInput input;
     engine::LogCapture log;
     Rig rig = MakeRig(engine);
 

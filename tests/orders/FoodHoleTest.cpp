@@ -45,7 +45,7 @@ TEST_P(HatchDelivery, ScoresTheContentsAgainstTheOrderWhenTheDoorCloses) {
                                                                 d.score == wanted)}));
     EXPECT_EQ(results, (std::vector<float>{d.result}));
     EXPECT_EQ(hole->_ingredients.size(), d.contents.size());  // the check destroys nothing
-    EXPECT_EQ(FoodHole::wantedIngredients->size(), d.order.size());  // nor clears the order
+    EXPECT_EQ(FoodHole::wantedIngredients()->size(), d.order.size());  // nor clears the order
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HatchDelivery,
@@ -59,6 +59,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, HatchDelivery,
                                            DeliveryCase{"AB_CC", "AB", "CC", -2, -1.0f},
                                            DeliveryCase{"A_AA", "A", "AA", 0, 0.0f}),
                          [](const auto& param) { return std::string(param.param.what); });
+
+// Each engine has an order of its own: one set in another engine is not scored here, and the
+// static facade reads the order of whichever engine is current.
+TEST_F(Hatch, AnOrderSetInAnotherEngineIsNotScoredHere) {
+    Build();
+    engine::Engine other;  // current on this thread from here on
+    auto& otherGoal = other.CreateGameObject("goal").AddComponent<SetGoalRecipe>();
+    *otherGoal.wantedIngredients = {b};
+    otherGoal.UpdateFoodHole();
+    EXPECT_FALSE(FoodHole::WantedIngredientsIn(engine));
+    Food(a);
+    TakeDoor();
+    OpenAndClose();
+    EXPECT_TRUE(CheckLines().empty());  // nothing ordered in this engine
+
+    Order({a});
+    OpenAndClose();
+    EXPECT_EQ(CheckLines(), (std::vector<std::string>{CheckLine(1, 1, 1, true)}));
+    EXPECT_EQ(*FoodHole::WantedIngredientsIn(other), (std::vector<Kind>{b}));
+    EXPECT_EQ(FoodHole::wantedIngredients().get(), otherGoal.wantedIngredients.get());
+    const engine::Engine::Scope scope(engine);
+    EXPECT_EQ(*FoodHole::wantedIngredients(), (std::vector<Kind>{a}));
+}
 
 // The check line byte for byte: carriage return, line feed, eight spaces, nothing between pieces.
 TEST_F(Hatch, TheCheckLineIsWrittenExactly) {

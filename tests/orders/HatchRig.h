@@ -32,12 +32,9 @@ inline std::string CheckLine(int wanted, int current, int score, bool perfect) {
            (perfect ? "True" : "False") + "--------------------";
 }
 
-// The order is process-wide: every test starts and ends without one.
+// The order belongs to the fixture's engine, so every test starts without one.
 class Hatch : public ::testing::Test {
 protected:
-    void SetUp() override { FoodHole::wantedIngredients.reset(); }
-    void TearDown() override { FoodHole::wantedIngredients.reset(); }
-
     // A 1 m trigger at kHatch with its FoodHole, and the door's slider at kDoor.
     void Build() {
         grab_test::Build(engine, "door", kDoor, [&](engine::GameObject& go) {

@@ -20,7 +20,7 @@ TEST_F(Hatch, TheOrderIsTheGoalsOwnListSoLaterEditsAreSeen) {
     auto& goal = go.AddComponent<SetGoalRecipe>();
     *goal.wantedIngredients = {a};
     goal.UpdateFoodHole();
-    EXPECT_EQ(FoodHole::wantedIngredients.get(), goal.wantedIngredients.get());
+    EXPECT_EQ(FoodHole::wantedIngredients().get(), goal.wantedIngredients.get());
     goal.wantedIngredients->push_back(b);
     Food(a, {-0.2f, 0, 0});
     Food(b, {0.2f, 0, 0});
@@ -37,15 +37,15 @@ TEST_F(Hatch, SetGoalRecipeRemovesItselfSoASecondCallDoesNothing) {
     engine::EventList<> onStage;
     onStage.AddListener(goal, &SetGoalRecipe::UpdateFoodHole);
     onStage.Invoke();
-    const auto setByFirst = FoodHole::wantedIngredients;
+    const auto setByFirst = FoodHole::wantedIngredients();
     ASSERT_TRUE(setByFirst);
     hand.Step();
     EXPECT_EQ(first.GetComponent<SetGoalRecipe>(), nullptr);
 
     Order({b, c});
     onStage.Invoke();
-    ASSERT_TRUE(FoodHole::wantedIngredients);
-    EXPECT_EQ(*FoodHole::wantedIngredients, (std::vector<Kind>{b, c}));
+    ASSERT_TRUE(FoodHole::wantedIngredients());
+    EXPECT_EQ(*FoodHole::wantedIngredients(), (std::vector<Kind>{b, c}));
     EXPECT_EQ(*setByFirst, (std::vector<Kind>{a}));  // outlives the component that held it
 }
 
@@ -62,7 +62,7 @@ TEST_F(Hatch, ACopiedGoalHasItsOwnList) {
     EXPECT_NE(copied->wantedIngredients.get(), goal.wantedIngredients.get());
     goal.UpdateFoodHole();
     copied->wantedIngredients->push_back(b);
-    EXPECT_EQ(*FoodHole::wantedIngredients, (std::vector<Kind>{a}));
+    EXPECT_EQ(*FoodHole::wantedIngredients(), (std::vector<Kind>{a}));
     EXPECT_EQ(*goal.wantedIngredients, (std::vector<Kind>{a}));
     // A dump shows the list by the names of its kinds.
     EXPECT_NE(engine::DumpFields(*copied).find("wantedIngredients = [A, B]"), std::string::npos)

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -52,8 +55,8 @@ class SimulatedButtons : public ::testing::TestWithParam<ButtonCase> {};
 
 TEST_P(SimulatedButtons, DownAndUpShowOnlyInTheFrameOfTheChange) {
     const ButtonCase& c = GetParam();
-    SimulatedXRInput input;
     Engine engine;
+    SimulatedXRInput input;
     auto& watcher = engine.CreateGameObject("watcher").AddComponent<ButtonWatcher>();
     if (c.inside) watcher.script = [&](long long f) { c.inside(input, f); };
     for (long long f = 1; f <= 4; ++f) {
@@ -107,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(SimulatedInput, GripIsClampedAndTheLatestInstalledInputIsCurrent) {
-    EXPECT_EQ(XRInput::Current().GripAxis(kRight), 0.0f);  // the idle input
+    EXPECT_EQ(XRInput::Current().GripAxis(kRight), 0.0f);  // the idle input, with no engine
+    Engine engine;
     SimulatedXRInput outer;
     {
         SimulatedXRInput inner;
@@ -123,8 +127,8 @@ TEST(SimulatedInput, GripIsClampedAndTheLatestInstalledInputIsCurrent) {
 }
 
 TEST(SimulatedInput, AControllerMovedAlongAPathReportsPoseAndVelocityOfItsSegment) {
-    SimulatedXRInput input;
     Engine engine;
+    SimulatedXRInput input;
     const glm::quat quarter = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
     input.MoveAlong(kRight, {{0.0f, {0, 0, 0}}, {1.0f, {2, 0, 0}, quarter}, {2.0f, {2, 1, 0}, quarter}});
     engine.RunFor(0.5f, 0.05f);
@@ -141,8 +145,8 @@ TEST(SimulatedInput, AControllerMovedAlongAPathReportsPoseAndVelocityOfItsSegmen
 }
 
 TEST(SimulatedInput, RecordsVibrationCalls) {
-    SimulatedXRInput input;
     Engine engine;
+    SimulatedXRInput input;
     engine.Tick(0.25f);
     XRInput::Current().SetVibration(0.8f, 0.8f, XRController::LeftTouch);
     engine.Tick(0.25f);
@@ -154,6 +158,56 @@ TEST(SimulatedInput, RecordsVibrationCalls) {
     EXPECT_EQ(input.vibration(kRight).amplitude, 0.0f);
 }
 
+TEST(SimulatedInput, AnInputInstalledInOneEngineIsNotSeenByAnother) {
+    Engine a;
+    SimulatedXRInput inA;  // installed in a, the current engine
+    inA.SetGrip(kRight, 1.0f);
+    Engine b;
+    EXPECT_NE(&XRInput::Current(), &inA);
+    EXPECT_EQ(XRInput::Current().GripAxis(kRight), 0.0f);  // b's idle input
+    {
+        const Engine::Scope scope(a);
+        EXPECT_EQ(&XRInput::Current(), &inA);
+    }
+    SimulatedXRInput inB(b);
+    EXPECT_EQ(&XRInput::In(a), &inA);
+    EXPECT_EQ(&XRInput::In(b), &inB);
+
+    // Each reads the frames of its own engine, and each engine's rig follows its own input.
+    auto& watchA = a.CreateGameObject("watcher").AddComponent<ButtonWatcher>();
+    auto& watchB = b.CreateGameObject("watcher").AddComponent<ButtonWatcher>();
+    GameObject& anchorA = a.CreateGameObject("right");
+    a.CreateGameObject("rig").AddComponent<engine::XRCameraRig>().rightHandAnchor = anchorA.transform();
+    GameObject& anchorB = b.CreateGameObject("right");
+    b.CreateGameObject("rig").AddComponent<engine::XRCameraRig>().rightHandAnchor = anchorB.transform();
+    inA.SetPose(kRight, {1, 0, 0});
+    inB.SetPose(kRight, {2, 0, 0});
+    a.Tick(kFrame);
+    inA.Press(kOne, kRight);  // shows in a's next frame, whatever b does meanwhile
+    b.Tick(kFrame);
+    b.Tick(kFrame);
+    a.Tick(kFrame);
+    EXPECT_EQ(watchA.seen, (std::vector<std::string>{"1:", "2:down held "}));
+    EXPECT_EQ(watchB.seen, (std::vector<std::string>{"1:", "2:"}));
+    EXPECT_EQ(anchorA.transform().localPosition().x, 1.0f);
+    EXPECT_EQ(anchorB.transform().localPosition().x, 2.0f);
+}
+
+TEST(SimulatedInput, AnInputThatOutlivesItsEngineReadsFrameAndTimeZero) {
+    auto e = std::make_unique<Engine>();
+    SimulatedXRInput input;
+    e->Run(3, 0.25f);
+    input.SetVibration(0.5f, 0.5f, kRight);
+    e.reset();
+    input.Press(kOne, kRight);  // would show in frame 1 of an engine that no longer runs
+    input.SetVibration(0.0f, 0.0f, kRight);
+    EXPECT_FALSE(input.GetDown(kOne, kRight));
+    ASSERT_EQ(input.vibrationCalls().size(), 2u);
+    EXPECT_DOUBLE_EQ(input.vibrationCalls()[0].time, 0.75);
+    EXPECT_DOUBLE_EQ(input.vibrationCalls()[1].time, 0.0);
+    EXPECT_EQ(XRInput::Current().GripAxis(kRight), 0.0f);  // no engine, the idle input
+}
+
 // Records where the right anchor was when it ran.
 class AnchorReader : public engine::Component {
 public:
@@ -163,9 +217,9 @@ public:
 };
 
 TEST(CameraRig, MovesAnchorsAfterTheFrameUpdatesThenRaisesAnchorsUpdated) {
-    SimulatedXRInput input;
     engine::LogCapture log;
     Engine engine;
+    SimulatedXRInput input;
     GameObject& rigObject = engine.CreateGameObject("rig");
     GameObject& space = engine.CreateGameObject("tracking");
     space.transform().SetParent(&rigObject.transform());
@@ -228,6 +282,17 @@ TEST(ScreenFade, FadesOutOverItsDurationAndIsFoundAsTheInstance) {
     engine::Object::Destroy(fade.gameObject());
     engine.Tick(0.1f);
     EXPECT_EQ(engine::XRScreenFade::instance(), nullptr);
+}
+
+TEST(ScreenFade, EachEngineHasItsOwnInstance) {
+    Engine a;
+    auto& fadeA = a.CreateGameObject("fade").AddComponent<engine::XRScreenFade>();
+    Engine b;
+    EXPECT_EQ(engine::XRScreenFade::instance(), nullptr);
+    auto& fadeB = b.CreateGameObject("fade").AddComponent<engine::XRScreenFade>();
+    EXPECT_EQ(engine::XRScreenFade::instance(), &fadeB);
+    const Engine::Scope scope(a);
+    EXPECT_EQ(engine::XRScreenFade::instance(), &fadeA);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -29,6 +31,21 @@ inline glm::quat ToGlm(const btQuaternion& q) {
                      static_cast<float>(q.z()));
 }
 
+// A collider pair, by instance ids, lower first: how touching and ignored pairs are keyed.
+using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+
+inline PairKey KeyOf(const Collider& a, const Collider& b) {
+    const auto x = a.instanceId(), y = b.instanceId();
+    return x < y ? PairKey{x, y} : PairKey{y, x};
+}
+
+// The pairs switched off with IgnoreCollision.
+using IgnoredPairs = std::set<PairKey>;
+
+inline bool IsIgnored(const IgnoredPairs& ignored, const Collider& a, const Collider& b) {
+    return !ignored.empty() && ignored.count(KeyOf(a, b)) > 0;
+}
+
 // What a Bullet collision object stands for; stored as its user pointer.
 struct ObjectTag {
     enum class Kind {
@@ -40,6 +57,10 @@ struct ObjectTag {
     Collider* collider = nullptr;  // StaticCollider, Follower
     Rigidbody* body = nullptr;     // Follower (its body), Body
 };
+
+inline const ObjectTag* TagOf(const btCollisionObject* object) {
+    return static_cast<const ObjectTag*>(object->getUserPointer());
+}
 
 struct ColliderState {
     ObjectTag tag;
