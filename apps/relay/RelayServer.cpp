@@ -118,7 +118,6 @@ void RelayServer::OnAccepted(const boost::system::error_code& error, tcp::socket
     std::size_t& open = connectionsPerAddress_[address];
     if (open >= options_.maxConnectionsPerAddress) {
         log_.Write(LogLine("refused").Add("peer", EndpointText(remote)).Add("reason", "too_many_connections"));
-        if (open == 0) connectionsPerAddress_.erase(address);
         socket.close(gone);
         return;
     }

@@ -47,6 +47,7 @@ public:
     // Without a room table, an InMemoryRoomTable of options.roomSize.
     RelayServer(boost::asio::io_context& io, RelayOptions options, RelayLog& log,
                 std::unique_ptr<RoomTable> rooms = nullptr, RoomCodeGenerator codes = {});
+    // Only once the io_context no longer runs: connections still queued on it refer to the server.
     ~RelayServer() override;
 
     RelayServer(const RelayServer&) = delete;
