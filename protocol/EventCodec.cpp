@@ -1,6 +1,7 @@
 // The payload the headset writes, the decoder, and frames.
 #include "protocol/EventCodec.h"
 
+#include <algorithm>
 #include <bit>
 #include <limits>
 #include <stdexcept>
@@ -189,7 +190,8 @@ void Encode(std::vector<std::uint8_t>& out, const NetEvent& e) {
 // One pass over the records, no recursion: the open containers (the class, then at most one
 // array inside it) sit on a stack of two. Objects are kept by id and references resolved once
 // the message has ended, so ids may take any values and any order. Every length is checked
-// against the bytes left before anything is allocated for it.
+// before anything is allocated for it: a string's against the bytes left, an array's against the
+// element limit of the payload.
 
 std::string ReadString(ByteReader& r) {
     std::uint32_t length = 0;
@@ -254,7 +256,7 @@ NetValue ReadPrimitive(ByteReader& r, std::uint8_t type) {
 
 class Decoder {
 public:
-    explicit Decoder(std::span<const std::uint8_t> bytes) : r_(bytes) {}
+    explicit Decoder(std::span<const std::uint8_t> bytes) : r_(bytes), elementLimit_(ArrayElementLimit(bytes.size())) {}
 
     NetEvent Run() {
         if (r_.size() == 0) Fail("empty payload");
@@ -371,18 +373,17 @@ private:
         const std::int32_t id = r_.ReadInt32LE();
         const std::int32_t length = r_.ReadInt32LE();
         if (length < 0) Fail("negative array length");
-        // Each element takes at least one byte: a longer array cannot be in this payload.
-        if (static_cast<std::size_t>(length) > r_.remaining()) Fail("array length past the end of the payload");
-        // A null run fills a whole array from five bytes, so the per-array bound alone would let
-        // a payload of spare arrays allocate its size squared. All arrays together get no more
-        // elements than the payload has bytes.
-        if (static_cast<std::size_t>(length) > r_.size() - elementBudgetUsed_)
-            Fail("arrays hold more elements than the payload has bytes");
-        elementBudgetUsed_ += static_cast<std::size_t>(length);
+        // A null run fills thousands of elements from five bytes, so an array may be far longer
+        // than the bytes left. What bounds the memory is the elements of all arrays together.
+        if (static_cast<std::size_t>(length) > elementLimit_ - elementsDeclared_)
+            Fail("arrays hold more than " + std::to_string(elementLimit_) + " elements in all, the limit for a payload of " +
+                 std::to_string(r_.size()) + " bytes");
+        elementsDeclared_ += static_cast<std::size_t>(length);
         const std::size_t index = arrays_.size();
         Define(id, ObjectKind::Array, index);
         arrays_.push_back({static_cast<std::size_t>(length), {}});
-        arrays_.back().elements.reserve(static_cast<std::size_t>(length));
+        // Room for what the bytes left can hold one by one; null runs grow the array as they come.
+        arrays_.back().elements.reserve(std::min(static_cast<std::size_t>(length), r_.remaining()));
         if (length > 0) Push({false, index});
         return index;
     }
@@ -499,7 +500,8 @@ private:
     std::unordered_map<std::int32_t, ObjectRef> objects_;
     std::vector<NetValue> strings_;
     std::vector<ArrayObject> arrays_;
-    std::size_t elementBudgetUsed_ = 0;  // elements of every array so far
+    const std::size_t elementLimit_;
+    std::size_t elementsDeclared_ = 0;  // the lengths of every array so far
 
     bool haveClass_ = false;
     std::int32_t classId_ = 0;
@@ -520,6 +522,8 @@ std::vector<std::uint8_t> EncodeEvent(const NetEvent& event) {
     Encode(out, event);
     return out;
 }
+
+std::size_t ArrayElementLimit(std::size_t payloadSize) { return std::max(kArrayElementAllowance, payloadSize); }
 
 NetEvent DecodeEvent(std::span<const std::uint8_t> payload) { return Decoder(payload).Run(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -16,6 +17,13 @@ namespace protocol {
 std::vector<std::uint8_t> EncodeEvent(const NetworkingData::NetEvent& event);
 // Decodes one payload; throws Networking::DecodeError on anything but a well-formed NetEvent.
 NetworkingData::NetEvent DecodeEvent(std::span<const std::uint8_t> payload);
+
+// The most array elements, all arrays together, that DecodeEvent accepts from a payload of
+// payloadSize bytes: kArrayElementAllowance, or the byte count when that is larger. A null run
+// stands for any number of elements in five bytes, so without this bound a short payload could
+// make the decoder allocate without limit; beyond it the payload is refused.
+inline constexpr std::size_t kArrayElementAllowance = 65536;
+std::size_t ArrayElementLimit(std::size_t payloadSize);
 // The whole frame of an event: the payload's length, then the payload.
 std::vector<std::uint8_t> EncodeFrame(const NetworkingData::NetEvent& event);
 // The payloads of the frames that bytes hold, in order. Throws Networking::DecodeError when a

@@ -57,7 +57,9 @@ constexpr const char* kSrvUsage =
     "usage: galley-net srv DOMAIN [--dns ADDR[:PORT]]\n"
     "\n"
     "Runs the game's lookup of _quellamarin._tcp.DOMAIN and prints one line per record, in the\n"
-    "order of the answer: PRIORITY WEIGHT PORT TARGET.\n"
+    "order of the answer: PRIORITY WEIGHT PORT TARGET. An answer without SRV records, a truncated\n"
+    "answer, an error answer (NXDOMAIN, SERVFAIL, REFUSED...) and no answer within 2 s fail with\n"
+    "exit status 1 and a message that names the DNS server asked.\n"
     "  --dns ADDR[:PORT]   ask this DNS server (IPv4, port 53 by default) instead of the system's;\n"
     "                      GALLEY_DNS_SERVER does the same\n";
 
@@ -236,12 +238,20 @@ int Srv(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             return 2;
         }
     }
+    const std::string& domain = c.words[0];
     try {
-        const auto records = server ? Netwoking::DnsResolver::GetSrvRecords(c.words[0], *server)
-                                    : Netwoking::DnsResolver::GetSrvRecords(c.words[0]);
+        if (!server) server = Netwoking::DnsResolver::GetSystemDnsServer();
+        const auto records = Netwoking::DnsResolver::GetSrvRecords(domain, *server);
+        // Nothing to connect to is a failed lookup for whoever runs this, not an empty success.
+        if (records.empty()) {
+            err << "galley-net srv: the answer of DNS server " << server->ToString() << " holds no SRV record for "
+                << Netwoking::DnsResolver::kServicePrefix << domain << "\n";
+            return 1;
+        }
         for (const auto& r : records) out << r.Priority << ' ' << r.Weight << ' ' << r.Port << ' ' << r.Target << "\n";
         return 0;
     } catch (const std::exception& e) {
+        // The resolver's failures name the server already.
         err << "galley-net srv: " << e.what() << "\n";
         return 1;
     }

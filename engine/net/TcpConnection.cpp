@@ -1,16 +1,22 @@
 #include "engine/net/TcpConnection.h"
 
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+
+#include "engine/net/Deadline.h"
+#include "engine/net/HostResolver.h"
 
 namespace engine::net {
 
@@ -26,6 +32,7 @@ struct TcpConnection::State {
     std::condition_variable wake;
     ReadHandler pending;
     std::size_t pendingSize = 0;
+    std::atomic<std::int64_t> writeDeadlineMs{-1};  // none
 };
 
 namespace {
@@ -36,37 +43,62 @@ void SetNoDelay(int fd) {
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
 
+// Back to blocking reads for the receive thread; writes bound their own waits.
+bool SetBlocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+// What FinishConnect gives when the deadline passed before the connection was made.
+constexpr int kDeadlinePassed = -1;
+
+// Connects the non-blocking socket fd to a; 0 when connected, otherwise the errno value or
+// kDeadlinePassed.
+int FinishConnect(int fd, const addrinfo* a, const Deadline& deadline) {
+    if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) return 0;
+    // Interrupted, the connect goes on by itself: wait for it like for one in progress.
+    if (errno != EINPROGRESS && errno != EINTR) return errno;
+    for (;;) {
+        pollfd p{fd, POLLOUT, 0};
+        const int rc = ::poll(&p, 1, deadline.PollTimeout());
+        if (rc < 0 && errno == EINTR) continue;
+        if (rc < 0) return errno;
+        if (rc == 0) return kDeadlinePassed;
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;
+        return error;
+    }
+}
+
 }  // namespace
 
-std::shared_ptr<TcpConnection> TcpConnection::Connect(const std::string& host, std::uint16_t port) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* found = nullptr;
+std::shared_ptr<TcpConnection> TcpConnection::Connect(const std::string& host, std::uint16_t port,
+                                                      std::chrono::milliseconds deadlineBudget) {
+    const Deadline deadline(deadlineBudget);
     const std::string service = std::to_string(port);
-    if (const int rc = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found); rc != 0) {
-        throw std::system_error(std::make_error_code(std::errc::host_unreachable),
-                                "cannot resolve " + host + ": " + ::gai_strerror(rc));
-    }
-    std::unique_ptr<addrinfo, void (*)(addrinfo*)> list(found, ::freeaddrinfo);
+    const HostResolver::AddressList list = HostResolver::ResolveStream(host, service, deadline);
     int lastError = EHOSTUNREACH;
-    for (addrinfo* a = list.get(); a; a = a->ai_next) {
-        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    for (const addrinfo* a = list.get(); a; a = a->ai_next) {
+        // Non-blocking while connecting, so that the wait is ours to bound: a listener whose
+        // accept queue is full drops the handshake, and the system retries it for minutes.
+        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
         if (fd < 0) {
             lastError = errno;
             continue;
         }
-        int rc;
-        do {
-            rc = ::connect(fd, a->ai_addr, a->ai_addrlen);
-        } while (rc != 0 && errno == EINTR);
-        if (rc == 0) {
+        int error = FinishConnect(fd, a, deadline);
+        if (error == 0 && !SetBlocking(fd)) error = errno;
+        if (error == 0) {
             SetNoDelay(fd);
             return std::shared_ptr<TcpConnection>(new TcpConnection(fd));
         }
-        lastError = errno;
         ::close(fd);
+        if (error == kDeadlinePassed)
+            throw std::system_error(std::make_error_code(std::errc::timed_out),
+                                    "cannot connect to " + host + ":" + service + " within " +
+                                        std::to_string(deadline.budget().count()) + " ms");
+        lastError = error;
     }
     throw std::system_error(lastError, std::system_category(),
                             "cannot connect to " + host + ":" + service);
@@ -96,16 +128,42 @@ TcpConnection::~TcpConnection() {
 void TcpConnection::Write(std::span<const std::uint8_t> bytes) {
     if (state_->closed.load())
         throw std::system_error(std::make_error_code(std::errc::not_connected), "connection closed");
+    const auto budget = writeDeadline();
+    const Deadline deadline(budget.value_or(std::chrono::milliseconds::max()));
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         // MSG_NOSIGNAL: a peer that went away must give an error here, not kill the process.
-        const ssize_t n = ::send(state_->fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw std::system_error(errno, std::system_category(), "write failed");
+        // MSG_DONTWAIT: the wait is a poll below, bounded; the descriptor itself stays blocking
+        // for the receive thread.
+        const ssize_t n = ::send(state_->fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n >= 0) {
+            sent += static_cast<std::size_t>(n);
+            continue;
         }
-        sent += static_cast<std::size_t>(n);
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) throw std::system_error(errno, std::system_category(), "write failed");
+        // The peer's window and our send buffer are full: wait for room, or for the deadline.
+        const auto timedOut = [&] {
+            return std::system_error(std::make_error_code(std::errc::timed_out),
+                                     "write did not finish within " + std::to_string(budget->count()) + " ms (" +
+                                         std::to_string(sent) + " of " + std::to_string(bytes.size()) + " bytes sent)");
+        };
+        if (budget && deadline.Passed()) throw timedOut();
+        pollfd p{state_->fd, POLLOUT, 0};
+        const int rc = ::poll(&p, 1, budget ? deadline.PollTimeout() : -1);
+        if (rc < 0 && errno != EINTR) throw std::system_error(errno, std::system_category(), "write failed");
+        if (rc == 0) throw timedOut();
     }
+}
+
+void TcpConnection::SetWriteDeadline(std::chrono::milliseconds deadline) {
+    state_->writeDeadlineMs = std::max<std::int64_t>(deadline.count(), 0);
+}
+
+std::optional<std::chrono::milliseconds> TcpConnection::writeDeadline() const {
+    const std::int64_t ms = state_->writeDeadlineMs.load();
+    if (ms < 0) return std::nullopt;
+    return std::chrono::milliseconds(ms);
 }
 
 void TcpConnection::AsyncRead(std::size_t maxBytes, ReadHandler handler) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <system_error>
@@ -19,16 +21,19 @@ struct ReadResult {
     std::vector<std::uint8_t> bytes;
 };
 
-// One TCP connection. Writes block the calling thread; reads are started with AsyncRead and
-// complete on the connection's own receive thread, one at a time, so a completion may start the
-// next read without any lock. Write and the receive thread may use the connection at once.
+// One TCP connection. Writes block the calling thread, for no longer than the write deadline;
+// reads are started with AsyncRead and complete on the connection's own receive thread, one at a
+// time, so a completion may start the next read without any lock. Write and the receive thread
+// may use the connection at once.
 class TcpConnection {
 public:
     using ReadHandler = std::function<void(ReadResult&&)>;
 
     // Resolves `host` with the system resolver (a name or a textual address) and connects to the
-    // first address that accepts. Throws std::system_error when nothing can be reached.
-    static std::shared_ptr<TcpConnection> Connect(const std::string& host, std::uint16_t port);
+    // first address that accepts, all within `deadline`. Throws std::system_error when nothing can
+    // be reached, with std::errc::timed_out when the deadline passed first.
+    static std::shared_ptr<TcpConnection> Connect(const std::string& host, std::uint16_t port,
+                                                  std::chrono::milliseconds deadline);
     // Takes ownership of a connected socket (for listeners).
     static std::shared_ptr<TcpConnection> Adopt(int socketFd);
 
@@ -36,8 +41,13 @@ public:
     TcpConnection(const TcpConnection&) = delete;
     TcpConnection& operator=(const TcpConnection&) = delete;
 
-    // Writes every byte or throws std::system_error (also after Close).
+    // Writes every byte or throws std::system_error (also after Close). A peer that stops taking
+    // bytes makes it throw std::errc::timed_out once the write deadline has passed; the bytes
+    // already sent are gone, so the connection is of no further use for framed data.
     void Write(std::span<const std::uint8_t> bytes);
+    // How long one Write may block; none until set.
+    void SetWriteDeadline(std::chrono::milliseconds deadline);
+    std::optional<std::chrono::milliseconds> writeDeadline() const;
 
     // Reads up to maxBytes into a fresh zero-filled buffer; the handler runs on the receive
     // thread. One read may be pending at a time. After Close the request is dropped.

@@ -2,8 +2,10 @@
 
 #include <iostream>
 #include <stdexcept>
+#include <system_error>
 
 #include "engine/log/Log.h"
+#include "engine/net/DeadlineSetting.h"
 #include "engine/net/TcpConnection.h"
 
 namespace Networking {
@@ -32,7 +34,28 @@ Client::NetEventDelegate::NetEventDelegate(Function function) {
 // ---------------------------------------------------------------------------------------------
 // Client
 
-Client::Client() : bufferSize(kBufferSize) {}
+namespace {
+
+// A deadline from the environment, or the default; a malformed value is reported, not obeyed.
+std::chrono::milliseconds DeadlineFromEnvironment(const char* variable, std::chrono::milliseconds fallback) {
+    try {
+        return engine::net::DeadlineSetting::FromEnvironment(variable).value_or(fallback);
+    } catch (const std::invalid_argument& error) {
+        engine::Log::Warning(std::string(error.what()) + "; using " + std::to_string(fallback.count()) + " ms");
+        return fallback;
+    }
+}
+
+void RequirePositive(std::chrono::milliseconds deadline, const char* what) {
+    if (deadline.count() <= 0) throw std::invalid_argument(std::string(what) + " must be positive");
+}
+
+}  // namespace
+
+Client::Client()
+    : bufferSize(kBufferSize),
+      sendDeadlineMs_(DeadlineFromEnvironment(kSendDeadlineVariable, kDefaultSendDeadline).count()),
+      connectDeadlineMs_(DeadlineFromEnvironment(kConnectDeadlineVariable, kDefaultConnectDeadline).count()) {}
 
 Client::~Client() {
     // Closing and dropping the connection joins its receive thread, so no handler can run on a
@@ -83,7 +106,8 @@ void Client::Off(const std::string& eventName, const NetEventDelegate& callback)
 void Client::ConnectTo(const std::string& address, int port) {
     try {
         if (port < 1 || port > 65535) throw std::out_of_range("port out of range: " + std::to_string(port));
-        auto connection = engine::net::TcpConnection::Connect(address, static_cast<std::uint16_t>(port));
+        auto connection = engine::net::TcpConnection::Connect(address, static_cast<std::uint16_t>(port), connectDeadline());
+        connection->SetWriteDeadline(sendDeadline());
         {
             std::lock_guard lock(connectionMutex_);
             tcpClient = connection;
@@ -99,8 +123,15 @@ void Client::ConnectTo(const std::string& address, int port) {
             throw;
         }
         connected = true;
+    } catch (const std::system_error& error) {
+        // A connect that ran out of time held the main thread for the whole deadline: the log
+        // says why. Other failures go no further than the callback: the game logs them there.
+        if (error.code() == std::errc::timed_out)
+            engine::Log::Warning("Client could not connect to " + address + ":" + std::to_string(port) + ": " + error.what());
+        onConnectionFailed();
+        connected = false;
+        return;
     } catch (const std::exception&) {
-        // The failure goes no further than this callback: the game logs it there.
         onConnectionFailed();
         connected = false;
         return;
@@ -221,5 +252,16 @@ void Client::Emit(const std::string& eventName, NetEvent::Data data) {
 }
 
 void Client::SetMaxFrameSize(std::size_t bytes) { maxFrameSize_ = bytes; }
+
+void Client::SetSendDeadline(std::chrono::milliseconds deadline) {
+    RequirePositive(deadline, "send deadline");
+    sendDeadlineMs_ = deadline.count();
+    if (const auto stream = Stream()) stream->SetWriteDeadline(deadline);
+}
+
+void Client::SetConnectDeadline(std::chrono::milliseconds deadline) {
+    RequirePositive(deadline, "connect deadline");
+    connectDeadlineMs_ = deadline.count();
+}
 
 }  // namespace Networking

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -95,6 +96,12 @@ public:
 
     static constexpr int kBufferSize = 512;
     static constexpr std::size_t kDefaultMaxFrameSize = FrameSplitter::kDefaultMaxFrameSize;
+    // How long Emit and ConnectTo may block the main thread. The environment variables set the
+    // deadlines of every new client, in milliseconds.
+    static constexpr std::chrono::milliseconds kDefaultSendDeadline{5000};
+    static constexpr std::chrono::milliseconds kDefaultConnectDeadline{5000};
+    static constexpr const char* kSendDeadlineVariable = "GALLEY_SEND_DEADLINE_MS";
+    static constexpr const char* kConnectDeadlineVariable = "GALLEY_CONNECT_DEADLINE_MS";
 
     Client();
     ~Client();
@@ -113,7 +120,9 @@ public:
     void Off(const std::string& eventName, const NetEventDelegate& callback);
 
     // Connects and starts the receive loop. A failure calls onConnectionFailed and returns; a
-    // failure inside an onConnected subscriber reaches the caller.
+    // failure inside an onConnected subscriber reaches the caller. Resolving and connecting
+    // together take no longer than the connect deadline; when it passes, the reason is logged as
+    // a warning before onConnectionFailed.
     void ConnectTo(const std::string& address, int port);
     void StartCheckingMessagesFromServer();
     void Disconnect();
@@ -121,7 +130,8 @@ public:
     bool IsReceiving() const { return receiving_.load(); }
 
     // Sends one event as one frame. A failed send logs its reason as a warning and disconnects
-    // instead of reporting the failure.
+    // instead of reporting the failure. A frame the peer does not take within the send deadline
+    // is a failed send: a relay that stops reading cannot hold the main thread.
     void Emit(const std::string& eventName);
     void Emit(const std::string& eventName, NetworkingData::NetValue data);
     void Emit(const std::string& eventName, NetworkingData::NetEvent::Data data);
@@ -129,6 +139,13 @@ public:
     // Frames longer than this end the receive loop.
     void SetMaxFrameSize(std::size_t bytes);
     std::size_t maxFrameSize() const { return maxFrameSize_.load(); }
+
+    // The send deadline applies to the next Emit, also on an open connection; the connect
+    // deadline to the next ConnectTo. Each must be positive (std::invalid_argument otherwise).
+    void SetSendDeadline(std::chrono::milliseconds deadline);
+    std::chrono::milliseconds sendDeadline() const { return std::chrono::milliseconds(sendDeadlineMs_.load()); }
+    void SetConnectDeadline(std::chrono::milliseconds deadline);
+    std::chrono::milliseconds connectDeadline() const { return std::chrono::milliseconds(connectDeadlineMs_.load()); }
 
     // The codec under the client's names; protocol/EventCodec.h says what each one does.
     static std::vector<std::uint8_t> ToByteArray(const NetworkingData::NetEvent& value) { return protocol::EncodeEvent(value); }
@@ -161,6 +178,8 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const HandlerList>> onEvent;
 
     std::atomic<std::size_t> maxFrameSize_{kDefaultMaxFrameSize};
+    std::atomic<std::int64_t> sendDeadlineMs_{kDefaultSendDeadline.count()};
+    std::atomic<std::int64_t> connectDeadlineMs_{kDefaultConnectDeadline.count()};
     std::atomic<bool> receiving_{false};
     FrameSplitter frames_;  // receive thread only
 };

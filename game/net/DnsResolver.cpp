@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/log/Log.h"
+#include "engine/net/Deadline.h"
 #include "engine/net/DnsServerSetting.h"
 #include "engine/net/NetworkInterface.h"
 #include "engine/net/UdpSocket.h"
@@ -47,6 +48,84 @@ void SkipName(ByteReader& r) {
         if (b == 0) return;
         r.Skip(b);
     }
+}
+
+std::uint16_t QueryId(std::span<const std::uint8_t> message) {
+    return static_cast<std::uint16_t>((message[0] << 8) | message[1]);
+}
+
+std::string Hex16(std::uint16_t v) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out = "0x";
+    for (int shift = 12; shift >= 0; shift -= 4) out += kDigits[(v >> shift) & 15];
+    return out;
+}
+
+// The first datagram with the query's ID. The socket is connected to the server, so datagrams
+// from anywhere else never reach it; one with another ID (a late answer to an earlier query, a
+// guess at ours) is discarded with a log line and the wait goes on until the deadline: a stray
+// datagram must not end the lookup.
+std::vector<std::uint8_t> AwaitAnswer(engine::net::UdpSocket& socket, const engine::net::IpEndpoint& server,
+                                      std::uint16_t id, const engine::net::Deadline& deadline) {
+    const std::string asked = "DNS server " + server.ToString();
+    int discarded = 0;
+    std::string lastDiscarded;
+    const auto discard = [&](const std::string& why) {
+        ++discarded;
+        lastDiscarded = why;
+        engine::Log::Warning(asked + ": discarded a datagram: " + why);
+    };
+    for (;;) {
+        std::vector<std::uint8_t> datagram;
+        try {
+            datagram = socket.Receive(std::chrono::milliseconds(deadline.PollTimeout()));
+        } catch (const std::system_error& error) {
+            if (error.code() != std::errc::timed_out) throw;
+            std::string message = asked + " did not answer within " + std::to_string(deadline.budget().count()) + " ms";
+            if (discarded > 0)
+                message += " (" + std::to_string(discarded) + (discarded == 1 ? " datagram" : " datagrams") +
+                           " discarded, the last: " + lastDiscarded + ")";
+            throw std::runtime_error(message);
+        }
+        // Shorter than an ID: it cannot be told apart from the answer, so it is judged as one.
+        if (datagram.size() >= 2 && QueryId(datagram) != id) {
+            discard("ID does not match the query (" + Hex16(QueryId(datagram)) + ", not " + Hex16(id) + ")");
+            continue;
+        }
+        return datagram;
+    }
+}
+
+// RFC 1035 header flags: TC (truncated) and the response code in the low four bits.
+constexpr std::uint16_t kFlagTruncated = 0x0200;
+constexpr std::uint16_t kRcodeMask = 0x000F;
+
+std::string DescribeRcode(unsigned rcode, const std::string& name) {
+    switch (rcode) {
+        case 1: return "FORMERR: the server could not read the query";
+        case 2: return "SERVFAIL: the server could not look " + name + " up";
+        case 3: return "NXDOMAIN: " + name + " does not exist";
+        case 4: return "NOTIMP: the server does not answer this kind of query";
+        case 5: return "REFUSED: the server refuses to answer for " + name;
+        default: return "response code " + std::to_string(rcode);
+    }
+}
+
+// A truncated answer or one with an error code is a failure, not a list of no records: the
+// records it holds, if any, are not the whole answer.
+void CheckAnswerHeader(std::span<const std::uint8_t> answer, const std::string& asked, const std::string& name) {
+    if (answer.size() < 4) return;  // the walk reports what is missing
+    const std::uint16_t flags = static_cast<std::uint16_t>((answer[2] << 8) | answer[3]);
+    std::string problem;
+    if (const unsigned rcode = flags & kRcodeMask; rcode != 0)
+        problem = "the answer is an error, " + DescribeRcode(rcode, name);
+    else if (flags & kFlagTruncated)
+        problem = "the answer is truncated (TC set): its records do not fit one datagram";
+    else
+        return;
+    const std::string message = asked + ": " + problem;
+    engine::Log::Warning(message);
+    throw std::runtime_error(message);
 }
 
 }  // namespace
@@ -157,26 +236,31 @@ std::vector<SrvRecord> DnsResolver::GetSrvRecords(const std::string& domain) {
 }
 
 std::vector<SrvRecord> DnsResolver::GetSrvRecords(const std::string& domain, const engine::net::IpEndpoint& server) {
-    const std::vector<std::uint8_t> query = BuildDnsQuery(std::string(kServicePrefix) + domain, kTypeSrv);
-    engine::net::UdpSocket socket;  // closed on every way out of here
-    engine::Log::Info(server.ToString());
-    socket.Connect(server);
-    socket.Send(query);
+    return GetSrvRecords(domain, server, kAnswerTimeout);
+}
+
+std::vector<SrvRecord> DnsResolver::GetSrvRecords(const std::string& domain, const engine::net::IpEndpoint& server,
+                                                  std::chrono::milliseconds answerTimeout) {
+    const std::string name = std::string(kServicePrefix) + domain;
+    const std::vector<std::uint8_t> query = BuildDnsQuery(name, kTypeSrv);
+    const std::string asked = "DNS server " + server.ToString();
     std::vector<std::uint8_t> answer;
     try {
-        answer = socket.Receive(kAnswerTimeout);
+        engine::net::UdpSocket socket;  // closed on every way out of here
+        engine::Log::Info(server.ToString());
+        socket.Connect(server);
+        socket.Send(query);
+        answer = AwaitAnswer(socket, server, QueryId(query), engine::net::Deadline(answerTimeout));
     } catch (const std::system_error& error) {
-        if (error.code() == std::errc::timed_out)
-            throw std::runtime_error("DNS server " + server.ToString() + " did not answer within " +
-                                     std::to_string(kAnswerTimeout.count()) + " ms");
-        throw;
+        // The socket's own failures (an ICMP refusal among them) do not say whom they concern.
+        throw std::runtime_error(asked + ": " + error.what());
     }
-    if (answer.size() < 2) throw std::runtime_error("Malformed DNS answer: shorter than its ID");
-    if (answer[0] != query[0] || answer[1] != query[1]) throw std::runtime_error("DNS answer ID does not match the query");
+    if (answer.size() < 2) throw std::runtime_error(asked + ": Malformed DNS answer: shorter than its ID");
+    CheckAnswerHeader(answer, asked, name);
     try {
         return ParseSrvRecords(answer);
     } catch (const DecodeError& error) {
-        throw std::runtime_error(std::string("Malformed DNS answer: ") + error.what());
+        throw std::runtime_error(asked + ": Malformed DNS answer: " + error.what());
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include "engine/log/LogCapture.h"
 #include "protocol/DecodeError.h"
+#include "tests/net/support/FullListener.h"
 #include "tests/net/support/LoopbackPeer.h"
 
 namespace {
@@ -269,6 +271,104 @@ TEST(Client, FailedConnectCallsOnlyOnConnectionFailed) {
         // The failure goes no further than onConnectionFailed: not even to the log.
         EXPECT_EQ(log.texts(), std::vector<std::string>{});
     }
+}
+
+TEST(Client, ConnectToAFullAcceptQueueFailsAtTheConnectDeadline) {
+    // The listener drops the handshake; the system alone would retry it for minutes.
+    engine::LogCapture log;
+    galley_test::FullListener listener;
+    Client client;
+    int ok = 0, failed = 0;
+    client.onConnected += [&] { ++ok; };
+    client.onConnectionFailed += [&] { ++failed; };
+    client.SetConnectDeadline(200ms);
+    client.ConnectTo("127.0.0.1", listener.port());
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(ok, 0);
+    EXPECT_FALSE(client.connected);
+    EXPECT_FALSE(client.IsReceiving());
+    const std::string endpoint = "127.0.0.1:" + std::to_string(listener.port());
+    EXPECT_EQ(log.texts(engine::LogType::Warning),
+              std::vector<std::string>{"Client could not connect to " + endpoint + ": cannot connect to " + endpoint +
+                                       " within 200 ms: Connection timed out"});
+    EXPECT_EQ(log.texts().size(), 1u);
+}
+
+TEST(Client, EmitToAPeerThatStopsReadingFailsAtTheSendDeadline) {
+    engine::LogCapture log;
+    LoopbackPeer peer(/*receiveBuffer=*/4096);
+    Client client;
+    std::atomic<int> disconnected{0};
+    client.onDisconnected += [&] { ++disconnected; };
+    client.ConnectTo("127.0.0.1", peer.port());
+    peer.Accept();  // and never reads
+    // Set on the open connection: it applies from the next Emit.
+    client.SetSendDeadline(200ms);
+    // Each frame goes while the buffers have room; the one that finds them full cannot finish.
+    const NetValue chunk(std::string(64 * 1024, 'x'));
+    int emitted = 0;
+    while (disconnected == 0 && emitted < 4096) {
+        client.Emit("flood", chunk);
+        ++emitted;
+    }
+    EXPECT_EQ(disconnected, 1);
+    EXPECT_FALSE(client.connected);
+    const auto lines = LinesFrom(log, "Client could not send");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].first, engine::LogType::Warning);
+    EXPECT_EQ(lines[0].second.rfind("Client could not send \"flood\": write did not finish within 200 ms (", 0), 0u)
+        << lines[0].second;
+    EXPECT_EQ(lines[1].second, "disconnectiong");
+    // The connection is closed: the next send fails at once, through the same disconnect step.
+    client.Emit("flood", chunk);
+    EXPECT_EQ(disconnected, 2);
+    EXPECT_EQ(log.CountContaining("Client could not send \"flood\": connection closed"), 1);
+}
+
+TEST(Client, DeadlinesAreSettings) {
+    struct Case {
+        const char* label;
+        const char* sendValue;     // GALLEY_SEND_DEADLINE_MS, or unset
+        const char* connectValue;  // GALLEY_CONNECT_DEADLINE_MS, or unset
+        std::chrono::milliseconds send, connect;
+        int warnings;
+    };
+    const Case cases[] = {
+        {"defaults", nullptr, nullptr, 5000ms, 5000ms, 0},
+        {"both set", "250", "1500", 250ms, 1500ms, 0},
+        {"empty is unset", "", "", 5000ms, 5000ms, 0},
+        {"malformed values keep the defaults", "5s", "-1", 5000ms, 5000ms, 2},
+        {"zero is not a deadline", "0", "100", 5000ms, 100ms, 1},
+        {"longer than a day", "86400001", nullptr, 5000ms, 5000ms, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        engine::LogCapture log;
+        const auto set = [](const char* name, const char* value) {
+            if (value)
+                ::setenv(name, value, 1);
+            else
+                ::unsetenv(name);
+        };
+        set(Client::kSendDeadlineVariable, c.sendValue);
+        set(Client::kConnectDeadlineVariable, c.connectValue);
+        Client client;
+        ::unsetenv(Client::kSendDeadlineVariable);
+        ::unsetenv(Client::kConnectDeadlineVariable);
+        EXPECT_EQ(client.sendDeadline(), c.send);
+        EXPECT_EQ(client.connectDeadline(), c.connect);
+        const auto warnings = log.texts(engine::LogType::Warning);
+        EXPECT_EQ(static_cast<int>(warnings.size()), c.warnings);
+        for (const auto& w : warnings) EXPECT_NE(w.find("must be a number of milliseconds"), std::string::npos) << w;
+    }
+    Client client;
+    client.SetSendDeadline(300ms);
+    client.SetConnectDeadline(400ms);
+    EXPECT_EQ(client.sendDeadline(), 300ms);
+    EXPECT_EQ(client.connectDeadline(), 400ms);
+    EXPECT_THROW(client.SetSendDeadline(0ms), std::invalid_argument);
+    EXPECT_THROW(client.SetConnectDeadline(-5ms), std::invalid_argument);
+    EXPECT_EQ(client.sendDeadline(), 300ms);
 }
 
 TEST(Client, ThrowingOnConnectedReachesTheCaller) {

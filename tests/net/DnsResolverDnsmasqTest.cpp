@@ -25,6 +25,7 @@ protected:
                                 "--srv-host=_quellamarin._tcp.multi.galley.test,b.galley.test,1002,10,2",
                                 "--host-record=relay.galley.test,127.0.0.1",
                                 "--host-record=plain.galley.test,127.0.0.2",
+                                "--txt-record=_quellamarin._tcp.nosrv.galley.test,no relay here",
                             });
     }
     static void TearDownTestSuite() { server_.reset(); }
@@ -48,9 +49,32 @@ TEST_F(DnsResolverAgainstDnsmasq, ReturnsEveryRecord) {
 }
 
 TEST_F(DnsResolverAgainstDnsmasq, NameWithoutRecordsGivesAnEmptyList) {
-    for (const char* domain : {"nothing.galley.test", "plain.galley.test"}) {
-        SCOPED_TRACE(domain);
-        EXPECT_TRUE(DnsResolver::GetSrvRecords(domain, Endpoint()).empty());
+    // The service name exists (it has a TXT record) but has no SRV record: no error, no records.
+    EXPECT_TRUE(DnsResolver::GetSrvRecords("nosrv.galley.test", Endpoint()).empty());
+}
+
+TEST_F(DnsResolverAgainstDnsmasq, ErrorAnswersAreFailures) {
+    struct Case {
+        const char* domain;
+        const char* message;
+    };
+    const Case cases[] = {
+        // Authoritative for galley.test: a name it does not know does not exist.
+        {"nothing.galley.test", "NXDOMAIN: _quellamarin._tcp.nothing.galley.test does not exist"},
+        // The domain has an address, but the service name under it does not exist.
+        {"plain.galley.test", "NXDOMAIN: _quellamarin._tcp.plain.galley.test does not exist"},
+        // Anything else it would have to forward, and it has nowhere to forward to.
+        {"elsewhere.example", "the answer is an error, REFUSED"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.domain);
+        try {
+            DnsResolver::GetSrvRecords(c.domain, Endpoint());
+            ADD_FAILURE() << "no failure";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind("DNS server " + Endpoint().ToString(), 0), 0u) << e.what();
+        }
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <set>
 
 #include "engine/log/LogCapture.h"
@@ -226,12 +228,17 @@ TEST(DnsResolverParse, ReadDomainNameMovesPastThePointer) {
 // ---------------------------------------------------------------------------------------------
 // Against a scripted UDP server.
 
-Bytes ReplyTo(const Bytes& query, std::uint16_t idDelta = 0) {
+Bytes ReplyTo(const Bytes& query, std::uint16_t idDelta = 0, std::uint16_t flags = 0x8180,
+              std::uint16_t port = 7000) {
     const std::uint16_t id = static_cast<std::uint16_t>(((query[0] << 8) | query[1]) + idDelta);
-    return DnsAnswerBuilder().Header(id).Question(kQuestion)
-        .Pointer(12).Fixed(33, 6 + DnsAnswerBuilder::NameLength("relay.galley.test")).SrvData(5, 6, 7000, "relay.galley.test")
+    return DnsAnswerBuilder().Header(id, 1, 0, 0, flags).Question(kQuestion)
+        .Pointer(12).Fixed(33, 6 + DnsAnswerBuilder::NameLength("relay.galley.test")).SrvData(5, 6, port, "relay.galley.test")
         .bytes;
 }
+
+// Long enough for an answer on loopback to arrive however loaded the machine; only cases that
+// expect no usable answer wait it out.
+constexpr std::chrono::milliseconds kShortBound{300};
 
 TEST(DnsResolverExchange, UsesTheAnswerToItsQuery) {
     engine::LogCapture log;
@@ -276,12 +283,103 @@ TEST(DnsResolverExchange, FailsOnBadAnswers) {
         SCOPED_TRACE(c.label);
         UdpResponder server(c.script);
         try {
-            DnsResolver::GetSrvRecords("galley.test", Loopback(server.port()));
+            DnsResolver::GetSrvRecords("galley.test", Loopback(server.port()), kShortBound);
             ADD_FAILURE() << "no failure";
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind("DNS server 127.0.0.1:" + std::to_string(server.port()), 0), 0u) << e.what();
         }
     }
+}
+
+TEST(DnsResolverExchange, TruncatedAndErrorAnswersAreLoggedFailures) {
+    // Each answer still carries an SRV record: a failure must not become a list of records, nor
+    // an error answer an empty list.
+    struct Case {
+        const char* label;
+        std::uint16_t flags;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"truncated", 0x8380, "the answer is truncated (TC set)"},
+        {"FORMERR", 0x8181, "FORMERR"},
+        {"SERVFAIL", 0x8182, "the answer is an error, SERVFAIL"},
+        {"NXDOMAIN", 0x8183, "NXDOMAIN: _quellamarin._tcp.galley.test does not exist"},
+        {"NOTIMP", 0x8184, "NOTIMP"},
+        {"REFUSED", 0x8185, "the answer is an error, REFUSED"},
+        {"an unassigned code", 0x818B, "response code 11"},
+        {"an error code and truncated", 0x8382, "SERVFAIL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        engine::LogCapture log;
+        UdpResponder server([&c](const Bytes& q) { return ReplyTo(q, 0, c.flags); });
+        const std::string asked = "DNS server 127.0.0.1:" + std::to_string(server.port()) + ": ";
+        try {
+            const auto records = DnsResolver::GetSrvRecords("galley.test", Loopback(server.port()), kShortBound);
+            ADD_FAILURE() << "no failure, " << records.size() << " records";
+        } catch (const std::runtime_error& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind(asked, 0), 0u) << what;
+            EXPECT_NE(what.find(c.message), std::string::npos) << what;
+            const auto warnings = log.texts(engine::LogType::Warning);
+            EXPECT_EQ(std::count(warnings.begin(), warnings.end(), what), 1) << what;
+        }
+    }
+}
+
+TEST(DnsResolverExchange, StrayDatagramsAreDiscardedAndTheWaitGoesOn) {
+    using Reply = UdpResponder::Reply;
+    const auto wrongId = [](const Bytes& q) { return Reply{ReplyTo(q, 1, 0x8180, 1111)}; };
+    const auto right = [](const Bytes& q) { return Reply{ReplyTo(q)}; };
+    struct Case {
+        const char* label;
+        std::function<std::vector<Reply>(const Bytes&)> replies;
+        int discardedIds;
+    };
+    const Case cases[] = {
+        {"a late answer with another ID, then the answer",
+         [&](const Bytes& q) { return std::vector<Reply>{wrongId(q), right(q)}; }, 1},
+        {"a datagram from another port with the right ID, then the answer",
+         [&](const Bytes& q) { return std::vector<Reply>{{ReplyTo(q, 0, 0x8180, 2222), true}, right(q)}; }, 0},
+        {"an error answer from another port, then the answer",
+         [&](const Bytes& q) { return std::vector<Reply>{{ReplyTo(q, 0, 0x8183), true}, right(q)}; }, 0},
+        {"several strays of both kinds, then the answer",
+         [&](const Bytes& q) {
+             return std::vector<Reply>{wrongId(q), {ReplyTo(q, 0, 0x8180, 2222), true}, wrongId(q), Reply{Bytes{0xFF}, true},
+                                       right(q)};
+         },
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        engine::LogCapture log;
+        UdpResponder server{UdpResponder::Replies(c.replies)};
+        try {
+            EXPECT_EQ(DnsResolver::GetSrvRecords("galley.test", Loopback(server.port())),
+                      (std::vector<SrvRecord>{{5, 6, 7000, "relay.galley.test"}}));
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        EXPECT_EQ(log.CountContaining("discarded a datagram: ID does not match the query"), c.discardedIds);
+        EXPECT_EQ(server.queries().size(), 1u);
+    }
+}
+
+TEST(DnsResolverExchange, OnlyStrayDatagramsFailAtTheBound) {
+    UdpResponder server{UdpResponder::Replies([](const Bytes& q) {
+        return std::vector<UdpResponder::Reply>{{ReplyTo(q, 1)}, {ReplyTo(q), true}, {ReplyTo(q, 2)}};
+    })};
+    try {
+        DnsResolver::GetSrvRecords("galley.test", Loopback(server.port()), kShortBound);
+        ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error& e) {
+        const std::string what = e.what();
+        EXPECT_EQ(what.rfind("DNS server 127.0.0.1:" + std::to_string(server.port()) + " did not answer within 300 ms", 0), 0u)
+            << what;
+        EXPECT_NE(what.find("2 datagrams discarded"), std::string::npos) << what;
+    }
+    EXPECT_EQ(server.queries().size(), 1u);
 }
 
 TEST(DnsResolverExchange, SilentServerFailsAfterTheBound) {
@@ -296,8 +394,14 @@ TEST(DnsResolverExchange, NothingListeningFails) {
         UdpResponder gone([](const Bytes&) { return std::nullopt; });
         port = gone.port();
     }
-    // The refusal comes back as an ICMP error on the connected socket, or as silence.
-    EXPECT_THROW(DnsResolver::GetSrvRecords("galley.test", Loopback(static_cast<std::uint16_t>(port))), std::runtime_error);
+    // The refusal comes back as an ICMP error on the connected socket, or as silence; either
+    // way the failure says which server it was.
+    try {
+        DnsResolver::GetSrvRecords("galley.test", Loopback(static_cast<std::uint16_t>(port)), kShortBound);
+        ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("DNS server 127.0.0.1:" + std::to_string(port), 0), 0u) << e.what();
+    }
 }
 
 TEST(DnsResolverSystem, MalformedSettingIsAnError) {

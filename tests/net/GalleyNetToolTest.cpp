@@ -7,6 +7,7 @@
 
 #include "protocol/EventCodec.h"
 #include "tests/net/support/DnsAnswerBuilder.h"
+#include "tests/protocol/support/NrbfBuilder.h"
 #include "tests/net/support/UdpResponder.h"
 
 namespace {
@@ -84,6 +85,33 @@ TEST(GalleyNetTool, DecodePrintsOneJsonLine) {
     EXPECT_EQ(r.out, "{\"eventName\":\"room_request\",\"data\":[{\"type\":\"Int32\",\"value\":0}]}\n");
 }
 
+TEST(GalleyNetTool, DecodeTakesALongNullRun) {
+    // [1, 300 nulls, 2] as a conforming writer puts it: the nulls are one ObjectNullMultiple.
+    const Bytes payload = galley_test::NrbfBuilder().Preamble().Str(3, "sparse").Ref(4).Array(4, 302).Int(1).Nulls(300).Int(2)
+                              .End().bytes;
+    ASSERT_EQ(payload.size(), 182u);
+    std::string nulls;
+    for (int i = 0; i < 300; ++i) nulls += ",{\"type\":\"Null\",\"value\":null}";
+    const std::string expected =
+        "{\"eventName\":\"sparse\",\"data\":[{\"type\":\"Int32\",\"value\":1}" + nulls + ",{\"type\":\"Int32\",\"value\":2}]}\n";
+    for (const auto& args : std::vector<std::vector<std::string>>{{"decode"}, {"decode", "--frames"}}) {
+        SCOPED_TRACE(args.back());
+        const bool framed = args.size() > 1;
+        const Bytes prefix = {static_cast<std::uint8_t>(payload.size()), 0, 0, 0};
+        const Result r = RunTool(args, (framed ? AsText(prefix) : "") + AsText(payload));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, expected);
+    }
+}
+
+TEST(GalleyNetTool, DecodeNamesTheElementLimit) {
+    const Bytes payload = galley_test::NrbfBuilder().Preamble().Str(3, "e").Ref(4).Array(4, 65537).Nulls(65537).End().bytes;
+    const Result r = RunTool({"decode"}, AsText(payload));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(r.err.find("more than 65536 elements"), std::string::npos) << r.err;
+}
+
 TEST(GalleyNetTool, DecodeFramesPrintsEachEvent) {
     const Bytes a = protocol::EncodeFrame(NetEvent("a", std::vector<NetValue>{NetValue(1)}));
     const Bytes b = protocol::EncodeFrame(NetEvent("b", std::nullopt));
@@ -153,6 +181,54 @@ TEST(GalleyNetTool, SrvFailureExitsWithOne) {
     const Result r = RunTool({"srv", "galley.test", "--dns=127.0.0.1:" + std::to_string(server.port())});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Malformed DNS answer"), std::string::npos) << r.err;
+}
+
+// An answer to the tool's query with the given flags and SRV records (port, target).
+Bytes AnswerWith(const Bytes& q, std::uint16_t flags, std::vector<std::pair<std::uint16_t, std::string>> records) {
+    const std::uint16_t id = static_cast<std::uint16_t>((q[0] << 8) | q[1]);
+    galley_test::DnsAnswerBuilder b;
+    b.Header(id, static_cast<std::uint16_t>(records.size()), 0, 0, flags).Question("_quellamarin._tcp.galley.test");
+    for (const auto& [port, target] : records)
+        b.Pointer(12).Fixed(33, 6 + galley_test::DnsAnswerBuilder::NameLength(target)).SrvData(1, 1, port, target);
+    return b.bytes;
+}
+
+TEST(GalleyNetTool, SrvFailuresNameTheServer) {
+    struct Case {
+        const char* label;
+        galley_test::UdpResponder::Script script;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"an answer without SRV records", [](const Bytes& q) { return AnswerWith(q, 0x8180, {}); },
+         "holds no SRV record for _quellamarin._tcp.galley.test"},
+        {"a truncated answer", [](const Bytes& q) { return AnswerWith(q, 0x8380, {{1001, "a.b"}}); }, "truncated"},
+        {"NXDOMAIN", [](const Bytes& q) { return AnswerWith(q, 0x8183, {}); }, "NXDOMAIN"},
+        {"SERVFAIL", [](const Bytes& q) { return AnswerWith(q, 0x8182, {}); }, "SERVFAIL"},
+        {"REFUSED", [](const Bytes& q) { return AnswerWith(q, 0x8185, {}); }, "REFUSED"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        galley_test::UdpResponder server(c.script);
+        const std::string dns = "127.0.0.1:" + std::to_string(server.port());
+        const Result r = RunTool({"srv", "galley.test", "--dns", dns});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_NE(r.err.find("DNS server " + dns), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    }
+}
+
+TEST(GalleyNetTool, SrvRefusedQueryNamesTheServer) {
+    std::uint16_t port;
+    {
+        galley_test::UdpResponder gone([](const Bytes&) { return std::nullopt; });
+        port = gone.port();
+    }
+    const std::string dns = "127.0.0.1:" + std::to_string(port);
+    const Result r = RunTool({"srv", "galley.test", "--dns", dns});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("galley-net srv: DNS server " + dns), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 #include <string>
 
 #include "protocol/DecodeError.h"
@@ -307,21 +308,85 @@ TEST(EventCodec, RefusesEverythingElse) {
          pre().Str(3, "e").Ref(4).Array(4, 1).Byte(0x08).Byte(13).LE(3'155'378'976'000'000'000ULL, 8).End().bytes},
         {"unknown record type", pre().Str(3, "e").Ref(4).Array(4, 1).Byte(0x42).End().bytes},
         {"spare arrays filled by null runs",
-         // Each array is as long as the bytes left after its header and is filled by one
-         // five-byte run: each fits the payload, together they hold far more than its size.
+         // Each array is filled by one five-byte run and stays within the limit on its own;
+         // together they hold more elements than a payload of this size may.
          [&] {
              NrbfBuilder b = pre().Str(3, "e").Ref(4).Array(4, 0);
              constexpr int kArrays = 10;
-             for (int i = 0; i < kArrays; ++i) {
-                 const std::int32_t left = 14 * (kArrays - 1 - i) + 6;
-                 b.Array(5 + i, left).Nulls(left);
-             }
+             constexpr std::int32_t kEach = protocol::kArrayElementAllowance / 4;
+             for (int i = 0; i < kArrays; ++i) b.Array(5 + i, kEach).Nulls(kEach);
              return b.End().bytes;
          }()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_THROW(DecodeEvent(c.payload), DecodeError);
+    }
+}
+
+// The event a conforming writer makes of [1, 300 nulls, 2]: the nulls are one ObjectNullMultiple.
+Bytes ThreeHundredNulls() { return NrbfBuilder().Preamble().Str(3, "sparse").Ref(4).Array(4, 302).Int(1).Nulls(300).Int(2).End().bytes; }
+
+TEST(EventCodec, AcceptsALongNullRunInAShortPayload) {
+    const Bytes payload = ThreeHundredNulls();
+    ASSERT_EQ(payload.size(), 182u);
+    std::vector<NetValue> expected(302);
+    expected.front() = NetValue(1);
+    expected.back() = NetValue(2);
+    try {
+        EXPECT_EQ(DecodeEvent(payload), NetEvent("sparse", expected));
+    } catch (const DecodeError& e) {
+        ADD_FAILURE() << e.what();
+    }
+}
+
+TEST(EventCodec, ArrayElementsAreBoundedInAll) {
+    // The elements of every array together: up to the allowance, or the payload's byte count when
+    // that is larger. Null runs make the arrays as long as wanted from a few bytes.
+    const auto withArrays = [](std::string_view name, std::vector<std::int32_t> lengths) {
+        NrbfBuilder b = NrbfBuilder().Preamble().Str(3, name).Ref(4);
+        std::int32_t id = 4;
+        for (std::int32_t length : lengths) {
+            b.Array(id++, length);
+            if (length > 0) b.Nulls(length);
+        }
+        return b.End().bytes;
+    };
+    constexpr auto kAllowance = static_cast<std::int32_t>(protocol::kArrayElementAllowance);
+    // A payload larger than the allowance, and how many bytes it has whatever its array lengths.
+    const std::string longName(kAllowance + 1000, 'n');
+    const auto bigSize = static_cast<std::int32_t>(withArrays(longName, {1}).size());
+    ASSERT_GT(bigSize, kAllowance);
+
+    struct Case {
+        const char* label;
+        Bytes payload;
+        std::optional<std::size_t> limitNamed;  // refused, with this limit in the message
+    };
+    const Case cases[] = {
+        {"the allowance in one array", withArrays("e", {kAllowance}), std::nullopt},
+        {"the allowance over two arrays", withArrays("e", {kAllowance - 10, 10}), std::nullopt},
+        {"one past the allowance", withArrays("e", {kAllowance + 1}), protocol::kArrayElementAllowance},
+        {"one past the allowance over two arrays", withArrays("e", {kAllowance, 1}), protocol::kArrayElementAllowance},
+        {"the byte count of a larger payload", withArrays(longName, {bigSize}), std::nullopt},
+        {"one past the byte count of a larger payload", withArrays(longName, {bigSize + 1}),
+         static_cast<std::size_t>(bigSize)},
+        {"the largest length there is", withArrays("e", {0x7FFFFFFF}), protocol::kArrayElementAllowance},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(protocol::ArrayElementLimit(c.payload.size()),
+                  std::max<std::size_t>(protocol::kArrayElementAllowance, c.payload.size()));
+        try {
+            const NetEvent e = DecodeEvent(c.payload);
+            EXPECT_FALSE(c.limitNamed) << "decoded";
+            ASSERT_TRUE(e.data);
+            EXPECT_TRUE(std::all_of(e.data->begin(), e.data->end(), [](const NetValue& v) { return v.IsNull(); }));
+        } catch (const DecodeError& e) {
+            ASSERT_TRUE(c.limitNamed) << e.what();
+            EXPECT_NE(std::string(e.what()).find("more than " + std::to_string(*c.limitNamed) + " elements"), std::string::npos)
+                << e.what();
+        }
     }
 }
 

@@ -24,9 +24,13 @@ class LoopbackPeer {
 public:
     static constexpr std::chrono::milliseconds kWait{5000};
 
-    LoopbackPeer() {
+    // receiveBuffer, when given, is the SO_RCVBUF of the accepted connection: a small one lets a
+    // peer that never reads hold up its client's writes soon.
+    explicit LoopbackPeer(int receiveBuffer = 0) {
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (listener_ < 0) throw std::runtime_error("socket");
+        // Set on the listener, so the connection has it from the handshake on.
+        if (receiveBuffer > 0) ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
