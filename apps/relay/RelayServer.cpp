@@ -45,7 +45,7 @@ NetEvent OneValue(std::string_view name, NetValue value) {
     return NetEvent(std::string(name), std::vector<NetValue>{std::move(value)});
 }
 
-std::int32_t Count(std::size_t members) { return static_cast<std::int32_t>(members); }
+std::int32_t MemberCount(std::size_t members) { return static_cast<std::int32_t>(members); }
 
 }  // namespace
 
@@ -225,7 +225,7 @@ void RelayServer::JoinRoom(Member& member, const NetEvent& event) {
     log_.Write(LogLine("room_joined").Add("conn", connection.id()).Add("room", *room).Add("members", members));
     SendEvent(member, OneValue(kRoomJoinAnswer, NetValue(kJoined)));
     const std::vector<MemberId> others = routeScratch_;
-    SendToAll(others, OneValue(kRoomPlayerJoined, NetValue(Count(members))));
+    SendToAll(others, OneValue(kRoomPlayerJoined, NetValue(MemberCount(members))));
 }
 
 void RelayServer::RefuseJoin(Member& member, const char* answer, std::string_view reason) {
@@ -282,7 +282,7 @@ void RelayServer::OnClosed(RelayConnection& connection, std::string_view reason)
                    .Add("conn", id)
                    .Add("room", departure->room)
                    .Add("members", departure->remaining.size()));
-    SendToAll(departure->remaining, OneValue(kPlayerLeftEvent, NetValue(Count(departure->remaining.size()))));
+    SendToAll(departure->remaining, OneValue(kPlayerLeftEvent, NetValue(MemberCount(departure->remaining.size()))));
     if (!departure->roomEnded) return;
     log_.Write(LogLine("room_closed").Add("room", departure->room).Add("reason", kCreatorLeft));
     SendToAll(departure->remaining, OneValue(kRoomClosedEvent, NetValue(kCreatorLeft)));
