@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "protocol/DecodeError.h"
 #include "game/net/DnsResolver.h"
+#include "protocol/DecodeError.h"
 
 namespace Netwoking {
 struct DnsResolverAccess {

@@ -49,7 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto bytes = std::span(data + 2, size - 2);
     const Outcome whole = Split(bytes, maxFrame, 0);
     const Outcome cut = Split(bytes, maxFrame, data[1]);
-    if (whole.payloads != cut.payloads || whole.failed != cut.failed || whole.pending != cut.pending) std::abort();
+    if (whole.payloads != cut.payloads || whole.failed != cut.failed ||
+        whole.pending != cut.pending)
+        std::abort();
     for (const auto& p : whole.payloads)
         if (p.size() > maxFrame) std::abort();
     return 0;

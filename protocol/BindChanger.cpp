@@ -5,12 +5,15 @@
 namespace Networking {
 
 const std::string& BindChanger::GameLibraryFullName() {
-    static const std::string name = std::string(kGameLibraryName) + ", Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+    static const std::string name =
+        std::string(kGameLibraryName) + ", Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
     return name;
 }
 
 // NetEvent is the one class the game puts on the wire.
-bool BindChanger::IsGameType(std::string_view typeName) { return typeName == NetworkingData::NetEvent::kClassName; }
+bool BindChanger::IsGameType(std::string_view typeName) {
+    return typeName == NetworkingData::NetEvent::kClassName;
+}
 
 std::string BindChanger::BindToType(std::string_view assemblyName, std::string_view typeName) {
     std::string bound(typeName);

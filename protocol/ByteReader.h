@@ -15,7 +15,8 @@ namespace Networking {
 // the frame splitter and the DNS answer walk all read through it.
 class ByteReader {
 public:
-    explicit ByteReader(std::span<const std::uint8_t> bytes, std::size_t position = 0) : bytes_(bytes) {
+    explicit ByteReader(std::span<const std::uint8_t> bytes, std::size_t position = 0)
+        : bytes_(bytes) {
         Seek(position);
     }
 
@@ -58,7 +59,8 @@ public:
     // Big-endian (DNS).
     std::uint16_t ReadUInt16BE() {
         Need(2);
-        const std::uint16_t v = static_cast<std::uint16_t>((bytes_[position_] << 8) | bytes_[position_ + 1]);
+        const std::uint16_t v =
+            static_cast<std::uint16_t>((bytes_[position_] << 8) | bytes_[position_ + 1]);
         position_ += 2;
         return v;
     }
@@ -72,7 +74,8 @@ private:
     std::uint64_t ReadLE(std::size_t count) {
         Need(count);
         std::uint64_t v = 0;
-        for (std::size_t i = 0; i < count; ++i) v |= std::uint64_t{bytes_[position_ + i]} << (8 * i);
+        for (std::size_t i = 0; i < count; ++i)
+            v |= std::uint64_t{bytes_[position_ + i]} << (8 * i);
         position_ += count;
         return v;
     }

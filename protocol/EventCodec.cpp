@@ -55,7 +55,9 @@ constexpr std::int32_t kLibraryId = 2;
 constexpr std::int32_t kNameId = 3;
 constexpr std::int32_t kArrayId = 4;
 
-[[noreturn]] void Fail(const std::string& what) { throw DecodeError(what); }
+[[noreturn]] void Fail(const std::string& what) {
+    throw DecodeError(what);
+}
 
 std::string Hex(std::uint8_t b) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -96,24 +98,31 @@ std::size_t FixedSize(Kind kind) {
     switch (kind) {
         case Kind::Boolean:
         case Kind::Byte:
-        case Kind::SByte: return 1;
+        case Kind::SByte:
+            return 1;
         case Kind::Int16:
-        case Kind::UInt16: return 2;
+        case Kind::UInt16:
+            return 2;
         case Kind::Int32:
         case Kind::UInt32:
-        case Kind::Single: return 4;
+        case Kind::Single:
+            return 4;
         case Kind::Int64:
         case Kind::UInt64:
         case Kind::Double:
         case Kind::TimeSpan:
-        case Kind::DateTime: return 8;
-        default: return 0;
+        case Kind::DateTime:
+            return 8;
+        default:
+            return 0;
     }
 }
 
 void WriteElement(Writer& w, const NetValue& v, std::int32_t& nextId) {
     switch (v.kind()) {
-        case Kind::Null: w.Byte(kObjectNull); return;
+        case Kind::Null:
+            w.Byte(kObjectNull);
+            return;
         case Kind::String:
             w.Byte(kBinaryObjectString);
             w.Int32(nextId++);
@@ -149,7 +158,8 @@ void Encode(std::vector<std::uint8_t>& out, const NetEvent& e) {
     w.Byte(kBinaryLibrary);
     w.Int32(kLibraryId);
     w.String(BindChanger::GameLibraryFullName());
-    // ClassWithMembersAndTypes: ObjectId, Name, MemberCount, MemberNames, BinaryTypeEnums, LibraryId
+    // ClassWithMembersAndTypes: ObjectId, Name, MemberCount, MemberNames, BinaryTypeEnums,
+    // LibraryId
     w.Byte(kClassWithMembersAndTypes);
     w.Int32(kClassId);
     w.String(kClassName);
@@ -209,7 +219,10 @@ std::string ReadString(ByteReader& r) {
 
 NetValue ReadChar(ByteReader& r) {
     const std::uint8_t lead = r.PeekByte();
-    const std::size_t count = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 0;
+    const std::size_t count = lead < 0x80             ? 1
+                              : (lead & 0xE0) == 0xC0 ? 2
+                              : (lead & 0xF0) == 0xE0 ? 3
+                                                      : 0;
     if (count == 0) Fail("Char is not a UTF-8 sequence of a UTF-16 code unit");
     const auto bytes = r.ReadBytes(count);
     if (!IsValidUtf8(bytes)) Fail("Char is not valid UTF-8");
@@ -220,9 +233,12 @@ NetValue ReadChar(ByteReader& r) {
 
 NetValue ReadPrimitive(ByteReader& r, std::uint8_t type) {
     switch (static_cast<Kind>(type)) {
-        case Kind::Boolean: return NetValue::Boolean(r.ReadByte() != 0);
-        case Kind::Byte: return NetValue::Byte(r.ReadByte());
-        case Kind::Char: return ReadChar(r);
+        case Kind::Boolean:
+            return NetValue::Boolean(r.ReadByte() != 0);
+        case Kind::Byte:
+            return NetValue::Byte(r.ReadByte());
+        case Kind::Char:
+            return ReadChar(r);
         case Kind::Decimal: {
             std::string text = ReadString(r);
             try {
@@ -231,13 +247,20 @@ NetValue ReadPrimitive(ByteReader& r, std::uint8_t type) {
                 Fail("Decimal value is not a decimal number");
             }
         }
-        case Kind::Double: return NetValue::Double(std::bit_cast<double>(r.ReadUInt64LE()));
-        case Kind::Int16: return NetValue::Int16(static_cast<std::int16_t>(r.ReadUInt16LE()));
-        case Kind::Int32: return NetValue::Int32(r.ReadInt32LE());
-        case Kind::Int64: return NetValue::Int64(static_cast<std::int64_t>(r.ReadUInt64LE()));
-        case Kind::SByte: return NetValue::SByte(static_cast<std::int8_t>(r.ReadByte()));
-        case Kind::Single: return NetValue::Single(std::bit_cast<float>(r.ReadUInt32LE()));
-        case Kind::TimeSpan: return NetValue::TimeSpan(static_cast<std::int64_t>(r.ReadUInt64LE()));
+        case Kind::Double:
+            return NetValue::Double(std::bit_cast<double>(r.ReadUInt64LE()));
+        case Kind::Int16:
+            return NetValue::Int16(static_cast<std::int16_t>(r.ReadUInt16LE()));
+        case Kind::Int32:
+            return NetValue::Int32(r.ReadInt32LE());
+        case Kind::Int64:
+            return NetValue::Int64(static_cast<std::int64_t>(r.ReadUInt64LE()));
+        case Kind::SByte:
+            return NetValue::SByte(static_cast<std::int8_t>(r.ReadByte()));
+        case Kind::Single:
+            return NetValue::Single(std::bit_cast<float>(r.ReadUInt32LE()));
+        case Kind::TimeSpan:
+            return NetValue::TimeSpan(static_cast<std::int64_t>(r.ReadUInt64LE()));
         case Kind::DateTime: {
             const std::uint64_t wire = r.ReadUInt64LE();
             try {
@@ -246,17 +269,22 @@ NetValue ReadPrimitive(ByteReader& r, std::uint8_t type) {
                 Fail("DateTime value out of range");
             }
         }
-        case Kind::UInt16: return NetValue::UInt16(r.ReadUInt16LE());
-        case Kind::UInt32: return NetValue::UInt32(r.ReadUInt32LE());
-        case Kind::UInt64: return NetValue::UInt64(r.ReadUInt64LE());
-        default: break;  // Null and String are not primitive values of MemberPrimitiveTyped
+        case Kind::UInt16:
+            return NetValue::UInt16(r.ReadUInt16LE());
+        case Kind::UInt32:
+            return NetValue::UInt32(r.ReadUInt32LE());
+        case Kind::UInt64:
+            return NetValue::UInt64(r.ReadUInt64LE());
+        default:
+            break;  // Null and String are not primitive values of MemberPrimitiveTyped
     }
     Fail("unknown primitive type " + std::to_string(type));
 }
 
 class Decoder {
 public:
-    explicit Decoder(std::span<const std::uint8_t> bytes) : r_(bytes), elementLimit_(ArrayElementLimit(bytes.size())) {}
+    explicit Decoder(std::span<const std::uint8_t> bytes)
+        : r_(bytes), elementLimit_(ArrayElementLimit(bytes.size())) {}
 
     NetEvent Run() {
         if (r_.size() == 0) Fail("empty payload");
@@ -305,7 +333,8 @@ private:
 
     void ReadHeader() {
         // SerializationHeaderRecord: RootId, HeaderId, MajorVersion, MinorVersion
-        if (r_.ReadByte() != kSerializedStreamHeader) Fail("payload does not start with a serialization header");
+        if (r_.ReadByte() != kSerializedStreamHeader)
+            Fail("payload does not start with a serialization header");
         rootId_ = r_.ReadInt32LE();
         r_.ReadInt32LE();
         const std::int32_t major = r_.ReadInt32LE();
@@ -321,27 +350,37 @@ private:
     }
 
     void Define(std::int32_t id, ObjectKind kind, std::size_t index) {
-        if (!objects_.emplace(id, ObjectRef{kind, index}).second) Fail("object id " + std::to_string(id) + " defined twice");
+        if (!objects_.emplace(id, ObjectRef{kind, index}).second)
+            Fail("object id " + std::to_string(id) + " defined twice");
     }
 
     void Push(Open open) { stack_[depth_++] = open; }
 
     void TopLevel(std::uint8_t type) {
         switch (type) {
-            case kClassWithMembersAndTypes: ReadClass(); return;
-            case kArraySingleObject: ReadArray(); return;
-            case kBinaryObjectString: ReadStringObject(); return;
-            default: Fail("unexpected record " + Hex(type));
+            case kClassWithMembersAndTypes:
+                ReadClass();
+                return;
+            case kArraySingleObject:
+                ReadArray();
+                return;
+            case kBinaryObjectString:
+                ReadStringObject();
+                return;
+            default:
+                Fail("unexpected record " + Hex(type));
         }
     }
 
     void ReadClass() {
         if (haveClass_) Fail("more than one class record");
         haveClass_ = true;
-        // ClassWithMembersAndTypes: ObjectId, Name, MemberCount, MemberNames, BinaryTypeEnums, LibraryId
+        // ClassWithMembersAndTypes: ObjectId, Name, MemberCount, MemberNames, BinaryTypeEnums,
+        // LibraryId
         classId_ = r_.ReadInt32LE();
         const std::string name = ReadString(r_);
-        if (r_.ReadInt32LE() != 2) Fail("class " + name + " does not have the two members of NetEvent");
+        if (r_.ReadInt32LE() != 2)
+            Fail("class " + name + " does not have the two members of NetEvent");
         const std::string names[2] = {ReadString(r_), ReadString(r_)};
         const std::uint8_t types[2] = {r_.ReadByte(), r_.ReadByte()};
         const std::int32_t libraryId = r_.ReadInt32LE();
@@ -364,7 +403,8 @@ private:
     }
 
     static const std::string& BoundNetEvent() {
-        static const std::string bound = std::string(kClassName) + ", " + BindChanger::GameLibraryFullName();
+        static const std::string bound =
+            std::string(kClassName) + ", " + BindChanger::GameLibraryFullName();
         return bound;
     }
 
@@ -376,8 +416,9 @@ private:
         // A null run fills thousands of elements from five bytes, so an array may be far longer
         // than the bytes left. What bounds the memory is the elements of all arrays together.
         if (static_cast<std::size_t>(length) > elementLimit_ - elementsDeclared_)
-            Fail("arrays hold more than " + std::to_string(elementLimit_) + " elements in all, the limit for a payload of " +
-                 std::to_string(r_.size()) + " bytes");
+            Fail("arrays hold more than " + std::to_string(elementLimit_) +
+                 " elements in all, the limit for a payload of " + std::to_string(r_.size()) +
+                 " bytes");
         elementsDeclared_ += static_cast<std::size_t>(length);
         const std::size_t index = arrays_.size();
         Define(id, ObjectKind::Array, index);
@@ -398,8 +439,10 @@ private:
     }
 
     std::int32_t ReadNullCount(std::uint8_t type, std::size_t room) {
-        const std::int64_t count = type == kObjectNullMultiple256 ? r_.ReadByte() : r_.ReadInt32LE();
-        if (count < 1 || static_cast<std::uint64_t>(count) > room) Fail("null run longer than its container");
+        const std::int64_t count =
+            type == kObjectNullMultiple256 ? r_.ReadByte() : r_.ReadInt32LE();
+        if (count < 1 || static_cast<std::uint64_t>(count) > room)
+            Fail("null run longer than its container");
         return static_cast<std::int32_t>(count);
     }
 
@@ -407,9 +450,13 @@ private:
         Slot& slot = members_[filled_];
         const bool isData = filled_ == dataIndex_;
         switch (type) {
-            case kObjectNull: ++filled_; break;
+            case kObjectNull:
+                ++filled_;
+                break;
             case kObjectNullMultiple256:
-            case kObjectNullMultiple: filled_ += ReadNullCount(type, static_cast<std::size_t>(2 - filled_)); break;
+            case kObjectNullMultiple:
+                filled_ += ReadNullCount(type, static_cast<std::size_t>(2 - filled_));
+                break;
             case kBinaryObjectString:
                 if (isData) Fail("a string where the data array belongs");
                 slot.value = ReadStringObject();
@@ -430,7 +477,8 @@ private:
                 slot.array = ReadArray();
                 return;
             }
-            default: Fail("unexpected record " + Hex(type) + " in NetEvent");
+            default:
+                Fail("unexpected record " + Hex(type) + " in NetEvent");
         }
         if (filled_ == 2) --depth_;
     }
@@ -443,15 +491,23 @@ private:
                 array.elements.push_back({Slot::State::Value, ReadPrimitive(r_, primitive), 0, 0});
                 break;
             }
-            case kBinaryObjectString: array.elements.push_back({Slot::State::Value, ReadStringObject(), 0, 0}); break;
-            case kMemberReference: array.elements.push_back({Slot::State::Reference, {}, r_.ReadInt32LE(), 0}); break;
-            case kObjectNull: array.elements.emplace_back(); break;
+            case kBinaryObjectString:
+                array.elements.push_back({Slot::State::Value, ReadStringObject(), 0, 0});
+                break;
+            case kMemberReference:
+                array.elements.push_back({Slot::State::Reference, {}, r_.ReadInt32LE(), 0});
+                break;
+            case kObjectNull:
+                array.elements.emplace_back();
+                break;
             case kObjectNullMultiple256:
             case kObjectNullMultiple:
                 array.elements.resize(array.elements.size() +
-                                      static_cast<std::size_t>(ReadNullCount(type, array.length - array.elements.size())));
+                                      static_cast<std::size_t>(ReadNullCount(
+                                          type, array.length - array.elements.size())));
                 break;
-            default: Fail("unexpected record " + Hex(type) + " in the data array");
+            default:
+                Fail("unexpected record " + Hex(type) + " in the data array");
         }
         if (array.elements.size() == array.length) --depth_;
     }
@@ -459,7 +515,8 @@ private:
     const ObjectRef& Lookup(std::int32_t id, ObjectKind kind, const char* what) const {
         const auto it = objects_.find(id);
         if (it == objects_.end()) Fail("reference to undefined object id " + std::to_string(id));
-        if (it->second.kind != kind) Fail(std::string("reference to an object that is not ") + what);
+        if (it->second.kind != kind)
+            Fail(std::string("reference to an object that is not ") + what);
         return it->second;
     }
 
@@ -470,7 +527,8 @@ private:
         NetEvent e;
         const Slot& name = members_[eventNameIndex_];
         if (name.state == Slot::State::Reference)
-            e.eventName = strings_[Lookup(name.id, ObjectKind::String, "a string").index].AsString();
+            e.eventName =
+                strings_[Lookup(name.id, ObjectKind::String, "a string").index].AsString();
         else if (!name.value.IsNull())
             e.eventName = name.value.AsString();
 
@@ -486,7 +544,8 @@ private:
         values.reserve(arrays_[arrayIndex].elements.size());
         for (Slot& element : arrays_[arrayIndex].elements) {
             if (element.state == Slot::State::Reference)
-                values.push_back(strings_[Lookup(element.id, ObjectKind::String, "a string").index]);
+                values.push_back(
+                    strings_[Lookup(element.id, ObjectKind::String, "a string").index]);
             else
                 values.push_back(std::move(element.value));
         }
@@ -523,9 +582,13 @@ std::vector<std::uint8_t> EncodeEvent(const NetEvent& event) {
     return out;
 }
 
-std::size_t ArrayElementLimit(std::size_t payloadSize) { return std::max(kArrayElementAllowance, payloadSize); }
+std::size_t ArrayElementLimit(std::size_t payloadSize) {
+    return std::max(kArrayElementAllowance, payloadSize);
+}
 
-NetEvent DecodeEvent(std::span<const std::uint8_t> payload) { return Decoder(payload).Run(); }
+NetEvent DecodeEvent(std::span<const std::uint8_t> payload) {
+    return Decoder(payload).Run();
+}
 
 std::vector<std::uint8_t> EncodeFrame(const NetEvent& event) {
     std::vector<std::uint8_t> frame(4);
@@ -534,7 +597,8 @@ std::vector<std::uint8_t> EncodeFrame(const NetEvent& event) {
     const std::size_t length = frame.size() - 4;
     if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         throw std::length_error("event payload longer than a frame can say");
-    for (int i = 0; i < 4; ++i) frame[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        frame[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
     return frame;
 }
 

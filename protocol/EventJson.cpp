@@ -17,13 +17,27 @@ void JsonString(std::string& out, std::string_view s) {
     for (const char ch : s) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
             default:
                 if (c < 0x20 || c == 0x7F) {
                     out += "\\u00";
@@ -39,8 +53,12 @@ void JsonString(std::string& out, std::string_view s) {
 
 void JsonValue(std::string& out, const NetValue& v) {
     switch (v.kind()) {
-        case Kind::Null: out += "null"; return;
-        case Kind::Boolean: out += v.AsBoolean() ? "true" : "false"; return;
+        case Kind::Null:
+            out += "null";
+            return;
+        case Kind::Boolean:
+            out += v.AsBoolean() ? "true" : "false";
+            return;
         case Kind::Byte:
         case Kind::SByte:
         case Kind::Int16:
@@ -48,10 +66,13 @@ void JsonValue(std::string& out, const NetValue& v) {
         case Kind::Int64:
         case Kind::UInt16:
         case Kind::UInt32:
-        case Kind::UInt64: out += v.ToString(); return;
+        case Kind::UInt64:
+            out += v.ToString();
+            return;
         case Kind::Single:
         case Kind::Double: {
-            const double d = v.kind() == Kind::Single ? static_cast<double>(v.AsSingle()) : v.AsDouble();
+            const double d =
+                v.kind() == Kind::Single ? static_cast<double>(v.AsSingle()) : v.AsDouble();
             // JSON has no NaN or infinities: those go as their text.
             if (std::isfinite(d))
                 out += v.ToString();
@@ -59,7 +80,9 @@ void JsonValue(std::string& out, const NetValue& v) {
                 JsonString(out, v.ToString());
             return;
         }
-        default: JsonString(out, v.ToString()); return;
+        default:
+            JsonString(out, v.ToString());
+            return;
     }
 }
 

@@ -16,7 +16,8 @@ class FrameSplitter {
 public:
     static constexpr std::size_t kDefaultMaxFrameSize = std::size_t{1} << 20;
 
-    explicit FrameSplitter(std::size_t maxFrameSize = kDefaultMaxFrameSize) : maxFrameSize_(maxFrameSize) {}
+    explicit FrameSplitter(std::size_t maxFrameSize = kDefaultMaxFrameSize)
+        : maxFrameSize_(maxFrameSize) {}
 
     void Append(std::span<const std::uint8_t> bytes);
     // The next whole payload, or nothing until more bytes arrive.

@@ -20,7 +20,8 @@ struct NetEvent {
     Data data;
 
     NetEvent() = default;
-    NetEvent(std::optional<std::string> name, Data values) : eventName(std::move(name)), data(std::move(values)) {}
+    NetEvent(std::optional<std::string> name, Data values)
+        : eventName(std::move(name)), data(std::move(values)) {}
 
     bool operator==(const NetEvent&) const = default;
 };

@@ -26,7 +26,8 @@ std::string Shortest(T value) {
 
 void Pad(std::string& out, std::uint64_t value, int width) {
     std::string digits = std::to_string(value);
-    if (static_cast<int>(digits.size()) < width) out.append(static_cast<std::size_t>(width) - digits.size(), '0');
+    if (static_cast<int>(digits.size()) < width)
+        out.append(static_cast<std::size_t>(width) - digits.size(), '0');
     out += digits;
 }
 
@@ -116,52 +117,77 @@ NetValue::NetValue(std::string value)
     : kind_(Kind::String), text_(std::make_shared<const std::string>(std::move(value))) {}
 
 NetValue NetValue::Char(char16_t value) {
-    if (value >= 0xD800 && value <= 0xDFFF) throw std::invalid_argument("Char: a lone surrogate has no UTF-8 form");
+    if (value >= 0xD800 && value <= 0xDFFF)
+        throw std::invalid_argument("Char: a lone surrogate has no UTF-8 form");
     return Fixed(Kind::Char, value);
 }
 
 NetValue NetValue::Decimal(std::string text) {
-    if (!IsDecimalText(text)) throw std::invalid_argument("Decimal: not a decimal number: " + text.substr(0, 64));
+    if (!IsDecimalText(text))
+        throw std::invalid_argument("Decimal: not a decimal number: " + text.substr(0, 64));
     NetValue v;
     v.kind_ = Kind::Decimal;
     v.text_ = std::make_shared<const std::string>(std::move(text));
     return v;
 }
 
-NetValue NetValue::Double(double value) { return Fixed(Kind::Double, std::bit_cast<std::uint64_t>(value)); }
+NetValue NetValue::Double(double value) {
+    return Fixed(Kind::Double, std::bit_cast<std::uint64_t>(value));
+}
 
 NetValue NetValue::DateTime(std::uint64_t wire) {
-    if ((wire & kTicksMask) > kMaxDateTimeTicks) throw std::invalid_argument("DateTime: ticks out of range");
+    if ((wire & kTicksMask) > kMaxDateTimeTicks)
+        throw std::invalid_argument("DateTime: ticks out of range");
     return Fixed(Kind::DateTime, wire);
 }
 
 std::string_view NetValue::KindName(Kind kind) {
     switch (kind) {
-        case Kind::Boolean: return "Boolean";
-        case Kind::Byte: return "Byte";
-        case Kind::Char: return "Char";
-        case Kind::Decimal: return "Decimal";
-        case Kind::Double: return "Double";
-        case Kind::Int16: return "Int16";
-        case Kind::Int32: return "Int32";
-        case Kind::Int64: return "Int64";
-        case Kind::SByte: return "SByte";
-        case Kind::Single: return "Single";
-        case Kind::TimeSpan: return "TimeSpan";
-        case Kind::DateTime: return "DateTime";
-        case Kind::UInt16: return "UInt16";
-        case Kind::UInt32: return "UInt32";
-        case Kind::UInt64: return "UInt64";
-        case Kind::Null: return "Null";
-        case Kind::String: return "String";
+        case Kind::Boolean:
+            return "Boolean";
+        case Kind::Byte:
+            return "Byte";
+        case Kind::Char:
+            return "Char";
+        case Kind::Decimal:
+            return "Decimal";
+        case Kind::Double:
+            return "Double";
+        case Kind::Int16:
+            return "Int16";
+        case Kind::Int32:
+            return "Int32";
+        case Kind::Int64:
+            return "Int64";
+        case Kind::SByte:
+            return "SByte";
+        case Kind::Single:
+            return "Single";
+        case Kind::TimeSpan:
+            return "TimeSpan";
+        case Kind::DateTime:
+            return "DateTime";
+        case Kind::UInt16:
+            return "UInt16";
+        case Kind::UInt32:
+            return "UInt32";
+        case Kind::UInt64:
+            return "UInt64";
+        case Kind::Null:
+            return "Null";
+        case Kind::String:
+            return "String";
     }
     return "Unknown";
 }
 
-std::string_view NetValue::KindName() const { return KindName(kind_); }
+std::string_view NetValue::KindName() const {
+    return KindName(kind_);
+}
 
 void NetValue::WrongKind(Kind wanted) const {
-    throw std::invalid_argument("event argument is " + std::string(KindName()) + ", not " + std::string(KindName(wanted)));
+    throw std::invalid_argument("event argument is " + std::string(KindName()) + ", not " +
+                                std::string(KindName(wanted)));
 }
 
 bool NetValue::AsBoolean() const {
@@ -202,27 +228,39 @@ const std::string& NetValue::Text() const {
 
 std::string NetValue::ToString() const {
     switch (kind_) {
-        case Kind::Null: return "";
+        case Kind::Null:
+            return "";
         case Kind::String:
-        case Kind::Decimal: return *text_;
-        case Kind::Boolean: return bits_ ? "True" : "False";
+        case Kind::Decimal:
+            return *text_;
+        case Kind::Boolean:
+            return bits_ ? "True" : "False";
         case Kind::Byte:
         case Kind::UInt16:
         case Kind::UInt32:
-        case Kind::UInt64: return std::to_string(bits_);
-        case Kind::SByte: return std::to_string(static_cast<std::int8_t>(bits_));
-        case Kind::Int16: return std::to_string(static_cast<std::int16_t>(bits_));
-        case Kind::Int32: return std::to_string(static_cast<std::int32_t>(bits_));
-        case Kind::Int64: return std::to_string(static_cast<std::int64_t>(bits_));
-        case Kind::Single: return Shortest(std::bit_cast<float>(static_cast<std::uint32_t>(bits_)));
-        case Kind::Double: return Shortest(std::bit_cast<double>(bits_));
+        case Kind::UInt64:
+            return std::to_string(bits_);
+        case Kind::SByte:
+            return std::to_string(static_cast<std::int8_t>(bits_));
+        case Kind::Int16:
+            return std::to_string(static_cast<std::int16_t>(bits_));
+        case Kind::Int32:
+            return std::to_string(static_cast<std::int32_t>(bits_));
+        case Kind::Int64:
+            return std::to_string(static_cast<std::int64_t>(bits_));
+        case Kind::Single:
+            return Shortest(std::bit_cast<float>(static_cast<std::uint32_t>(bits_)));
+        case Kind::Double:
+            return Shortest(std::bit_cast<double>(bits_));
         case Kind::Char: {
             std::string out;
             AppendUtf8(out, static_cast<std::uint32_t>(bits_));
             return out;
         }
-        case Kind::TimeSpan: return TimeSpanText(static_cast<std::int64_t>(bits_));
-        case Kind::DateTime: return DateTimeText(bits_);
+        case Kind::TimeSpan:
+            return TimeSpanText(static_cast<std::int64_t>(bits_));
+        case Kind::DateTime:
+            return DateTimeText(bits_);
     }
     return "";
 }

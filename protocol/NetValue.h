@@ -14,9 +14,23 @@ class NetValue {
 public:
     // Numbered as MS-NRBF's PrimitiveTypeEnumeration (4 is unused there).
     enum class Kind : std::uint8_t {
-        Boolean = 1, Byte = 2, Char = 3, Decimal = 5, Double = 6, Int16 = 7, Int32 = 8, Int64 = 9,
-        SByte = 10, Single = 11, TimeSpan = 12, DateTime = 13, UInt16 = 14, UInt32 = 15, UInt64 = 16,
-        Null = 17, String = 18,
+        Boolean = 1,
+        Byte = 2,
+        Char = 3,
+        Decimal = 5,
+        Double = 6,
+        Int16 = 7,
+        Int32 = 8,
+        Int64 = 9,
+        SByte = 10,
+        Single = 11,
+        TimeSpan = 12,
+        DateTime = 13,
+        UInt16 = 14,
+        UInt32 = 15,
+        UInt64 = 16,
+        Null = 17,
+        String = 18,
     };
 
     NetValue() = default;  // null
@@ -36,13 +50,21 @@ public:
     // Decimal travels as its invariant text ("-12.50"); throws std::invalid_argument otherwise.
     static NetValue Decimal(std::string text);
     static NetValue Double(double value);
-    static NetValue Int16(std::int16_t value) { return Fixed(Kind::Int16, static_cast<std::uint16_t>(value)); }
+    static NetValue Int16(std::int16_t value) {
+        return Fixed(Kind::Int16, static_cast<std::uint16_t>(value));
+    }
     static NetValue Int32(std::int32_t value) { return NetValue(value); }
-    static NetValue Int64(std::int64_t value) { return Fixed(Kind::Int64, static_cast<std::uint64_t>(value)); }
-    static NetValue SByte(std::int8_t value) { return Fixed(Kind::SByte, static_cast<std::uint8_t>(value)); }
+    static NetValue Int64(std::int64_t value) {
+        return Fixed(Kind::Int64, static_cast<std::uint64_t>(value));
+    }
+    static NetValue SByte(std::int8_t value) {
+        return Fixed(Kind::SByte, static_cast<std::uint8_t>(value));
+    }
     static NetValue Single(float value) { return NetValue(value); }
     // Ticks of 100 ns.
-    static NetValue TimeSpan(std::int64_t ticks) { return Fixed(Kind::TimeSpan, static_cast<std::uint64_t>(ticks)); }
+    static NetValue TimeSpan(std::int64_t ticks) {
+        return Fixed(Kind::TimeSpan, static_cast<std::uint64_t>(ticks));
+    }
     // The 64-bit wire form: ticks since 0001-01-01 in the low 62 bits, the kind (0 unspecified,
     // 1 UTC, 2 and 3 local) in the top two. Throws std::invalid_argument past 9999-12-31.
     static NetValue DateTime(std::uint64_t wire);
@@ -70,8 +92,9 @@ public:
     const std::string& Text() const;
 
     // The text form: a string unchanged, integers in decimal, Boolean "True"/"False", floats in
-    // the shortest form that reads back exactly, Char as its UTF-8, TimeSpan as [-][d.]hh:mm:ss[.fffffff],
-    // DateTime as yyyy-MM-ddTHH:mm:ss[.fffffff] (with Z when UTC); null gives "".
+    // the shortest form that reads back exactly, Char as its UTF-8, TimeSpan as
+    // [-][d.]hh:mm:ss[.fffffff], DateTime as yyyy-MM-ddTHH:mm:ss[.fffffff] (with Z when UTC); null
+    // gives "".
     std::string ToString() const;
 
     bool operator==(const NetValue& other) const;

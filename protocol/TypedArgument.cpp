@@ -18,7 +18,9 @@ bool ParseNumber(std::string_view text, T& value) {
     return ec == std::errc{} && end == text.data() + text.size() && !text.empty();
 }
 
-ParsedArgument Failed(TypedArgumentError error) { return {NetValue(), error}; }
+ParsedArgument Failed(TypedArgumentError error) {
+    return {NetValue(), error};
+}
 
 }  // namespace
 
@@ -44,12 +46,17 @@ ParsedArgument ParseTypedArgument(std::string_view word) {
 
 std::optional<std::string> FormatTypedArgument(const NetValue& value) {
     switch (value.kind()) {
-        case NetValue::Kind::Null: return "null";
+        case NetValue::Kind::Null:
+            return "null";
         // The text forms of these read back exactly (floats in their shortest exact form).
-        case NetValue::Kind::Int32: return "i:" + value.ToString();
-        case NetValue::Kind::Single: return "f:" + value.ToString();
-        case NetValue::Kind::String: return "s:" + value.AsString();
-        default: return std::nullopt;
+        case NetValue::Kind::Int32:
+            return "i:" + value.ToString();
+        case NetValue::Kind::Single:
+            return "f:" + value.ToString();
+        case NetValue::Kind::String:
+            return "s:" + value.AsString();
+        default:
+            return std::nullopt;
     }
 }
 

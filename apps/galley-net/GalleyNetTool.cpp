@@ -29,7 +29,8 @@ constexpr const char* kUsage =
     "\n"
     "commands:\n"
     "  encode NAME [ARG...] [--frame]   write one event payload to standard output\n"
-    "  decode [--frames] [FILE]         print the events of a payload (or a stream of frames) as JSON lines\n"
+    "  decode [--frames] [FILE]         print the events of a payload (or a stream of frames) as "
+    "JSON lines\n"
     "  srv DOMAIN [--dns ADDR[:PORT]]   look up the relay's SRV records for DOMAIN\n"
     "\n"
     "'galley-net COMMAND --help' describes a command.\n";
@@ -48,9 +49,11 @@ constexpr const char* kEncodeUsage =
 constexpr const char* kDecodeUsage =
     "usage: galley-net decode [--frames] [FILE]\n"
     "\n"
-    "Reads one payload from FILE (or standard input when FILE is absent or -) and prints its event\n"
+    "Reads one payload from FILE (or standard input when FILE is absent or -) and prints its "
+    "event\n"
     "as one JSON line: {\"eventName\":...,\"data\":[{\"type\":\"Int32\",\"value\":0}]}.\n"
-    "  --frames    read a stream of frames (length prefix and payload) and print one line per event\n"
+    "  --frames    read a stream of frames (length prefix and payload) and print one line per "
+    "event\n"
     "A decode failure is reported on standard error with exit status 1.\n";
 
 constexpr const char* kSrvUsage =
@@ -60,7 +63,8 @@ constexpr const char* kSrvUsage =
     "order of the answer: PRIORITY WEIGHT PORT TARGET. An answer without SRV records, a truncated\n"
     "answer, an error answer (NXDOMAIN, SERVFAIL, REFUSED...) and no answer within 2 s fail with\n"
     "exit status 1 and a message that names the DNS server asked.\n"
-    "  --dns ADDR[:PORT]   ask this DNS server (IPv4, port 53 by default) instead of the system's;\n"
+    "  --dns ADDR[:PORT]   ask this DNS server (IPv4, port 53 by default) instead of the "
+    "system's;\n"
     "                      GALLEY_DNS_SERVER does the same\n";
 
 // Splits options from positional words; "--" ends options.
@@ -71,7 +75,8 @@ struct CommandLine {
 };
 
 bool ParseCommandLine(const std::vector<std::string>& args, std::size_t from,
-                      const std::vector<std::string>& withValue, CommandLine& out, std::ostream& err) {
+                      const std::vector<std::string>& withValue, CommandLine& out,
+                      std::ostream& err) {
     bool optionsEnded = false;
     for (std::size_t i = from; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -102,7 +107,8 @@ bool Has(const CommandLine& c, const std::string& option) {
     return std::find(c.options.begin(), c.options.end(), option) != c.options.end();
 }
 
-bool OnlyKnownOptions(const CommandLine& c, const std::vector<std::string>& known, std::ostream& err) {
+bool OnlyKnownOptions(const CommandLine& c, const std::vector<std::string>& known,
+                      std::ostream& err) {
     for (const auto& o : c.options) {
         if (std::find(known.begin(), known.end(), o) == known.end()) {
             err << "galley-net: unknown option " << o << "\n";
@@ -113,21 +119,27 @@ bool OnlyKnownOptions(const CommandLine& c, const std::vector<std::string>& know
 }
 
 // What is wrong with the index-th argument, word.
-std::string ArgumentProblem(protocol::TypedArgumentError error, const std::string& word, std::size_t index) {
+std::string ArgumentProblem(protocol::TypedArgumentError error, const std::string& word,
+                            std::size_t index) {
     switch (error) {
-        case protocol::TypedArgumentError::NotInt32: return "not a 32-bit integer: " + word;
-        case protocol::TypedArgumentError::NotFloat32: return "not a 32-bit float: " + word;
+        case protocol::TypedArgumentError::NotInt32:
+            return "not a 32-bit integer: " + word;
+        case protocol::TypedArgumentError::NotFloat32:
+            return "not a 32-bit float: " + word;
         // Not the word itself: it would put the invalid bytes on the terminal.
-        case protocol::TypedArgumentError::NotUtf8: return "string is not valid UTF-8: argument " + std::to_string(index);
+        case protocol::TypedArgumentError::NotUtf8:
+            return "string is not valid UTF-8: argument " + std::to_string(index);
         case protocol::TypedArgumentError::None:
-        case protocol::TypedArgumentError::UnknownForm: break;
+        case protocol::TypedArgumentError::UnknownForm:
+            break;
     }
     return "argument must be i:INT32, f:FLOAT32, s:TEXT or null, not " + word;
 }
 
 int Encode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CommandLine c;
-    if (!ParseCommandLine(args, 1, {}, c, err) || !OnlyKnownOptions(c, {"--frame", "--help"}, err)) return 2;
+    if (!ParseCommandLine(args, 1, {}, c, err) || !OnlyKnownOptions(c, {"--frame", "--help"}, err))
+        return 2;
     if (Has(c, "--help")) {
         out << kEncodeUsage;
         return 0;
@@ -151,8 +163,10 @@ int Encode(const std::vector<std::string>& args, std::ostream& out, std::ostream
         data.push_back(std::move(parsed.value));
     }
     const NetEvent event(c.words[0], std::move(data));
-    const auto bytes = Has(c, "--frame") ? protocol::EncodeFrame(event) : protocol::EncodeEvent(event);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const auto bytes =
+        Has(c, "--frame") ? protocol::EncodeFrame(event) : protocol::EncodeEvent(event);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.flush();
     return out ? 0 : 1;
 }
@@ -167,9 +181,11 @@ bool ReadAll(std::istream& in, std::size_t limit, std::vector<std::uint8_t>& byt
     return true;
 }
 
-int Decode(const std::vector<std::string>& args, std::istream& stdinStream, std::ostream& out, std::ostream& err) {
+int Decode(const std::vector<std::string>& args, std::istream& stdinStream, std::ostream& out,
+           std::ostream& err) {
     CommandLine c;
-    if (!ParseCommandLine(args, 1, {}, c, err) || !OnlyKnownOptions(c, {"--frames", "--help"}, err)) return 2;
+    if (!ParseCommandLine(args, 1, {}, c, err) || !OnlyKnownOptions(c, {"--frames", "--help"}, err))
+        return 2;
     if (Has(c, "--help")) {
         out << kDecodeUsage;
         return 0;
@@ -220,7 +236,9 @@ int Decode(const std::vector<std::string>& args, std::istream& stdinStream, std:
 
 int Srv(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CommandLine c;
-    if (!ParseCommandLine(args, 1, {"--dns"}, c, err) || !OnlyKnownOptions(c, {"--dns", "--help"}, err)) return 2;
+    if (!ParseCommandLine(args, 1, {"--dns"}, c, err) ||
+        !OnlyKnownOptions(c, {"--dns", "--help"}, err))
+        return 2;
     if (Has(c, "--help")) {
         out << kSrvUsage;
         return 0;
@@ -244,11 +262,13 @@ int Srv(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         const auto records = Netwoking::DnsResolver::GetSrvRecords(domain, *server);
         // Nothing to connect to is a failed lookup for whoever runs this, not an empty success.
         if (records.empty()) {
-            err << "galley-net srv: the answer of DNS server " << server->ToString() << " holds no SRV record for "
-                << Netwoking::DnsResolver::kServicePrefix << domain << "\n";
+            err << "galley-net srv: the answer of DNS server " << server->ToString()
+                << " holds no SRV record for " << Netwoking::DnsResolver::kServicePrefix << domain
+                << "\n";
             return 1;
         }
-        for (const auto& r : records) out << r.Priority << ' ' << r.Weight << ' ' << r.Port << ' ' << r.Target << "\n";
+        for (const auto& r : records)
+            out << r.Priority << ' ' << r.Weight << ' ' << r.Port << ' ' << r.Target << "\n";
         return 0;
     } catch (const std::exception& e) {
         // The resolver's failures name the server already.
@@ -259,7 +279,8 @@ int Srv(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
 }  // namespace
 
-int GalleyNetTool::Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+int GalleyNetTool::Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                       std::ostream& err) {
     if (args.empty()) {
         err << kUsage;
         return 2;

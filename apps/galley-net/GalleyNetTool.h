@@ -12,7 +12,8 @@ class GalleyNetTool {
 public:
     // args without the program name. Exit status: 0 done, 1 the operation failed (decode
     // failure, lookup failure), 2 the command line was wrong.
-    static int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
+    static int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                   std::ostream& err);
 };
 
 }  // namespace galley

@@ -7,5 +7,6 @@ int main(int argc, char** argv) {
     // The engine log would put the resolver's own lines among the tool's output.
     engine::Log::SetEcho(false);
     std::ios::sync_with_stdio(false);
-    return galley::GalleyNetTool::Run(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout, std::cerr);
+    return galley::GalleyNetTool::Run(std::vector<std::string>(argv + 1, argv + argc), std::cin,
+                                      std::cout, std::cerr);
 }

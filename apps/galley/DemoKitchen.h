@@ -22,7 +22,8 @@ public:
         int cookingDone = 0;                   // "Cooking Done" lines logged
         float potTemperature = 0.0f;
         float seconds = 0.0f;
-        std::vector<std::string> log;  // every log line of this kitchen's engine since Begin, in order
+        std::vector<std::string>
+            log;  // every log line of this kitchen's engine since Begin, in order
     };
 
     DemoKitchen();

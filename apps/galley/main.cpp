@@ -39,8 +39,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::puts("galley: the authored kitchen is not built yet; running the demonstration kitchen "
-              "with a scripted player");
+    std::puts(
+        "galley: the authored kitchen is not built yet; running the demonstration kitchen "
+        "with a scripted player");
     std::fflush(stdout);  // before the engine's log lines on standard error
     DemoKitchen demo;
     const DemoKitchen::Result result = demo.Run(seconds);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
@@ -36,34 +37,40 @@ struct Pot {
 
     explicit Pot(int kindCount) {
         engine::Log::SetEcho(false);
-        heat = &engine.CreateGameObject("Heat").AddComponent<Temperature>();
-        heat->temperature = 100.0f;
-        auto& pan = engine.CreateGameObject("Pan");
-        auto& trigger = pan.AddComponent<engine::BoxCollider>();
-        trigger.SetSize(glm::vec3(4.0f));
-        trigger.SetTrigger(true);
-        volume = &pan.AddComponent<CookingVolume>();
-        volume->_recipeCollection = collection;
-        volume->_temperature = engine::Ref<Temperature>(heat);
+        engine::SceneBatch scene(engine);
+        heat =
+            &scene.Object("Heat").Add<Temperature>([](Temperature& t) { t.temperature = 100.0f; });
+        auto pan = scene.Object("Pan");
+        pan.Add<engine::BoxCollider>([](engine::BoxCollider& trigger) {
+            trigger.SetSize(glm::vec3(4.0f));
+            trigger.SetTrigger(true);
+        });
+        volume = &pan.Add<CookingVolume>([this](CookingVolume& v) {
+            v._recipeCollection = collection;
+            v._temperature = engine::Ref<Temperature>(heat);
+        });
         auto mesh = std::make_shared<engine::Mesh>("Round");
         for (int i = 0; i < kindCount; ++i) {
             auto kind = std::make_shared<IngredientSO>("Kind " + std::to_string(i));
-            auto& prefab = engine.CreatePrefab(kind->name);
-            auto& body = prefab.AddComponent<engine::Rigidbody>();
-            body.SetKinematic(true);
-            prefab.AddComponent<engine::SphereCollider>().SetRadius(0.05f);
-            prefab.AddComponent<engine::MeshFilter>().SetSharedMesh(mesh);
-            prefab.AddComponent<engine::MeshRenderer>();
-            prefab.AddComponent<ModularInteract>();
-            auto& ingredient = prefab.AddComponent<Ingredient>();
-            ingredient.ingredientSo = kind;
+            auto prefab = scene.Prefab(kind->name);
+            prefab.Add<engine::Rigidbody>([](engine::Rigidbody& body) { body.SetKinematic(true); });
+            prefab.Add<engine::SphereCollider>(
+                [](engine::SphereCollider& ball) { ball.SetRadius(0.05f); });
+            prefab.Add<engine::MeshFilter>(
+                [&](engine::MeshFilter& filter) { filter.SetSharedMesh(mesh); });
+            prefab.Add<engine::MeshRenderer>();
+            prefab.Add<ModularInteract>();
+            auto& ingredient =
+                prefab.Add<Ingredient>([&](Ingredient& made) { made.ingredientSo = kind; });
             kind->ingredientTemplate = engine::Ref<Ingredient>(ingredient);
             kinds.push_back(kind);
         }
     }
 
-    void AddRecipe(std::vector<std::shared_ptr<IngredientSO>> wanted, float minHeat, float maxHeat) {
-        auto recipe = std::make_shared<Recipe>("Recipe " + std::to_string(collection->recipes.size()));
+    void AddRecipe(std::vector<std::shared_ptr<IngredientSO>> wanted, float minHeat,
+                   float maxHeat) {
+        auto recipe =
+            std::make_shared<Recipe>("Recipe " + std::to_string(collection->recipes.size()));
         recipe->ingredientSos = std::move(wanted);
         recipe->product = recipe->ingredientSos.front();
         recipe->conditions = Recipe::Conditions{1e9f, minHeat, maxHeat};  // never completes
@@ -74,8 +81,10 @@ struct Pot {
     void Fill(int count) {
         for (int i = 0; i < count; ++i) {
             const auto& kind = kinds[static_cast<std::size_t>(i) % kinds.size()];
-            const glm::vec3 at(0.05f * static_cast<float>(i % 10), 0.05f * static_cast<float>(i / 10), 0.0f);
-            engine::Object::Instantiate(kind->ingredientTemplate->gameObject(), at, glm::quat(1, 0, 0, 0));
+            const glm::vec3 at(0.05f * static_cast<float>(i % 10),
+                               0.05f * static_cast<float>(i / 10), 0.0f);
+            engine::Object::Instantiate(kind->ingredientTemplate->gameObject(), at,
+                                        glm::quat(1, 0, 0, 0));
         }
         engine.Tick(kFrame);  // the trigger lists them
     }
@@ -98,8 +107,8 @@ void BM_ContinuousVolumePhysicsStep(benchmark::State& state) {
     pot.volume->_continousUpdate = true;
     pot.Fill(50);
     pot.volume->FixedUpdate();
-    if (pot.volume->_volumeContents->size() != 50u) state.SkipWithError("ingredients not listed");
-    state.counters["processes"] = static_cast<double>(pot.volume->_cookingProcesses.size());
+    if (pot.volume->volumeContents().size() != 50u) state.SkipWithError("ingredients not listed");
+    state.counters["processes"] = static_cast<double>(pot.volume->cookingProcesses().size());
     for (auto _ : state) {
         pot.volume->FixedUpdate();
         benchmark::ClobberMemory();
@@ -115,15 +124,17 @@ void BM_FrameWithRunningProcesses(benchmark::State& state) {
     Pot pot(1);
     for (int i = 0; i < 4; ++i) pot.AddRecipe({pot.kinds[0]}, 0.0f, 200.0f + static_cast<float>(i));
     if (particles) {
-        auto& effect = pot.engine.CreatePrefab("Effect").AddComponent<engine::ParticleSystem>();
+        auto& effect =
+            engine::SceneBatch(pot.engine).Prefab("Effect").Add<engine::ParticleSystem>();
         pot.volume->_cookingParticleSystemTemplate = engine::Ref<engine::ParticleSystem>(effect);
     }
     pot.volume->_cookOnCollision = true;
     pot.Fill(50);
     pot.engine.Tick(kFrame);
-    if (pot.volume->_cookingProcesses.size() != 200u) state.SkipWithError("expected 200 processes");
+    if (pot.volume->cookingProcesses().size() != 200u)
+        state.SkipWithError("expected 200 processes");
     for (auto _ : state) pot.engine.Tick(kFrame);
-    state.counters["processes"] = static_cast<double>(pot.volume->_cookingProcesses.size());
+    state.counters["processes"] = static_cast<double>(pot.volume->cookingProcesses().size());
 }
 BENCHMARK(BM_FrameWithRunningProcesses)->ArgName("particles")->Arg(1)->Arg(0);
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
@@ -25,7 +26,6 @@
 #include "game/interaction/Grabber.h"
 #include "game/interaction/HighlightOnHighlightModule.h"
 #include "game/interaction/ModularInteract.h"
-
 
 namespace {
 
@@ -40,51 +40,53 @@ struct Scene {
 
     Scene() {
         engine::Log::SetEcho(false);
-        engine::GameObject& rigObject = engine.CreateGameObject("rig");
-        auto& rig = rigObject.AddComponent<engine::XRCameraRig>();
+        engine::SceneBatch scene(engine);
+        auto rigObject = scene.Object("rig");
+        auto& rig = rigObject.Add<engine::XRCameraRig>();
         const engine::XRController controllers[] = {engine::XRController::LeftTouch,
-                                                     engine::XRController::RightTouch};
+                                                    engine::XRController::RightTouch};
         for (int h = 0; h < 2; ++h) {
             const glm::vec3 at(h == 0 ? -5.0f : 5.0f, 0, 0);
             input.SetPose(controllers[h], at);
-            engine::GameObject& anchor = engine.CreateGameObject("anchor");
-            anchor.transform().SetParent(&rigObject.transform(), false);
-            anchor.transform().SetLocalPosition(at);
-            (h == 0 ? rig.leftHandAnchor : rig.rightHandAnchor) = engine::Ref<engine::Transform>(anchor.transform());
-            engine::GameObject& hand = engine.CreateGameObject("hand");
-            hand.SetActive(false);
-            hand.transform().SetParent(&anchor.transform(), false);
-            hand.AddComponent<engine::Rigidbody>().SetKinematic(true);
-            engine::GameObject& volume = engine.CreateGameObject("volume");
-            volume.transform().SetParent(&hand.transform(), false);
-            auto& sphere = volume.AddComponent<engine::SphereCollider>();
-            sphere.SetRadius(2.0f);
-            sphere.SetTrigger(true);
-            engine::GameObject& grip = engine.CreateGameObject("grip");
-            grip.transform().SetParent(&hand.transform(), false);
-            auto& grabber = hand.AddComponent<Grabber>();
-            grabber.m_controller = controllers[h];
-            grabber.m_grabVolumes = {engine::Ref<engine::Collider>(sphere)};
-            grabber.m_gripTransform = engine::Ref<engine::Transform>(grip.transform());
-            grabber.m_parentTransform = engine::Ref<engine::Transform>(anchor.transform());
-            grabber.audioSource = engine::Ref<engine::AudioSource>(hand.AddComponent<engine::AudioSource>());
-            hand.SetActive(true);
-            hands.push_back(&grabber);
+            auto anchor = rigObject.Child("anchor").LocalPosition(at);
+            (h == 0 ? rig.leftHandAnchor : rig.rightHandAnchor) =
+                engine::Ref<engine::Transform>(anchor.transform());
+            auto hand = anchor.Child("hand");
+            hand.Add<engine::Rigidbody>([](engine::Rigidbody& body) { body.SetKinematic(true); });
+            auto& sphere = hand.Child("volume").Add<engine::SphereCollider>(
+                [](engine::SphereCollider& volume) {
+                    volume.SetRadius(2.0f);
+                    volume.SetTrigger(true);
+                });
+            auto grip = hand.Child("grip");
+            auto& audio = hand.Add<engine::AudioSource>();
+            hands.push_back(&hand.Add<Grabber>([&](Grabber& grabber) {
+                grabber.m_controller = controllers[h];
+                grabber.m_grabVolumes = {engine::Ref<engine::Collider>(sphere)};
+                grabber.m_gripTransform = engine::Ref<engine::Transform>(grip.transform());
+                grabber.m_parentTransform = engine::Ref<engine::Transform>(anchor.transform());
+                grabber.audioSource = engine::Ref<engine::AudioSource>(audio);
+            }));
             grips.push_back(&grip.transform());
 
             // A 10 x 20 grid of small highlighted objects well inside the volume.
             for (int i = 0; i < kCandidatesPerHand; ++i) {
-                engine::GameObject& food = engine.CreateGameObject("food");
-                food.transform().SetPosition(at + glm::vec3(0.1f * static_cast<float>(i % 10) - 0.45f,
-                                                            0.1f * static_cast<float>(i / 10) - 0.95f, 0.0f));
-                food.AddComponent<engine::BoxCollider>().SetSize({0.05f, 0.05f, 0.05f});
-                auto& body = food.AddComponent<engine::Rigidbody>();
-                body.SetKinematic(true);
-                food.AddComponent<engine::MeshRenderer>().SetSharedMaterial(std::make_shared<engine::Material>());
-                food.AddComponent<ModularInteract>();
-                food.AddComponent<HighlightOnHighlightModule>();
+                auto food = scene.Object("food").Position(
+                    at + glm::vec3(0.1f * static_cast<float>(i % 10) - 0.45f,
+                                   0.1f * static_cast<float>(i / 10) - 0.95f, 0.0f));
+                food.Add<engine::BoxCollider>([](engine::BoxCollider& box) {
+                    box.SetSize({0.05f, 0.05f, 0.05f});
+                });
+                food.Add<engine::Rigidbody>(
+                    [](engine::Rigidbody& body) { body.SetKinematic(true); });
+                food.Add<engine::MeshRenderer>([](engine::MeshRenderer& renderer) {
+                    renderer.SetSharedMaterial(std::make_shared<engine::Material>());
+                });
+                food.Add<ModularInteract>();
+                food.Add<HighlightOnHighlightModule>();
             }
         }
+        scene.Commit();
         engine.Run(3, kStep);
     }
 };
@@ -94,7 +96,7 @@ struct Scene {
 void BM_TwoHands_ClosestSearchAndHighlight(benchmark::State& state) {
     Scene scene;
     for (Grabber* hand : scene.hands) {
-        if (hand->m_grabCandidates.size() != static_cast<std::size_t>(kCandidatesPerHand)) {
+        if (hand->grabCandidates().size() != static_cast<std::size_t>(kCandidatesPerHand)) {
             state.SkipWithError("the grab volumes do not hold every candidate");
             return;
         }

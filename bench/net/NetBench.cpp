@@ -19,7 +19,9 @@ using Networking::Client;
 using NetworkingData::NetEvent;
 using NetworkingData::NetValue;
 
-NetEvent OneInt() { return NetEvent("room_request", std::vector<NetValue>{NetValue(0)}); }
+NetEvent OneInt() {
+    return NetEvent("room_request", std::vector<NetValue>{NetValue(0)});
+}
 
 // A "message" event whose payload is exactly 600 bytes.
 NetEvent SixHundredBytes() {
@@ -31,8 +33,9 @@ NetEvent SixHundredBytes() {
 }
 
 void ReportAllocations(benchmark::State& state, std::uint64_t before) {
-    state.counters["allocs/op"] = benchmark::Counter(
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs/op"] =
+        benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) /
+                           static_cast<double>(state.iterations()));
 }
 
 void BM_Encode(benchmark::State& state, NetEvent event) {
@@ -76,7 +79,8 @@ void BM_LoopbackDispatch(benchmark::State& state) {
     peer.Accept();
     std::vector<std::uint8_t> frames;
     for (int i = 0; i < batch; ++i) {
-        const auto f = Client::ToFrame(NetEvent("event_set_temperature_oven", std::vector<NetValue>{NetValue(i)}));
+        const auto f = Client::ToFrame(
+            NetEvent("event_set_temperature_oven", std::vector<NetValue>{NetValue(i)}));
         frames.insert(frames.end(), f.begin(), f.end());
     }
     long long target = 0;

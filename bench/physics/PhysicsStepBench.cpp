@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
@@ -30,26 +31,35 @@ struct Scene {
 
     Scene() : engine(std::make_unique<engine::Engine>()) {
         engine::Engine& e = *engine;
-        engine::GameObject& floor = e.CreateGameObject("floor");
-        floor.transform().SetPosition({0, -0.5f, 0});
-        floor.AddComponent<engine::BoxCollider>().SetSize({40, 1, 40});
-        // Ten slabs side by side across the fall, so every box passes through one.
-        for (int i = 0; i < 10; ++i) {
-            engine::GameObject& zone = e.CreateGameObject("zone" + std::to_string(i));
-            zone.transform().SetPosition({-5.0f + 1.0f * static_cast<float>(i) + 0.5f, 1.0f, 0});
-            auto& box = zone.AddComponent<engine::BoxCollider>();
-            box.SetSize({1.0f, 0.5f, 10});
-            box.SetTrigger(true);
-            zone.AddComponent<Tally>().count = &notifications;
-        }
-        for (int i = 0; i < 500; ++i) {
-            const int x = i % 10, z = (i / 10) % 10, y = i / 100;
-            engine::GameObject& box = e.CreateGameObject("box");
-            box.transform().SetPosition({-4.5f + static_cast<float>(x), 2.0f + 0.4f * static_cast<float>(y),
-                                         -4.5f + static_cast<float>(z)});
-            box.AddComponent<engine::BoxCollider>().SetSize({0.2f, 0.2f, 0.2f});
-            box.AddComponent<engine::Rigidbody>();
-            box.AddComponent<Tally>().count = &notifications;
+        {
+            engine::SceneBatch scene(e);
+            const auto tally = [this](Tally& t) { t.count = &notifications; };
+            scene.Object("floor")
+                .Position({0, -0.5f, 0})
+                .Add<engine::BoxCollider>([](engine::BoxCollider& box) {
+                    box.SetSize({40, 1, 40});
+                });
+            // Ten slabs side by side across the fall, so every box passes through one.
+            for (int i = 0; i < 10; ++i) {
+                auto zone = scene.Object("zone" + std::to_string(i))
+                                .Position({-5.0f + 1.0f * static_cast<float>(i) + 0.5f, 1.0f, 0});
+                zone.Add<engine::BoxCollider>([](engine::BoxCollider& box) {
+                    box.SetSize({1.0f, 0.5f, 10});
+                    box.SetTrigger(true);
+                });
+                zone.Add<Tally>(tally);
+            }
+            for (int i = 0; i < 500; ++i) {
+                const int x = i % 10, z = (i / 10) % 10, y = i / 100;
+                auto box = scene.Object("box").Position({-4.5f + static_cast<float>(x),
+                                                         2.0f + 0.4f * static_cast<float>(y),
+                                                         -4.5f + static_cast<float>(z)});
+                box.Add<engine::BoxCollider>([](engine::BoxCollider& c) {
+                    c.SetSize({0.2f, 0.2f, 0.2f});
+                });
+                box.Add<engine::Rigidbody>();
+                box.Add<Tally>(tally);
+            }
         }
         e.Tick(0.0f);  // starts everything without stepping
     }
@@ -75,8 +85,8 @@ void BM_FixedStep_500BoxesThrough10Triggers(benchmark::State& state) {
     }
     notifications += scene->notifications;
     state.counters["bodies"] = static_cast<double>(engine::PhysicsWorld::Current()->bodyCount());
-    state.counters["notifications/step"] =
-        benchmark::Counter(static_cast<double>(notifications) / static_cast<double>(state.iterations()));
+    state.counters["notifications/step"] = benchmark::Counter(
+        static_cast<double>(notifications) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_FixedStep_500BoxesThrough10Triggers)->Unit(benchmark::kMicrosecond);
 

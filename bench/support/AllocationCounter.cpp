@@ -10,7 +10,9 @@ namespace {
 std::atomic<std::uint64_t> allocations{0};
 }  // namespace
 
-std::uint64_t bench::AllocationCount() { return allocations.load(std::memory_order_relaxed); }
+std::uint64_t bench::AllocationCount() {
+    return allocations.load(std::memory_order_relaxed);
+}
 
 // The replacements pair malloc with free themselves; GCC cannot see that through the inlining.
 #pragma GCC diagnostic push
@@ -20,6 +22,10 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop

@@ -24,20 +24,30 @@ float Animator::Read(std::string_view name) const {
 void Animator::SetBool(std::string_view name, bool value) {
     Write(name, ParameterType::Bool, value ? 1.0f : 0.0f);
 }
-bool Animator::GetBool(std::string_view name) const { return Read(name) != 0.0f; }
+bool Animator::GetBool(std::string_view name) const {
+    return Read(name) != 0.0f;
+}
 
 void Animator::SetInteger(std::string_view name, int value) {
     Write(name, ParameterType::Int, static_cast<float>(value));
 }
-int Animator::GetInteger(std::string_view name) const { return static_cast<int>(Read(name)); }
+int Animator::GetInteger(std::string_view name) const {
+    return static_cast<int>(Read(name));
+}
 
 void Animator::SetFloat(std::string_view name, float value) {
     Write(name, ParameterType::Float, value);
 }
-float Animator::GetFloat(std::string_view name) const { return Read(name); }
+float Animator::GetFloat(std::string_view name) const {
+    return Read(name);
+}
 
-void Animator::SetTrigger(std::string_view name) { Write(name, ParameterType::Trigger, 1.0f); }
-void Animator::ResetTrigger(std::string_view name) { Write(name, ParameterType::Trigger, 0.0f); }
+void Animator::SetTrigger(std::string_view name) {
+    Write(name, ParameterType::Trigger, 1.0f);
+}
+void Animator::ResetTrigger(std::string_view name) {
+    Write(name, ParameterType::Trigger, 0.0f);
+}
 
 bool Animator::IsTriggerSet(std::string_view name) const {
     auto it = parameters_.find(name);
@@ -46,9 +56,10 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 }
 
 int Animator::TriggerCount(std::string_view name) const {
-    return static_cast<int>(std::count_if(history_.begin(), history_.end(), [&](const ParameterWrite& w) {
-        return w.type == ParameterType::Trigger && w.value != 0.0f && w.name == name;
-    }));
+    return static_cast<int>(
+        std::count_if(history_.begin(), history_.end(), [&](const ParameterWrite& w) {
+            return w.type == ParameterType::Trigger && w.value != 0.0f && w.name == name;
+        }));
 }
 
 }  // namespace engine

@@ -6,12 +6,14 @@
 
 namespace engine {
 
-void AudioSource::SetVolume(float volume) { volume_ = std::clamp(volume, 0.0f, 1.0f); }
+void AudioSource::SetVolume(float volume) {
+    volume_ = std::clamp(volume, 0.0f, 1.0f);
+}
 
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale) {
     if (!clip || !isActiveAndEnabled()) return;
-    oneShots_.push_back(OneShot{std::move(clip), volumeScale, volume_ * volumeScale,
-                                Time::timeAsDouble()});
+    oneShots_.push_back(
+        OneShot{std::move(clip), volumeScale, volume_ * volumeScale, Time::timeAsDouble()});
 }
 
 void AudioSource::Play() {

@@ -7,11 +7,17 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
-const std::string& Component::name() const { return gameObject_->name(); }
+const std::string& Component::name() const {
+    return gameObject_->name();
+}
 
-Engine* Component::owningEngine() const { return gameObject_ ? &gameObject_->engine() : nullptr; }
+Engine* Component::owningEngine() const {
+    return gameObject_ ? &gameObject_->engine() : nullptr;
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -34,7 +40,9 @@ void Component::StopSequence(SequenceHandle& handle) {
     handle = SequenceHandle{};
 }
 
-void Component::StopAllSequences() { gameObject_->engine().sequences().StopAll(*this); }
+void Component::StopAllSequences() {
+    gameObject_->engine().sequences().StopAll(*this);
+}
 
 bool Component::IsRunning(SequenceHandle handle) const {
     return gameObject_->engine().sequences().IsRunning(handle);

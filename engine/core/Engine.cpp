@@ -48,7 +48,8 @@ Engine::~Engine() {
         // does: components release what they hold outside the engine (log subscriptions,
         // connections).
         for (const auto& go : objects_) {
-            if (!go->destroyed_ && !go->transform_->parent_ && go->scene_->kind() != Scene::Kind::Assets)
+            if (!go->destroyed_ && !go->transform_->parent_ &&
+                go->scene_->kind() != Scene::Kind::Assets)
                 RequestDestroy(*go, 0.0f);
         }
         ProcessDestroyRequests();
@@ -58,7 +59,8 @@ Engine::~Engine() {
         // components (the physics world, the camera rig) unsubscribe while the objects go.
     }
     if (EngineScope::Current() == this) {
-        const bool previousLives = detail::LiveEngines::IsAlive(madeWhileCurrent_, madeWhileCurrentSerial_);
+        const bool previousLives =
+            detail::LiveEngines::IsAlive(madeWhileCurrent_, madeWhileCurrentSerial_);
         EngineScope::Replace(previousLives ? madeWhileCurrent_ : nullptr);
     }
 }
@@ -69,13 +71,14 @@ Engine& Engine::Instance() {
     return *e;
 }
 
-Engine* Engine::TryInstance() { return EngineScope::Current(); }
+Engine* Engine::TryInstance() {
+    return EngineScope::Current();
+}
 
 void Engine::SetFixedDeltaTime(float seconds) {
     if (!(seconds > 0.0f)) throw std::invalid_argument("the fixed step must be positive");
     clock_.fixedDeltaTime = seconds;
 }
-
 
 // ---- frame loop ----------------------------------------------------------------------------
 
@@ -140,7 +143,9 @@ Scene& Engine::TargetScene() const {
     return buildingScene_ ? *buildingScene_ : scenes_->activeScene();
 }
 
-GameObject& Engine::CreateGameObject(std::string name) { return CreateIn(TargetScene(), std::move(name)); }
+GameObject& Engine::CreateGameObject(std::string name) {
+    return CreateIn(TargetScene(), std::move(name));
+}
 
 GameObject& Engine::CreatePrefab(std::string name) {
     return CreateIn(scenes_->assetScene(), std::move(name));
@@ -213,13 +218,14 @@ void Engine::OnActiveChanged(GameObject& root) {
     while (!stack.empty()) {
         GameObject* go = stack.back();
         stack.pop_back();
-        const bool parentActive = !go->transform_->parent_ ||
-                                  go->transform_->parent_->gameObject_->activeInHierarchy_;
+        const bool parentActive =
+            !go->transform_->parent_ || go->transform_->parent_->gameObject_->activeInHierarchy_;
         const bool now = go->activeSelf_ && parentActive;
         if (now != go->activeInHierarchy_) {
             go->activeInHierarchy_ = now;
             changed.emplace_back(go, now);
-            for (auto it = go->transform_->children_.rbegin(); it != go->transform_->children_.rend(); ++it)
+            for (auto it = go->transform_->children_.rbegin();
+                 it != go->transform_->children_.rend(); ++it)
                 stack.push_back((*it)->gameObject_);
         }
     }
@@ -255,8 +261,9 @@ void Engine::ActivateScene(Scene& scene) {
         if (go->scene_ == &scene && !go->destroyed_) members.push_back(go.get());
     }
     for (GameObject* go : members) {
-        go->activeInHierarchy_ = go->activeSelf_ && (!go->transform_->parent_ ||
-                                                     go->transform_->parent_->gameObject_->activeInHierarchy_);
+        go->activeInHierarchy_ =
+            go->activeSelf_ &&
+            (!go->transform_->parent_ || go->transform_->parent_->gameObject_->activeInHierarchy_);
     }
     for (GameObject* go : members) {
         if (go->activeInHierarchy_) Awaken(*go);
@@ -376,7 +383,8 @@ void Engine::DestroyNow(GameObject& root) {
         stack.pop_back();
         subtree.push_back(go);
         go->destroyPending_ = true;
-        for (auto it = go->transform_->children_.rbegin(); it != go->transform_->children_.rend(); ++it)
+        for (auto it = go->transform_->children_.rbegin(); it != go->transform_->children_.rend();
+             ++it)
             stack.push_back((*it)->gameObject_);
     }
     for (GameObject* go : subtree) {
@@ -392,7 +400,8 @@ void Engine::DestroyNow(GameObject& root) {
         }
     }
     // Detach from the parent that stays, which hears of it.
-    if (Transform* parent = root.transform_->parent_; parent && !parent->gameObject_->destroyPending_) {
+    if (Transform* parent = root.transform_->parent_;
+        parent && !parent->gameObject_->destroyPending_) {
         parent->RemoveChild(*root.transform_);
         root.transform_->parent_ = nullptr;
         GameObject& p = *parent->gameObject_;

@@ -8,7 +8,8 @@ namespace {
 thread_local Engine* currentEngine = nullptr;
 }  // namespace
 
-EngineScope::EngineScope(Engine& engine) : previous_(currentEngine), previousTag_(LogSource::Current()) {
+EngineScope::EngineScope(Engine& engine)
+    : previous_(currentEngine), previousTag_(LogSource::Current()) {
     currentEngine = &engine;
     LogSource::Set(engine.logSource());
 }
@@ -18,7 +19,9 @@ EngineScope::~EngineScope() {
     LogSource::Set(previousTag_);
 }
 
-Engine* EngineScope::Current() { return currentEngine; }
+Engine* EngineScope::Current() {
+    return currentEngine;
+}
 
 void EngineScope::Replace(Engine* engine) {
     currentEngine = engine;

@@ -4,6 +4,7 @@
 #include <concepts>
 #include <map>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -58,6 +59,14 @@ struct FieldTraits<Ref<T>> {
     static void Remap(Ref<T>& ref, const ObjectRemap& remap) {
         if (Object* copy = remap.Find(ref.get())) ref = Ref<T>(dynamic_cast<T*>(copy));
     }
+    // One target, or none to clear it; it must be a T.
+    static bool Point(Ref<T>& ref, std::span<Object* const> targets) {
+        if (targets.size() > 1) return false;
+        T* target = targets.empty() || !targets[0] ? nullptr : dynamic_cast<T*>(targets[0]);
+        if (!targets.empty() && targets[0] && !target) return false;
+        ref = Ref<T>(target);
+        return true;
+    }
     static std::string Describe(const Ref<T>& ref) {
         const T* target = ref.get();
         return target ? "#" + std::to_string(static_cast<const Object*>(target)->instanceId())
@@ -84,6 +93,19 @@ struct FieldTraits<std::vector<T>> {
     static void Remap(std::vector<T>& values, const ObjectRemap& remap) {
         for (T& v : values) FieldTraits<T>::Remap(v, remap);
     }
+    // A list of references: one element per target.
+    static bool Point(std::vector<T>& values, std::span<Object* const> targets) {
+        if constexpr (requires(T & v) { FieldTraits<T>::Point(v, targets); }) {
+            std::vector<T> pointed(targets.size());
+            for (std::size_t i = 0; i < targets.size(); ++i) {
+                if (!FieldTraits<T>::Point(pointed[i], targets.subspan(i, 1))) return false;
+            }
+            values = std::move(pointed);
+            return true;
+        } else {
+            return false;  // a list of plain values
+        }
+    }
     static std::string Describe(const std::vector<T>& values) {
         std::string out = "[";
         for (std::size_t i = 0; i < values.size(); ++i) {
@@ -105,7 +127,8 @@ struct FieldTraits<std::array<T, N>> {
     }
     static std::string Describe(const std::array<T, N>& values) {
         std::string out = "[";
-        for (std::size_t i = 0; i < N; ++i) out += (i ? ", " : "") + FieldTraits<T>::Describe(values[i]);
+        for (std::size_t i = 0; i < N; ++i)
+            out += (i ? ", " : "") + FieldTraits<T>::Describe(values[i]);
         return out + "]";
     }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "engine/core/FieldTraits.h"
@@ -11,6 +12,9 @@ struct FieldOps {
     void (*copy)(void* destination, const void* source);
     void (*remap)(void* field, const ObjectRemap& remap);
     std::string (*describe)(const void* field);
+    // Points a reference field (a Ref, or a list of them) at `targets`; false, with the field
+    // unchanged, when it holds no references or a target is not of its type.
+    bool (*point)(void* field, std::span<Object* const> targets);
     const std::type_info& type;
 };
 
@@ -20,6 +24,13 @@ const FieldOps& FieldOpsOf() {
         [](void* d, const void* s) { *static_cast<T*>(d) = *static_cast<const T*>(s); },
         [](void* f, const ObjectRemap& r) { FieldTraits<T>::Remap(*static_cast<T*>(f), r); },
         [](const void* f) { return FieldTraits<T>::Describe(*static_cast<const T*>(f)); },
+        [](void* f, std::span<Object* const> targets) {
+            if constexpr (requires(T & v) { FieldTraits<T>::Point(v, targets); }) {
+                return FieldTraits<T>::Point(*static_cast<T*>(f), targets);
+            } else {
+                return false;
+            }
+        },
         typeid(T),
     };
     return ops;

@@ -1,6 +1,9 @@
 #include "engine/core/GameObject.h"
 
+#include <stdexcept>
+
 #include "engine/core/Engine.h"
+#include "engine/core/MissingReferenceError.h"
 #include "engine/core/Transform.h"
 #include "engine/core/detail/EngineInternals.h"
 
@@ -30,8 +33,25 @@ void GameObject::AttachWithFactory(std::unique_ptr<Component> component, Factory
     detail::EngineInternals::OnComponentAttached(*engine_, c);
 }
 
-int GameObject::ChildCount() const { return transform_->childCount(); }
-GameObject& GameObject::Child(int index) const { return transform_->GetChild(index).gameObject(); }
+Component& GameObject::AddComponent(ComponentFactory factory) {
+    const EngineScope scope(*engine_);  // as AddComponent<T>: a constructor reaches this engine
+    std::unique_ptr<Component> component = factory ? factory() : nullptr;
+    if (!component) throw std::invalid_argument("AddComponent: the factory made no component");
+    Component& ref = *component;
+    AttachWithFactory(std::move(component), factory);
+    return ref;
+}
+
+void GameObject::ThrowMissingComponent(const std::type_info& type) const {
+    throw MissingReferenceError(std::string("No ") + type.name() + " on " + name());
+}
+
+int GameObject::ChildCount() const {
+    return transform_->childCount();
+}
+GameObject& GameObject::Child(int index) const {
+    return transform_->GetChild(index).gameObject();
+}
 GameObject* GameObject::Parent() const {
     return transform_->parent() ? &transform_->parent()->gameObject() : nullptr;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -53,12 +54,25 @@ public:
         const EngineScope scope(*engine_);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
-        Attach(std::move(component), [] { return std::unique_ptr<Component>(std::make_unique<T>()); });
+        Attach(std::move(component),
+               [] { return std::unique_ptr<Component>(std::make_unique<T>()); });
         return ref;
     }
 
+    // Adds a component made by `factory`, for a type chosen at run time (a registry, data); as
+    // AddComponent<T> otherwise, and copies made by Instantiate use the same factory.
+    using ComponentFactory = std::unique_ptr<Component> (*)();
+    Component& AddComponent(ComponentFactory factory);
+
     template <class T>
     T* GetComponent() const;
+    // The T that this object cannot do without: a missing one fails as a missing reference
+    // (MissingReferenceError), which the engine logs at the component boundary.
+    template <class T>
+    T& RequireComponent() const {
+        if (T* found = GetComponent<T>()) return *found;
+        ThrowMissingComponent(typeid(T));
+    }
     template <class T>
     std::vector<T*> GetComponents() const;
     // This object first, then its descendants depth first.
@@ -81,13 +95,14 @@ private:
     friend class SceneManager;
 
     Engine* owningEngine() const override { return engine_; }
-    using Factory = std::unique_ptr<Component> (*)();
+    using Factory = ComponentFactory;
     template <class F>
     void Attach(std::unique_ptr<Component> component, F factory) {
         AttachWithFactory(std::move(component), +factory);
     }
     void AttachWithFactory(std::unique_ptr<Component> component, Factory factory);
     void RecomputeActive();
+    [[noreturn]] void ThrowMissingComponent(const std::type_info& type) const;
     // Hierarchy walks for the lookup templates, so they need not see Transform.
     int ChildCount() const;
     GameObject& Child(int index) const;
@@ -105,7 +120,6 @@ private:
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };
-
 
 template <class T>
 T* GameObject::GetComponent() const {

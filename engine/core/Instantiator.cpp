@@ -54,7 +54,8 @@ GameObject& Instantiator::Copy(const GameObject& original, Transform* parent, gl
     Engine& engine = original.engine();
     // The copies' constructors and creation steps belong to the original's engine.
     const Engine::Scope scope(engine);
-    Scene& scene = parent ? parent->gameObject().scene() : detail::EngineInternals::TargetScene(engine);
+    Scene& scene =
+        parent ? parent->gameObject().scene() : detail::EngineInternals::TargetScene(engine);
     ObjectRemap remap;
     std::vector<Pair> pairs;
 
@@ -123,7 +124,8 @@ GameObject& Instantiator::Copy(const GameObject& original, Transform* parent, gl
         GameObject& p = parent->gameObject();
         for (std::size_t i = 0; i < p.components_.size(); ++i) {
             Component* c = p.components_[i].get();
-            if (c->awoken_ && !c->destroyed_) Engine::Guard(c, [c] { c->OnTransformChildrenChanged(); });
+            if (c->awoken_ && !c->destroyed_)
+                Engine::Guard(c, [c] { c->OnTransformChildrenChanged(); });
         }
     }
     return *root;

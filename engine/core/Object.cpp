@@ -16,16 +16,23 @@ const std::string kNoName;
 Object::Object()
     : life_(std::make_shared<detail::ObjectLife>()), instanceId_(nextInstanceId.fetch_add(1)) {}
 
-Object::~Object() { life_->alive = false; }
+Object::~Object() {
+    life_->alive = false;
+}
 
-const std::string& Object::name() const { return kNoName; }
+const std::string& Object::name() const {
+    return kNoName;
+}
 
-Engine* Object::owningEngine() const { return nullptr; }
+Engine* Object::owningEngine() const {
+    return nullptr;
+}
 
 void Object::Destroy(Object& object, float delaySeconds) {
     // The object's own engine; a component not yet on an object has none but the current one.
     Engine* engine = object.owningEngine();
-    detail::EngineInternals::RequestDestroy(engine ? *engine : Engine::Instance(), object, delaySeconds);
+    detail::EngineInternals::RequestDestroy(engine ? *engine : Engine::Instance(), object,
+                                            delaySeconds);
 }
 
 void Object::Destroy(Object* object, float delaySeconds) {

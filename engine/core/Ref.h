@@ -23,8 +23,8 @@ public:
     }
     Ref(T& object) : Ref(&object) {}
     template <class U>
-        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+    requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>) Ref(const Ref<U>& other)
+        : Ref(static_cast<T*>(other.get())) {}
 
     T* get() const { return life_ && life_->alive ? ptr_ : nullptr; }
     explicit operator bool() const { return get() != nullptr; }

@@ -22,7 +22,9 @@ SceneManager::SceneManager(Engine& engine) : engine_(engine) {
 
 SceneManager::~SceneManager() = default;
 
-SceneManager& SceneManager::Current() { return Engine::Instance().scenes(); }
+SceneManager& SceneManager::Current() {
+    return Engine::Instance().scenes();
+}
 
 void SceneManager::Register(std::string name, int buildIndex, Builder builder) {
     for (const auto& d : definitions_) {
@@ -50,8 +52,12 @@ const SceneManager::Definition& SceneManager::Find(int buildIndex) const {
     throw std::invalid_argument("no scene has build index " + std::to_string(buildIndex));
 }
 
-void SceneManager::LoadScene(int buildIndex) { Load(Find(buildIndex), false); }
-void SceneManager::LoadScene(const std::string& name) { Load(Find(name), false); }
+void SceneManager::LoadScene(int buildIndex) {
+    Load(Find(buildIndex), false);
+}
+void SceneManager::LoadScene(const std::string& name) {
+    Load(Find(name), false);
+}
 
 std::shared_ptr<SceneManager::AsyncLoad> SceneManager::LoadSceneAsync(const std::string& name) {
     Find(name);  // fail now for an unknown name, not at the end of the frame
@@ -100,14 +106,16 @@ void SceneManager::Load(const Definition& definition, bool tearDownFirst) {
 void SceneManager::DontDestroyOnLoad(GameObject& object) {
     Transform& root = object.transform().root();
     if (&root != &object.transform()) {
-        Log::Warning("DontDestroyOnLoad only works for root objects; keeping its root alive", &object);
+        Log::Warning("DontDestroyOnLoad only works for root objects; keeping its root alive",
+                     &object);
     }
     Transform::MoveSubtreeToScene(root, *persistent_);
 }
 
 void SceneManager::MoveGameObjectToScene(GameObject& object, Scene& scene) {
     if (object.transform().parent())
-        throw std::invalid_argument("only a root object can move to another scene: " + object.name());
+        throw std::invalid_argument("only a root object can move to another scene: " +
+                                    object.name());
     Transform::MoveSubtreeToScene(object.transform(), scene);
 }
 

@@ -5,14 +5,28 @@
 namespace engine {
 
 namespace {
-const Clock& Now() { return Engine::Instance().clock(); }
+const Clock& Now() {
+    return Engine::Instance().clock();
+}
 }  // namespace
 
-float Time::time() { return static_cast<float>(timeAsDouble()); }
-double Time::timeAsDouble() { return Now().now(); }
-float Time::deltaTime() { return Now().stepDelta(); }
-float Time::fixedDeltaTime() { return Now().fixedDeltaTime; }
-long long Time::frameCount() { return Now().frameCount; }
-bool Time::inFixedStep() { return Now().inFixedStep; }
+float Time::time() {
+    return static_cast<float>(timeAsDouble());
+}
+double Time::timeAsDouble() {
+    return Now().now();
+}
+float Time::deltaTime() {
+    return Now().stepDelta();
+}
+float Time::fixedDeltaTime() {
+    return Now().fixedDeltaTime;
+}
+long long Time::frameCount() {
+    return Now().frameCount;
+}
+bool Time::inFixedStep() {
+    return Now().inFixedStep;
+}
 
 }  // namespace engine

@@ -19,9 +19,13 @@ namespace {
 std::atomic<std::uint64_t> poseVersion{1};
 }
 
-Transform::Transform() { isTransform_ = true; }
+Transform::Transform() {
+    isTransform_ = true;
+}
 
-void Transform::Touch() { Stamp(poseVersion.fetch_add(1, std::memory_order_relaxed)); }
+void Transform::Touch() {
+    Stamp(poseVersion.fetch_add(1, std::memory_order_relaxed));
+}
 
 void Transform::Stamp(std::uint64_t version) {
     // Recursion, not a work list: this runs on every move and must not allocate.
@@ -41,8 +45,12 @@ void Transform::SetLocalScale(glm::vec3 scale) {
     localScale_ = scale;
     Touch();
 }
-glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(localRotation_); }
-void Transform::SetLocalEulerAngles(glm::vec3 degrees) { SetLocalRotation(EulerToQuat(degrees)); }
+glm::vec3 Transform::localEulerAngles() const {
+    return QuatToEuler(localRotation_);
+}
+void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
+    SetLocalRotation(EulerToQuat(degrees));
+}
 
 glm::vec3 Transform::position() const {
     return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
@@ -69,22 +77,34 @@ void Transform::SetPositionAndRotation(glm::vec3 position, glm::quat rotation) {
     }
     Touch();
 }
-glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
-void Transform::SetEulerAngles(glm::vec3 degrees) { SetRotation(EulerToQuat(degrees)); }
+glm::vec3 Transform::eulerAngles() const {
+    return QuatToEuler(rotation());
+}
+void Transform::SetEulerAngles(glm::vec3 degrees) {
+    SetRotation(EulerToQuat(degrees));
+}
 void Transform::Rotate(glm::vec3 axis, float degrees) {
     SetRotation(AngleAxis(degrees, axis) * rotation());
 }
 
-glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
-glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
-glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Transform::right() const {
+    return rotation() * glm::vec3(1, 0, 0);
+}
+glm::vec3 Transform::up() const {
+    return rotation() * glm::vec3(0, 1, 0);
+}
+glm::vec3 Transform::forward() const {
+    return rotation() * glm::vec3(0, 0, 1);
+}
 
 glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
     return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 glm::vec3 Transform::TransformPoint(glm::vec3 p) const {
     return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.0f));
@@ -92,7 +112,9 @@ glm::vec3 Transform::TransformPoint(glm::vec3 p) const {
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 p) const {
     return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1.0f));
 }
-glm::vec3 Transform::TransformDirection(glm::vec3 d) const { return rotation() * d; }
+glm::vec3 Transform::TransformDirection(glm::vec3 d) const {
+    return rotation() * d;
+}
 glm::vec3 Transform::InverseTransformDirection(glm::vec3 d) const {
     return glm::inverse(rotation()) * d;
 }
@@ -158,10 +180,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         }
     }
     if (worldPositionStays) {
-        localRotation_ = parent ? glm::normalize(glm::inverse(parent->rotation()) * worldRot) : worldRot;
+        localRotation_ =
+            parent ? glm::normalize(glm::inverse(parent->rotation()) * worldRot) : worldRot;
         localPosition_ = parent ? parent->InverseTransformPoint(worldPos) : worldPos;
         const glm::vec3 ps = parent ? parent->lossyScale() : glm::vec3(1.0f);
-        localScale_ = glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0.0f, ps.y != 0 ? worldScale.y / ps.y : 0.0f,
+        localScale_ = glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0.0f,
+                                ps.y != 0 ? worldScale.y / ps.y : 0.0f,
                                 ps.z != 0 ? worldScale.z / ps.z : 0.0f);
     }
     Touch();

@@ -2,25 +2,67 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
+
+#include "engine/events/Subscription.h"
 
 namespace engine {
 
 // A multicast delegate: subscribers are called in subscription order. A subscriber added while
 // the delegate is being invoked is first called on the next invocation; one removed during an
 // invocation is not called again. An exception from a subscriber ends the invocation and
-// propagates to the caller, as with any call.
+// propagates to the caller, as with any call. Subscribe returns a handle that removes its
+// subscriber when it goes; a copy of a delegate has the same subscribers but none of the handles.
 template <class... Args>
 class Delegate {
 public:
     using Handler = std::function<void(Args...)>;
     using Id = std::uint64_t;
 
+    Delegate() = default;
+    Delegate(const Delegate& other) : entries_(other.entries_), lastId_(other.lastId_) {}
+    Delegate& operator=(const Delegate& other) {
+        if (this != &other) {
+            entries_ = other.entries_;
+            lastId_ = other.lastId_;
+            link_.reset();  // the handles were for the replaced subscribers
+        }
+        return *this;
+    }
+    Delegate(Delegate&& other) noexcept
+        : entries_(std::move(other.entries_)),
+          lastId_(other.lastId_),
+          link_(std::move(other.link_)) {
+        if (link_) link_->delegate = this;
+    }
+    Delegate& operator=(Delegate&& other) noexcept {
+        if (this != &other) {
+            entries_ = std::move(other.entries_);
+            lastId_ = other.lastId_;
+            link_ = std::move(other.link_);
+            if (link_) link_->delegate = this;
+        }
+        return *this;
+    }
+    ~Delegate() = default;
+
     Id Add(Handler handler) {
         const Id id = ++lastId_;
         entries_.push_back(Entry{id, std::move(handler)});
         return id;
+    }
+    // Subscribes `handler` for as long as the returned handle lives.
+    [[nodiscard]] Subscription Subscribe(Handler handler) {
+        const Id id = Add(std::move(handler));
+        if (!link_) {
+            link_ = std::make_shared<detail::SubscriptionLink>(
+                detail::SubscriptionLink{this, [](void* delegate, Id removed) {
+                                             static_cast<Delegate*>(delegate)->Remove(removed);
+                                         }});
+        }
+        return Subscription(link_, id);
     }
     Delegate& operator+=(Handler handler) {
         Add(std::move(handler));
@@ -88,6 +130,7 @@ private:
     std::vector<Entry> entries_;
     Id lastId_ = 0;
     int invoking_ = 0;
+    std::shared_ptr<detail::SubscriptionLink> link_;  // made on the first Subscribe
 };
 
 }  // namespace engine

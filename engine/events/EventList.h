@@ -19,22 +19,18 @@ public:
     // A call on `target`; the list keeps only a weak reference to it.
     template <class T>
     EventList& AddListener(T& target, void (T::*method)(Args...)) {
-        entries_.push_back(Entry{Ref<Object>(static_cast<Object*>(&target)),
-                                 [method](Object& o, Args... a) {
-                                     (dynamic_cast<T&>(o).*method)(a...);
-                                 },
-                                 nullptr});
+        entries_.push_back(Entry{
+            Ref<Object>(static_cast<Object*>(&target)),
+            [method](Object& o, Args... a) { (dynamic_cast<T&>(o).*method)(a...); }, nullptr});
         return *this;
     }
     // A call on `target` through a function, e.g. to bind a fixed argument.
     template <class T, class F>
-        requires std::is_invocable_v<F, T&, Args...>
-    EventList& AddListener(T& target, F call) {
-        entries_.push_back(Entry{Ref<Object>(static_cast<Object*>(&target)),
-                                 [call = std::move(call)](Object& o, Args... a) {
-                                     call(dynamic_cast<T&>(o), a...);
-                                 },
-                                 nullptr});
+    requires std::is_invocable_v<F, T&, Args...> EventList& AddListener(T& target, F call) {
+        entries_.push_back(Entry{
+            Ref<Object>(static_cast<Object*>(&target)),
+            [call = std::move(call)](Object& o, Args... a) { call(dynamic_cast<T&>(o), a...); },
+            nullptr});
         return *this;
     }
     // A call bound to no object.

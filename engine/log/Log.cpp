@@ -15,11 +15,16 @@ namespace engine {
 
 const char* LogTypeName(LogType type) {
     switch (type) {
-        case LogType::Error: return "Error";
-        case LogType::Assert: return "Assert";
-        case LogType::Warning: return "Warning";
-        case LogType::Log: return "Log";
-        case LogType::Exception: return "Exception";
+        case LogType::Error:
+            return "Error";
+        case LogType::Assert:
+            return "Assert";
+        case LogType::Warning:
+            return "Warning";
+        case LogType::Log:
+            return "Log";
+        case LogType::Exception:
+            return "Exception";
     }
     return "Unknown";
 }
@@ -66,7 +71,9 @@ void Log::Write(LogType type, std::string_view text, const Object* context) {
     threadedStream().Deliver(entry);
 }
 
-void Log::Info(std::string_view text, const Object* context) { Write(LogType::Log, text, context); }
+void Log::Info(std::string_view text, const Object* context) {
+    Write(LogType::Log, text, context);
+}
 void Log::Warning(std::string_view text, const Object* context) {
     Write(LogType::Warning, text, context);
 }
@@ -98,7 +105,9 @@ LogStream& Log::threadedStream() {
     return stream;
 }
 
-void Log::SetEcho(bool echo) { EchoFlag().store(echo); }
+void Log::SetEcho(bool echo) {
+    EchoFlag().store(echo);
+}
 
 std::string Log::StackTrace() {
     void* frames[32];

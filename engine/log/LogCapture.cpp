@@ -17,7 +17,9 @@ LogCapture::LogCapture(LogSource::Tag source) {
     });
 }
 
-LogCapture::~LogCapture() { Log::threadedStream().Unsubscribe(subscription_); }
+LogCapture::~LogCapture() {
+    Log::threadedStream().Unsubscribe(subscription_);
+}
 
 std::vector<LogEntry> LogCapture::entries() const {
     std::lock_guard lock(mutex_);

@@ -10,8 +10,8 @@ namespace engine {
 struct LogEntry {
     LogType type = LogType::Log;
     std::string text;
-    std::string stackTrace;  // filled for errors and exceptions
-    std::string context;     // name of the context object, empty without one
+    std::string stackTrace;                    // filled for errors and exceptions
+    std::string context;                       // name of the context object, empty without one
     LogSource::Tag source = LogSource::kNone;  // the logging thread's source when it logged
 };
 

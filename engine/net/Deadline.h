@@ -13,7 +13,8 @@ class Deadline {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit Deadline(std::chrono::milliseconds budget) : budget_(budget), at_(Clock::now() + Clamp(budget)) {}
+    explicit Deadline(std::chrono::milliseconds budget)
+        : budget_(budget), at_(Clock::now() + Clamp(budget)) {}
 
     // The budget it was made with, for messages.
     std::chrono::milliseconds budget() const { return budget_; }

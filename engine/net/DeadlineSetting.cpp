@@ -10,9 +10,11 @@ namespace engine::net {
 std::chrono::milliseconds DeadlineSetting::Parse(const char* variable, std::string_view value) {
     long long ms = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), ms);
-    if (error != std::errc() || end != value.data() + value.size() || ms < 1 || ms > kLongest.count())
-        throw std::invalid_argument(std::string(variable) + " must be a number of milliseconds from 1 to " +
-                                    std::to_string(kLongest.count()) + ", not \"" + std::string(value) + "\"");
+    if (error != std::errc() || end != value.data() + value.size() || ms < 1 ||
+        ms > kLongest.count())
+        throw std::invalid_argument(
+            std::string(variable) + " must be a number of milliseconds from 1 to " +
+            std::to_string(kLongest.count()) + ", not \"" + std::string(value) + "\"");
     return std::chrono::milliseconds(ms);
 }
 

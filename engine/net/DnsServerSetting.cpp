@@ -8,7 +8,8 @@ namespace engine::net {
 
 IpEndpoint DnsServerSetting::Parse(std::string_view value) {
     if (auto endpoint = IpEndpoint::Parse(value, kDefaultPort)) return *endpoint;
-    throw std::invalid_argument(std::string(kVariable) + " must be ADDR or ADDR:PORT with an IPv4 address, not \"" +
+    throw std::invalid_argument(std::string(kVariable) +
+                                " must be ADDR or ADDR:PORT with an IPv4 address, not \"" +
                                 std::string(value) + "\"");
 }
 

@@ -38,17 +38,20 @@ struct PendingLookup {
 
 }  // namespace
 
-HostResolver::AddressList HostResolver::ResolveStream(const std::string& host, const std::string& service,
+HostResolver::AddressList HostResolver::ResolveStream(const std::string& host,
+                                                      const std::string& service,
                                                       const Deadline& deadline) {
     return ResolveStream(host, service, deadline, ::getaddrinfo);
 }
 
-HostResolver::AddressList HostResolver::ResolveStream(const std::string& host, const std::string& service,
+HostResolver::AddressList HostResolver::ResolveStream(const std::string& host,
+                                                      const std::string& service,
                                                       const Deadline& deadline, Lookup lookup) {
     // A textual address never waits for anything.
     const addrinfo numericHints = StreamHints(AI_NUMERICHOST);
     addrinfo* found = nullptr;
-    if (::getaddrinfo(host.c_str(), service.c_str(), &numericHints, &found) == 0) return {found, ::freeaddrinfo};
+    if (::getaddrinfo(host.c_str(), service.c_str(), &numericHints, &found) == 0)
+        return {found, ::freeaddrinfo};
 
     auto pending = std::make_shared<PendingLookup>();
     std::thread([pending, host, service, lookup = std::move(lookup)] {
@@ -70,7 +73,8 @@ HostResolver::AddressList HostResolver::ResolveStream(const std::string& host, c
     if (!pending->done.wait_until(lock, deadline.at(), [&] { return pending->finished; })) {
         pending->abandoned = true;
         throw std::system_error(std::make_error_code(std::errc::timed_out),
-                                "cannot resolve " + host + " within " + std::to_string(deadline.budget().count()) + " ms");
+                                "cannot resolve " + host + " within " +
+                                    std::to_string(deadline.budget().count()) + " ms");
     }
     if (pending->rc != 0) Unresolved(host, pending->rc);
     return {pending->found, ::freeaddrinfo};

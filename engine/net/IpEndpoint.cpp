@@ -12,7 +12,9 @@ std::string IpEndpoint::AddressText() const {
            std::to_string(address[2]) + "." + std::to_string(address[3]);
 }
 
-std::string IpEndpoint::ToString() const { return AddressText() + ":" + std::to_string(port); }
+std::string IpEndpoint::ToString() const {
+    return AddressText() + ":" + std::to_string(port);
+}
 
 std::optional<std::array<std::uint8_t, 4>> IpEndpoint::ParseAddress(std::string_view text) {
     if (text.empty() || text.size() > 15) return std::nullopt;
@@ -34,8 +36,10 @@ std::optional<IpEndpoint> IpEndpoint::Parse(std::string_view text, std::uint16_t
         const std::string_view portPart = text.substr(colon + 1);
         if (portPart.empty() || portPart.size() > 5) return std::nullopt;
         unsigned value = 0;
-        const auto [end, ec] = std::from_chars(portPart.data(), portPart.data() + portPart.size(), value);
-        if (ec != std::errc{} || end != portPart.data() + portPart.size() || value == 0 || value > 65535)
+        const auto [end, ec] =
+            std::from_chars(portPart.data(), portPart.data() + portPart.size(), value);
+        if (ec != std::errc{} || end != portPart.data() + portPart.size() || value == 0 ||
+            value > 65535)
             return std::nullopt;
         port = static_cast<std::uint16_t>(value);
     }

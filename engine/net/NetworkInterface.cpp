@@ -23,7 +23,8 @@ NetworkInterface::Type TypeOf(const std::string& name, unsigned flags) {
     if (typeFile >> arpType) {
         // ARPHRD_ETHER 1; ARPHRD_TUNNEL 768, ARPHRD_SIT 776, ARPHRD_NONE 65534 (tun devices).
         if (arpType == 1) return NetworkInterface::Type::Ethernet;
-        if (arpType == 768 || arpType == 776 || arpType == 65534) return NetworkInterface::Type::Tunnel;
+        if (arpType == 768 || arpType == 776 || arpType == 65534)
+            return NetworkInterface::Type::Tunnel;
     }
     return NetworkInterface::Type::Other;
 }
@@ -43,7 +44,9 @@ std::vector<std::string> NetworkInterface::ReadResolvConf(const std::string& pat
     return servers;
 }
 
-std::vector<NetworkInterface> NetworkInterface::GetAll() { return GetAll("/etc/resolv.conf"); }
+std::vector<NetworkInterface> NetworkInterface::GetAll() {
+    return GetAll("/etc/resolv.conf");
+}
 
 std::vector<NetworkInterface> NetworkInterface::GetAll(const std::string& resolvConfPath) {
     std::vector<NetworkInterface> out;
@@ -54,11 +57,13 @@ std::vector<NetworkInterface> NetworkInterface::GetAll(const std::string& resolv
         if (!a->ifa_name) continue;
         const std::string name = a->ifa_name;
         // getifaddrs lists an interface once per address family; keep its first place.
-        if (std::any_of(out.begin(), out.end(), [&](const NetworkInterface& i) { return i.name == name; }))
+        if (std::any_of(out.begin(), out.end(),
+                        [&](const NetworkInterface& i) { return i.name == name; }))
             continue;
         NetworkInterface item;
         item.name = name;
-        item.status = (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) ? Status::Up : Status::Down;
+        item.status =
+            (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) ? Status::Up : Status::Down;
         item.type = TypeOf(name, a->ifa_flags);
         item.dnsServers = dns;
         out.push_back(std::move(item));

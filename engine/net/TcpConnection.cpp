@@ -82,7 +82,8 @@ std::shared_ptr<TcpConnection> TcpConnection::Connect(const std::string& host, s
     for (const addrinfo* a = list.get(); a; a = a->ai_next) {
         // Non-blocking while connecting, so that the wait is ours to bound: a listener whose
         // accept queue is full drops the handshake, and the system retries it for minutes.
-        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
+        const int fd =
+            ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
         if (fd < 0) {
             lastError = errno;
             continue;
@@ -127,7 +128,8 @@ TcpConnection::~TcpConnection() {
 
 void TcpConnection::Write(std::span<const std::uint8_t> bytes) {
     if (state_->closed.load())
-        throw std::system_error(std::make_error_code(std::errc::not_connected), "connection closed");
+        throw std::system_error(std::make_error_code(std::errc::not_connected),
+                                "connection closed");
     const auto budget = writeDeadline();
     const Deadline deadline(budget.value_or(std::chrono::milliseconds::max()));
     std::size_t sent = 0;
@@ -135,23 +137,27 @@ void TcpConnection::Write(std::span<const std::uint8_t> bytes) {
         // MSG_NOSIGNAL: a peer that went away must give an error here, not kill the process.
         // MSG_DONTWAIT: the wait is a poll below, bounded; the descriptor itself stays blocking
         // for the receive thread.
-        const ssize_t n = ::send(state_->fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n = ::send(state_->fd, bytes.data() + sent, bytes.size() - sent,
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n >= 0) {
             sent += static_cast<std::size_t>(n);
             continue;
         }
         if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) throw std::system_error(errno, std::system_category(), "write failed");
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            throw std::system_error(errno, std::system_category(), "write failed");
         // The peer's window and our send buffer are full: wait for room, or for the deadline.
         const auto timedOut = [&] {
-            return std::system_error(std::make_error_code(std::errc::timed_out),
-                                     "write did not finish within " + std::to_string(budget->count()) + " ms (" +
-                                         std::to_string(sent) + " of " + std::to_string(bytes.size()) + " bytes sent)");
+            return std::system_error(
+                std::make_error_code(std::errc::timed_out),
+                "write did not finish within " + std::to_string(budget->count()) + " ms (" +
+                    std::to_string(sent) + " of " + std::to_string(bytes.size()) + " bytes sent)");
         };
         if (budget && deadline.Passed()) throw timedOut();
         pollfd p{state_->fd, POLLOUT, 0};
         const int rc = ::poll(&p, 1, budget ? deadline.PollTimeout() : -1);
-        if (rc < 0 && errno != EINTR) throw std::system_error(errno, std::system_category(), "write failed");
+        if (rc < 0 && errno != EINTR)
+            throw std::system_error(errno, std::system_category(), "write failed");
         if (rc == 0) throw timedOut();
     }
 }
@@ -187,9 +193,13 @@ void TcpConnection::Close() {
     state_->wake.notify_all();
 }
 
-bool TcpConnection::IsClosed() const { return state_->closed.load(); }
+bool TcpConnection::IsClosed() const {
+    return state_->closed.load();
+}
 
-bool TcpConnection::OnReceiveThread() const { return thread_.get_id() == std::this_thread::get_id(); }
+bool TcpConnection::OnReceiveThread() const {
+    return thread_.get_id() == std::this_thread::get_id();
+}
 
 void TcpConnection::ReceiveLoop(std::shared_ptr<State> state) {
     for (;;) {

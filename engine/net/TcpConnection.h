@@ -15,7 +15,8 @@
 namespace engine::net {
 
 // The outcome of one read: an error, or the bytes received (none when the peer closed).
-// A read still pending when the connection is closed locally ends with std::errc::operation_canceled.
+// A read still pending when the connection is closed locally ends with
+// std::errc::operation_canceled.
 struct ReadResult {
     std::error_code error;
     std::vector<std::uint8_t> bytes;

@@ -13,7 +13,9 @@ namespace engine::net {
 
 namespace {
 
-[[noreturn]] void ThrowErrno(const char* what) { throw std::system_error(errno, std::system_category(), what); }
+[[noreturn]] void ThrowErrno(const char* what) {
+    throw std::system_error(errno, std::system_category(), what);
+}
 
 // The largest UDP payload over IPv4.
 constexpr std::size_t kMaxDatagram = 65507;
@@ -25,7 +27,9 @@ UdpSocket::UdpSocket() {
     if (fd_ < 0) ThrowErrno("cannot open UDP socket");
 }
 
-UdpSocket::~UdpSocket() { Close(); }
+UdpSocket::~UdpSocket() {
+    Close();
+}
 
 void UdpSocket::Close() {
     if (fd_ >= 0) ::close(fd_);
@@ -33,7 +37,9 @@ void UdpSocket::Close() {
 }
 
 void UdpSocket::Connect(const IpEndpoint& remote) {
-    if (fd_ < 0) throw std::system_error(std::make_error_code(std::errc::bad_file_descriptor), "socket closed");
+    if (fd_ < 0)
+        throw std::system_error(std::make_error_code(std::errc::bad_file_descriptor),
+                                "socket closed");
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(remote.port);
@@ -43,18 +49,23 @@ void UdpSocket::Connect(const IpEndpoint& remote) {
 }
 
 void UdpSocket::Send(std::span<const std::uint8_t> datagram) {
-    if (fd_ < 0) throw std::system_error(std::make_error_code(std::errc::bad_file_descriptor), "socket closed");
+    if (fd_ < 0)
+        throw std::system_error(std::make_error_code(std::errc::bad_file_descriptor),
+                                "socket closed");
     ssize_t n;
     do {
         n = ::send(fd_, datagram.data(), datagram.size(), MSG_NOSIGNAL);
     } while (n < 0 && errno == EINTR);
     if (n < 0) ThrowErrno("cannot send datagram");
     if (static_cast<std::size_t>(n) != datagram.size())
-        throw std::system_error(std::make_error_code(std::errc::message_size), "datagram cut short");
+        throw std::system_error(std::make_error_code(std::errc::message_size),
+                                "datagram cut short");
 }
 
 std::vector<std::uint8_t> UdpSocket::Receive(std::chrono::milliseconds timeout) {
-    if (fd_ < 0) throw std::system_error(std::make_error_code(std::errc::bad_file_descriptor), "socket closed");
+    if (fd_ < 0)
+        throw std::system_error(std::make_error_code(std::errc::bad_file_descriptor),
+                                "socket closed");
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -79,7 +90,8 @@ std::vector<std::uint8_t> UdpSocket::Receive(std::chrono::milliseconds timeout) 
         buffer.resize(static_cast<std::size_t>(n));
         return buffer;
     }
-    throw std::system_error(std::make_error_code(std::errc::timed_out), "no datagram within the time limit");
+    throw std::system_error(std::make_error_code(std::errc::timed_out),
+                            "no datagram within the time limit");
 }
 
 }  // namespace engine::net

@@ -29,12 +29,22 @@ void Collider::ShapeChanged() {
     if (state_) world_->RebuildCollider(*this);
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return GetComponentInParent<Rigidbody>(true); }
+Rigidbody* Collider::attachedRigidbody() const {
+    return GetComponentInParent<Rigidbody>(true);
+}
 
-void Collider::Fields(FieldVisitor& visit) { visit("isTrigger", isTrigger_)("center", center_); }
+void Collider::Fields(FieldVisitor& visit) {
+    visit("isTrigger", isTrigger_)("center", center_);
+}
 
-void Collider::OnEnable() { world_->AddCollider(*this); }
-void Collider::OnDisable() { world_->RemoveCollider(*this, true); }
-void Collider::OnDestroy() { world_->FlushExits(*this); }
+void Collider::OnEnable() {
+    world_->AddCollider(*this);
+}
+void Collider::OnDisable() {
+    world_->RemoveCollider(*this, true);
+}
+void Collider::OnDestroy() {
+    world_->FlushExits(*this);
+}
 
 }  // namespace engine

@@ -14,7 +14,7 @@ class Rigidbody;
 namespace physics_detail {
 class ContactTracker;
 struct ColliderState;
-}
+}  // namespace physics_detail
 
 // Base of the collider shapes. A collider belongs to the nearest Rigidbody on its object or an
 // ancestor (one body may gather several colliders from its children); without one it is static.
@@ -39,7 +39,9 @@ public:
     Rigidbody* attachedRigidbody() const;
     // The world-space axis-aligned box around the shape, from the object's present pose.
     virtual Bounds bounds() const = 0;
-    glm::vec3 ClosestPointOnBounds(glm::vec3 position) const { return bounds().ClosestPoint(position); }
+    glm::vec3 ClosestPointOnBounds(glm::vec3 position) const {
+        return bounds().ClosestPoint(position);
+    }
 
     void Fields(FieldVisitor& visit) override;
     void OnEnable() override;

@@ -14,9 +14,9 @@ class Rigidbody;
 
 // One point where two colliders touch, seen from the receiving side.
 struct ContactPoint {
-    glm::vec3 point{0.0f};   // world position, midway between the two surfaces
-    glm::vec3 normal{0.0f};  // unit normal pointing from the other collider towards this one
-    float separation = 0.0f; // negative while the shapes overlap
+    glm::vec3 point{0.0f};    // world position, midway between the two surfaces
+    glm::vec3 normal{0.0f};   // unit normal pointing from the other collider towards this one
+    float separation = 0.0f;  // negative while the shapes overlap
     Ref<Collider> thisCollider;
     Ref<Collider> otherCollider;
 };

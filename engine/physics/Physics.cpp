@@ -16,8 +16,12 @@ bool Physics::GetIgnoreCollision(const Collider& a, const Collider& b) {
     return world && world->IsIgnoring(a, b);
 }
 
-glm::vec3 Physics::gravity() { return PhysicsWorld::Acquire()->gravity(); }
+glm::vec3 Physics::gravity() {
+    return PhysicsWorld::Acquire()->gravity();
+}
 
-void Physics::SetGravity(glm::vec3 gravity) { PhysicsWorld::Acquire()->SetGravity(gravity); }
+void Physics::SetGravity(glm::vec3 gravity) {
+    PhysicsWorld::Acquire()->SetGravity(gravity);
+}
 
 }  // namespace engine

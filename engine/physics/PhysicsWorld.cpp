@@ -35,7 +35,9 @@ constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
 constexpr int kBodyGroup = btBroadphaseProxy::DefaultFilter;
 constexpr int kAllGroups = btBroadphaseProxy::AllFilter;
 
-btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.rotation()), ToBt(t.position())); }
+btTransform PoseOf(const Transform& t) {
+    return btTransform(ToBt(t.rotation()), ToBt(t.position()));
+}
 
 btTransform ColliderPose(const Collider& c) {
     const Transform& t = c.transform();
@@ -66,7 +68,8 @@ struct PhysicsWorld::Impl {
     // only with a dynamic body on one side and while one side is awake.
     class Dispatcher final : public btCollisionDispatcher {
     public:
-        Dispatcher(btCollisionConfiguration* config, Impl& impl) : btCollisionDispatcher(config), impl_(impl) {}
+        Dispatcher(btCollisionConfiguration* config, Impl& impl)
+            : btCollisionDispatcher(config), impl_(impl) {}
         bool needsCollision(const btCollisionObject* o0, const btCollisionObject* o1) override {
             const ObjectTag* t0 = TagOf(o0);
             const ObjectTag* t1 = TagOf(o1);
@@ -76,7 +79,8 @@ struct PhysicsWorld::Impl {
             // The colliders of one body never touch each other.
             if (t0->body && t0->body == t1->body) return false;
             // Bodies are compounds; their children are filtered by the child-pair callbacks.
-            if (t0->kind != K::Body && t1->kind != K::Body && impl_.Ignored(*t0->collider, *t1->collider))
+            if (t0->kind != K::Body && t1->kind != K::Body &&
+                impl_.Ignored(*t0->collider, *t1->collider))
                 return false;
             const bool trigger0 = t0->kind != K::Body && t0->collider->isTrigger();
             const bool trigger1 = t1->kind != K::Body && t1->collider->isTrigger();
@@ -92,9 +96,7 @@ struct PhysicsWorld::Impl {
     };
 
     explicit Impl(Engine& e)
-        : engine(e),
-          dispatcher(&config, *this),
-          world(&dispatcher, &broadphase, &solver, &config) {
+        : engine(e), dispatcher(&config, *this), world(&dispatcher, &broadphase, &solver, &config) {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setInternalTickCallback(&Impl::PreTick, this, true);
         // Bullet asks about the child pairs of compounds only through these process-wide
@@ -110,7 +112,8 @@ struct PhysicsWorld::Impl {
     // Velocities as they are before the step's solver: what an impact is measured with.
     static void PreTick(btDynamicsWorld* w, btScalar) {
         auto* self = static_cast<Impl*>(w->getWorldUserInfo());
-        for (Rigidbody* rb : self->bodies) rb->state_->preStepVelocity = rb->state_->rigid->getLinearVelocity();
+        for (Rigidbody* rb : self->bodies)
+            rb->state_->preStepVelocity = rb->state_->rigid->getLinearVelocity();
     }
 
     // A child shape's user pointer is its collider, and the collider holds its world.
@@ -205,7 +208,8 @@ struct PhysicsWorld::Impl {
         BodyState& bs = *rb.state_;
         world.removeRigidBody(bs.rigid.get());
         auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(bs.solids.size()));
-        for (Collider* c : bs.solids) compound->addChildShape(c->state_->localToBody, c->state_->shape.get());
+        for (Collider* c : bs.solids)
+            compound->addChildShape(c->state_->localToBody, c->state_->shape.get());
         bs.rigid->setCollisionShape(compound.get());
         bs.compound = std::move(compound);
         ApplyMassProps(rb);
@@ -218,8 +222,8 @@ struct PhysicsWorld::Impl {
     void ApplyMassProps(Rigidbody& rb) {
         BodyState& bs = *rb.state_;
         btRigidBody& r = *bs.rigid;
-        int flags = r.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
-                                              btCollisionObject::CF_KINEMATIC_OBJECT);
+        int flags = r.getCollisionFlags() &
+                    ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
         if (rb.isKinematic()) {
             r.setMassProps(0, btVector3(0, 0, 0));
             r.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -259,7 +263,8 @@ struct PhysicsWorld::Impl {
     }
 
     void PlaceFollowers(Rigidbody& rb, const btTransform& pose) {
-        for (Collider* c : rb.state_->triggers) c->state_->object->setWorldTransform(pose * c->state_->localToBody);
+        for (Collider* c : rb.state_->triggers)
+            c->state_->object->setWorldTransform(pose * c->state_->localToBody);
     }
 
     // Re-reads a collider whose transform changed: a new body, a new shape or just a new place.
@@ -284,7 +289,8 @@ struct PhysicsWorld::Impl {
         cs.localToBody = local;
         if (!c.isTrigger()) {
             auto it = std::find(bs.solids.begin(), bs.solids.end(), &c);
-            bs.compound->updateChildTransform(static_cast<int>(it - bs.solids.begin()), local, true);
+            bs.compound->updateChildTransform(static_cast<int>(it - bs.solids.begin()), local,
+                                              true);
             bs.rigid->activate(true);
         }
     }
@@ -331,7 +337,8 @@ struct PhysicsWorld::Impl {
             bs.movedKinematically = false;
             if (!write) continue;
             const btTransform& pose = bs.rigid->getWorldTransform();
-            rb->transform().SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
+            rb->transform().SetPositionAndRotation(ToGlm(pose.getOrigin()),
+                                                   ToGlm(pose.getRotation()));
         }
         // The write-back moved these transforms; that is not a direct move to pick up next step.
         for (Rigidbody* rb : bodies) {
@@ -365,16 +372,21 @@ std::shared_ptr<PhysicsWorld> PhysicsWorld::Acquire(Engine& engine) {
     return world;
 }
 
-std::shared_ptr<PhysicsWorld> PhysicsWorld::Acquire() { return Acquire(Engine::Instance()); }
+std::shared_ptr<PhysicsWorld> PhysicsWorld::Acquire() {
+    return Acquire(Engine::Instance());
+}
 
-PhysicsWorld* PhysicsWorld::Of(Engine& engine) { return engine.Service<WorldSlot>().world.lock().get(); }
+PhysicsWorld* PhysicsWorld::Of(Engine& engine) {
+    return engine.Service<WorldSlot>().world.lock().get();
+}
 
 PhysicsWorld* PhysicsWorld::Current() {
     Engine* engine = Engine::TryInstance();
     return engine ? Of(*engine) : nullptr;
 }
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>(engine)) {
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : engine_(engine), impl_(std::make_unique<Impl>(engine)) {
     stepHook_ = engine.physicsStep().Add([this](float dt) { Step(dt); });
     dispatchHook_ = engine.afterPhysicsStep().Add([this] { Dispatch(); });
 }
@@ -384,7 +396,9 @@ PhysicsWorld::~PhysicsWorld() {
     engine_.afterPhysicsStep().Remove(dispatchHook_);
 }
 
-glm::vec3 PhysicsWorld::gravity() const { return ToGlm(impl_->world.getGravity()); }
+glm::vec3 PhysicsWorld::gravity() const {
+    return ToGlm(impl_->world.getGravity());
+}
 
 void PhysicsWorld::SetGravity(glm::vec3 gravity) {
     impl_->world.setGravity(ToBt(gravity));
@@ -399,17 +413,26 @@ void PhysicsWorld::IgnoreCollision(const Collider& a, const Collider& b, bool ig
     btCollisionObject* ob = impl_->BulletObjectOf(b);
     if (!oa || !ob || oa == ob) return;
     btOverlappingPairCache* cache = impl_->broadphase.getOverlappingPairCache();
-    if (btBroadphasePair* pair = cache->findPair(oa->getBroadphaseHandle(), ob->getBroadphaseHandle()))
+    if (btBroadphasePair* pair =
+            cache->findPair(oa->getBroadphaseHandle(), ob->getBroadphaseHandle()))
         cache->cleanOverlappingPair(*pair, &impl_->dispatcher);
     oa->activate(true);
     ob->activate(true);
 }
 
-bool PhysicsWorld::IsIgnoring(const Collider& a, const Collider& b) const { return impl_->Ignored(a, b); }
+bool PhysicsWorld::IsIgnoring(const Collider& a, const Collider& b) const {
+    return impl_->Ignored(a, b);
+}
 
-std::size_t PhysicsWorld::touchingPairCount() const { return impl_->contacts.touchingPairCount(); }
-std::size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
-std::size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
+std::size_t PhysicsWorld::touchingPairCount() const {
+    return impl_->contacts.touchingPairCount();
+}
+std::size_t PhysicsWorld::bodyCount() const {
+    return impl_->bodies.size();
+}
+std::size_t PhysicsWorld::colliderCount() const {
+    return impl_->colliders.size();
+}
 
 void PhysicsWorld::AddCollider(Collider& collider) {
     if (collider.state_) return;
@@ -432,7 +455,9 @@ void PhysicsWorld::RebuildCollider(Collider& collider) {
     impl_->Attach(collider);
 }
 
-void PhysicsWorld::FlushExits(Collider& collider) { impl_->contacts.FlushExits(collider); }
+void PhysicsWorld::FlushExits(Collider& collider) {
+    impl_->contacts.FlushExits(collider);
+}
 
 void PhysicsWorld::AddBody(Rigidbody& body) {
     if (body.state_) return;
@@ -514,6 +539,8 @@ void PhysicsWorld::Step(float deltaTime) {
     impl_->contacts.Collect(impl_->dispatcher);
 }
 
-void PhysicsWorld::Dispatch() { impl_->contacts.Dispatch(); }
+void PhysicsWorld::Dispatch() {
+    impl_->contacts.Dispatch();
+}
 
 }  // namespace engine

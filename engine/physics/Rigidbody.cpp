@@ -61,7 +61,8 @@ glm::vec3 Rigidbody::position() const {
 }
 
 glm::quat Rigidbody::rotation() const {
-    return state_ ? ToGlm(state_->rigid->getWorldTransform().getRotation()) : transform().rotation();
+    return state_ ? ToGlm(state_->rigid->getWorldTransform().getRotation())
+                  : transform().rotation();
 }
 
 void Rigidbody::SetPosition(glm::vec3 position) {
@@ -98,7 +99,9 @@ void Rigidbody::AddForce(glm::vec3 force) {
     state_->rigid->activate(true);
 }
 
-bool Rigidbody::IsSleeping() const { return state_ && !state_->rigid->isActive(); }
+bool Rigidbody::IsSleeping() const {
+    return state_ && !state_->rigid->isActive();
+}
 
 void Rigidbody::WakeUp() {
     if (state_) state_->rigid->activate(true);
@@ -108,7 +111,11 @@ void Rigidbody::Fields(FieldVisitor& visit) {
     visit("mass", mass_)("useGravity", useGravity_)("isKinematic", isKinematic_);
 }
 
-void Rigidbody::OnEnable() { world_->AddBody(*this); }
-void Rigidbody::OnDisable() { world_->RemoveBody(*this, true); }
+void Rigidbody::OnEnable() {
+    world_->AddBody(*this);
+}
+void Rigidbody::OnDisable() {
+    world_->RemoveBody(*this, true);
+}
 
 }  // namespace engine

@@ -13,7 +13,7 @@ class PhysicsWorld;
 namespace physics_detail {
 class ContactTracker;
 struct BodyState;
-}
+}  // namespace physics_detail
 
 // A simulated body. It gathers the colliders on its object and on descendants that have no
 // body of their own. The body's frame is its object's transform: a transform moved directly

@@ -46,7 +46,11 @@ std::string NumberFormat::General(double value, const std::locale& locale) {
 std::string NumberFormat::General(float value, const std::locale& locale) {
     return FormatGeneral(value, locale);
 }
-std::string NumberFormat::General(double value) { return General(value, DeviceCulture::Locale()); }
-std::string NumberFormat::General(float value) { return General(value, DeviceCulture::Locale()); }
+std::string NumberFormat::General(double value) {
+    return General(value, DeviceCulture::Locale());
+}
+std::string NumberFormat::General(float value) {
+    return General(value, DeviceCulture::Locale());
+}
 
 }  // namespace engine

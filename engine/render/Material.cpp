@@ -8,7 +8,9 @@ Material::Material(std::string name) : name_(std::move(name)) {
     SetColor(kMainColor, glm::vec4(1.0f));
 }
 
-bool Material::HasProperty(std::string_view name) const { return Find(name) != nullptr; }
+bool Material::HasProperty(std::string_view name) const {
+    return Find(name) != nullptr;
+}
 
 std::vector<std::string> Material::PropertyNames() const {
     std::vector<std::string> names;
@@ -37,11 +39,14 @@ void Material::SetTexture(std::string_view name, std::shared_ptr<Texture> textur
 
 std::shared_ptr<Texture> Material::GetTexture(std::string_view name) const {
     const Value* v = Find(name);
-    if (const auto* texture = v ? std::get_if<std::shared_ptr<Texture>>(v) : nullptr) return *texture;
+    if (const auto* texture = v ? std::get_if<std::shared_ptr<Texture>>(v) : nullptr)
+        return *texture;
     return nullptr;
 }
 
-void Material::SetColor(std::string_view name, glm::vec4 color) { Set(name, color); }
+void Material::SetColor(std::string_view name, glm::vec4 color) {
+    Set(name, color);
+}
 
 glm::vec4 Material::GetColor(std::string_view name) const {
     const Value* v = Find(name);
@@ -49,7 +54,9 @@ glm::vec4 Material::GetColor(std::string_view name) const {
     return glm::vec4(0.0f);
 }
 
-void Material::SetFloat(std::string_view name, float value) { Set(name, value); }
+void Material::SetFloat(std::string_view name, float value) {
+    Set(name, value);
+}
 
 float Material::GetFloat(std::string_view name) const {
     const Value* v = Find(name);
@@ -59,7 +66,9 @@ float Material::GetFloat(std::string_view name) const {
     return 0.0f;
 }
 
-void Material::SetInt(std::string_view name, int value) { Set(name, value); }
+void Material::SetInt(std::string_view name, int value) {
+    Set(name, value);
+}
 
 int Material::GetInt(std::string_view name) const {
     const Value* v = Find(name);

@@ -18,6 +18,8 @@ void ParticleSystem::OnEnable() {
     if (playOnAwake_) Play();
 }
 
-void ParticleSystem::OnDisable() { Stop(true); }
+void ParticleSystem::OnDisable() {
+    Stop(true);
+}
 
 }  // namespace engine

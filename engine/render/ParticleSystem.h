@@ -26,9 +26,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    void Fields(FieldVisitor& visit) override {
-        visit("playOnAwake", playOnAwake_);
-    }
+    void Fields(FieldVisitor& visit) override { visit("playOnAwake", playOnAwake_); }
 
 private:
     bool playOnAwake_ = true;

@@ -11,14 +11,22 @@ struct Settings {
 };
 
 // The settings live with the current engine, so a new engine starts from the defaults.
-Settings& Current() { return Engine::Instance().Service<Settings>(); }
+Settings& Current() {
+    return Engine::Instance().Service<Settings>();
+}
 
 }  // namespace
 
-glm::vec4 RenderSettings::ambientLight() { return Current().ambientLight; }
+glm::vec4 RenderSettings::ambientLight() {
+    return Current().ambientLight;
+}
 
-void RenderSettings::SetAmbientLight(glm::vec4 color) { Current().ambientLight = color; }
+void RenderSettings::SetAmbientLight(glm::vec4 color) {
+    Current().ambientLight = color;
+}
 
-void RenderSettings::Reset() { Current() = Settings{}; }
+void RenderSettings::Reset() {
+    Current() = Settings{};
+}
 
 }  // namespace engine

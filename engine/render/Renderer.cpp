@@ -23,7 +23,8 @@ void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materia
 }
 
 bool Renderer::HasOwnMaterial(std::size_t index) const {
-    if (index >= materials_.size() || index >= instances_.size() || !materials_[index]) return false;
+    if (index >= materials_.size() || index >= instances_.size() || !materials_[index])
+        return false;
     // The slot may have been reassigned since the instance was made.
     return instances_[index].lock() == materials_[index];
 }

@@ -21,7 +21,9 @@ std::suspend_always Sequence::promise_type::await_transform(NextFrame) {
     return {};
 }
 
-SequenceRunner::~SequenceRunner() { Clear(); }
+SequenceRunner::~SequenceRunner() {
+    Clear();
+}
 
 void SequenceRunner::Clear() {
     for (Entry& e : entries_) {

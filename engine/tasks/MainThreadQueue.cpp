@@ -22,9 +22,13 @@ void PushToCurrent(MainThreadQueue::Action action, bool logFailures) {
 
 }  // namespace
 
-void MainThreadQueue::Enqueue(Action action) { PushToCurrent(std::move(action), true); }
+void MainThreadQueue::Enqueue(Action action) {
+    PushToCurrent(std::move(action), true);
+}
 
-void MainThreadQueue::EnqueueDroppingFailures(Action action) { PushToCurrent(std::move(action), false); }
+void MainThreadQueue::EnqueueDroppingFailures(Action action) {
+    PushToCurrent(std::move(action), false);
+}
 
 void MainThreadQueue::Push(Action action, bool logFailures) {
     std::lock_guard lock(mutex_);

@@ -18,9 +18,9 @@ std::size_t TagLength(std::string_view text) {
     for (std::string_view name : kPlain)
         if (tag == name) return close + 1;
     for (std::string_view name : kValued) {
-        if (isClosing ? tag == name
-                      : tag.size() > name.size() + 1 && tag.starts_with(name) &&
-                            tag[name.size()] == '=')
+        if (isClosing
+                ? tag == name
+                : tag.size() > name.size() + 1 && tag.starts_with(name) && tag[name.size()] == '=')
             return close + 1;
     }
     return 0;

@@ -21,14 +21,18 @@ SimulatedXRInput::~SimulatedXRInput() {
     if (auto stack = stack_.lock()) stack->Uninstall(*this);
 }
 
-const Clock* SimulatedXRInput::EngineClock() const { return stack_.expired() ? nullptr : &engine_.clock(); }
+const Clock* SimulatedXRInput::EngineClock() const {
+    return stack_.expired() ? nullptr : &engine_.clock();
+}
 
 long long SimulatedXRInput::ThisFrame() const {
     const Clock* clock = EngineClock();
     return clock ? clock->frameCount : 0;
 }
 
-long long SimulatedXRInput::NextFrame() const { return ThisFrame() + 1; }
+long long SimulatedXRInput::NextFrame() const {
+    return ThisFrame() + 1;
+}
 
 float SimulatedXRInput::Now() const {
     const Clock* clock = EngineClock();
@@ -44,7 +48,8 @@ const SimulatedXRInput::ControllerState* SimulatedXRInput::Find(XRController con
     return it == controllers_.end() ? nullptr : &it->second;
 }
 
-const SimulatedXRInput::ButtonState* SimulatedXRInput::FindButton(XRButton button, XRController controller) const {
+const SimulatedXRInput::ButtonState* SimulatedXRInput::FindButton(XRButton button,
+                                                                  XRController controller) const {
     const ControllerState* c = Find(controller);
     if (!c) return nullptr;
     auto it = c->buttons.find(button);
@@ -89,7 +94,8 @@ void SimulatedXRInput::SetHeadPose(glm::vec3 position, glm::quat rotation) {
 }
 
 void SimulatedXRInput::MoveAlong(XRController controller, std::vector<Keyframe> path) {
-    std::stable_sort(path.begin(), path.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    std::stable_sort(path.begin(), path.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
     controllers_[Resolve(controller)].path = std::move(path);
 }
 
@@ -130,7 +136,8 @@ PathSample Sample(const std::vector<SimulatedXRInput::Keyframe>& path, float t) 
     if (t <= path.front().time || path.size() == 1) {
         return {path.front().position, path.front().rotation, glm::vec3(0.0f), glm::vec3(0.0f)};
     }
-    if (t >= path.back().time) return {path.back().position, path.back().rotation, glm::vec3(0.0f), glm::vec3(0.0f)};
+    if (t >= path.back().time)
+        return {path.back().position, path.back().rotation, glm::vec3(0.0f), glm::vec3(0.0f)};
     std::size_t i = 1;
     while (path[i].time < t) ++i;
     const auto& a = path[i - 1];

@@ -30,8 +30,10 @@ public:
     void SetGrip(XRController controller, float value);
     void Press(XRButton button, XRController controller);
     void Release(XRButton button, XRController controller);
-    void SetPose(XRController controller, glm::vec3 position, glm::quat rotation = glm::quat(1, 0, 0, 0));
-    void SetVelocity(XRController controller, glm::vec3 linear, glm::vec3 angular = glm::vec3(0.0f));
+    void SetPose(XRController controller, glm::vec3 position,
+                 glm::quat rotation = glm::quat(1, 0, 0, 0));
+    void SetVelocity(XRController controller, glm::vec3 linear,
+                     glm::vec3 angular = glm::vec3(0.0f));
     void SetHeadPose(glm::vec3 position, glm::quat rotation = glm::quat(1, 0, 0, 0));
     void SetActiveController(XRController controller) { active_ = controller; }
 

@@ -35,7 +35,7 @@ public:
 
 private:
     Delegate<> anchorsUpdated_;
-    Delegate<>::Id latePhaseHook_ = 0;
+    Subscription latePhaseHook_;  // while enabled
 };
 
 }  // namespace engine

@@ -34,9 +34,13 @@ XRInput& Idle() {
 
 }  // namespace
 
-std::shared_ptr<XRInputStack> XRInputStack::Of(Engine& engine) { return engine.SharedService<XRInputStack>(); }
+std::shared_ptr<XRInputStack> XRInputStack::Of(Engine& engine) {
+    return engine.SharedService<XRInputStack>();
+}
 
-void XRInputStack::Uninstall(XRInput& input) { std::erase(inputs_, &input); }
+void XRInputStack::Uninstall(XRInput& input) {
+    std::erase(inputs_, &input);
+}
 
 XRInput& XRInput::In(Engine& engine) {
     XRInput* top = engine.Service<XRInputStack>().top();

@@ -19,17 +19,26 @@ XRScreenFade* XRScreenFade::instance() {
     return engine ? engine->Service<LatestFade>().fade.get() : nullptr;
 }
 
-void XRScreenFade::FadeOut() { target_ = 1.0f; }
-void XRScreenFade::FadeIn() { target_ = 0.0f; }
+void XRScreenFade::FadeOut() {
+    target_ = 1.0f;
+}
+void XRScreenFade::FadeIn() {
+    target_ = 0.0f;
+}
 
-void XRScreenFade::Fields(FieldVisitor& visit) { visit("fadeTime", fadeTime)("fadeColor", fadeColor); }
+void XRScreenFade::Fields(FieldVisitor& visit) {
+    visit("fadeTime", fadeTime)("fadeColor", fadeColor);
+}
 
-void XRScreenFade::Awake() { gameObject().engine().Service<LatestFade>().fade = Ref<XRScreenFade>(this); }
+void XRScreenFade::Awake() {
+    gameObject().engine().Service<LatestFade>().fade = Ref<XRScreenFade>(this);
+}
 
 void XRScreenFade::Update() {
     if (alpha_ == target_) return;
     // A zero or negative duration fades at once.
-    const float step = fadeTime > 0.0f ? gameObject().engine().clock().stepDelta() / fadeTime : 1.0f;
+    const float step =
+        fadeTime > 0.0f ? gameObject().engine().clock().stepDelta() / fadeTime : 1.0f;
     alpha_ = target_ > alpha_ ? std::min(target_, alpha_ + step) : std::max(target_, alpha_ - step);
 }
 

@@ -2,4 +2,6 @@
 
 engine::Ref<AmbientTemperature> AmbientTemperature::ambientTemperature;
 
-void AmbientTemperature::Awake() { ambientTemperature = engine::Ref<AmbientTemperature>(this); }
+void AmbientTemperature::Awake() {
+    ambientTemperature = engine::Ref<AmbientTemperature>(this);
+}

@@ -12,7 +12,8 @@ void BreakOnImpact::OnCollisionEnter(const engine::Collision& collision) {
     const glm::quat rotation = transform().rotation();
     // Copies are made from a snapshot of the list: a copy's own creation cannot disturb the walk.
     const std::vector<engine::Ref<engine::GameObject>> templates = breakTemplates;
-    for (const auto& piece : templates) engine::Object::Instantiate(*piece, position, rotation, nullptr);
+    for (const auto& piece : templates)
+        engine::Object::Instantiate(*piece, position, rotation, nullptr);
     engine::Object::Destroy(gameObject());
 }
 

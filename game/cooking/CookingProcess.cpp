@@ -28,70 +28,75 @@ void EraseFirst(std::vector<T>& list, const T& value) {
 
 }  // namespace
 
-Process::CookingProcess(std::shared_ptr<Recipe> recipe_, std::shared_ptr<IngredientList> ingredients_,
-                        CookingVolume& cookingVolume_)
-    : recipe(std::move(recipe_)), ingredients(std::move(ingredients_)), cookingVolume(cookingVolume_) {}
+Process::CookingProcess(std::shared_ptr<Recipe> recipe_,
+                        std::shared_ptr<IngredientList> ingredients_, CookingVolume& volume)
+    : recipe(std::move(recipe_)), ingredients(std::move(ingredients_)), cookingVolume_(volume) {}
 
 std::shared_ptr<Process> Process::Start(std::shared_ptr<Recipe> recipe, Ingredient& ingredient,
                                         CookingVolume& cookingVolume) {
     engine::Log::Info("Started cooking " + recipe->name);
     auto list = std::make_shared<IngredientList>(1, engine::Ref<Ingredient>(ingredient));
-    std::shared_ptr<Process> process(new CookingProcess(std::move(recipe), std::move(list), cookingVolume));
-    ingredient.cookingProcesses.push_back(process);
-    ingredient.timeInCookingProcess = engine::Time::time();
-    CookingProcessRunner::For(cookingVolume.gameObject()).StartSequence(HandleCookingProcess(process));
+    std::shared_ptr<Process> process(
+        new CookingProcess(std::move(recipe), std::move(list), cookingVolume));
+    ingredient.AddCookingProcess(process);
+    ingredient.RestartCookingTimer(engine::Time::time());
+    CookingProcessRunner::For(cookingVolume.gameObject())
+        .StartSequence(HandleCookingProcess(process));
     return process;
 }
 
-std::shared_ptr<Process> Process::Start(std::shared_ptr<Recipe> recipe, std::shared_ptr<IngredientList> ingredients,
+std::shared_ptr<Process> Process::Start(std::shared_ptr<Recipe> recipe,
+                                        std::shared_ptr<IngredientList> ingredients,
                                         CookingVolume& cookingVolume) {
     engine::Log::Info("Started cooking " + recipe->name);
-    std::shared_ptr<Process> process(new CookingProcess(std::move(recipe), std::move(ingredients), cookingVolume));
+    std::shared_ptr<Process> process(
+        new CookingProcess(std::move(recipe), std::move(ingredients), cookingVolume));
     const float now = engine::Time::time();
     for (const auto& entry : *process->ingredients) {
         Ingredient* ingredient = entry.get();
         // One going at the end of this frame is not cooked, as the lookup's match ignored it:
         // registered, its destruction would cancel the process it never held back.
         if (!ingredient || Leaving(*ingredient)) continue;
-        ingredient->cookingProcesses.push_back(process);
-        ingredient->timeInCookingProcess = now;
+        ingredient->AddCookingProcess(process);
+        ingredient->RestartCookingTimer(now);
     }
-    CookingProcessRunner::For(cookingVolume.gameObject()).StartSequence(HandleCookingProcess(process));
+    CookingProcessRunner::For(cookingVolume.gameObject())
+        .StartSequence(HandleCookingProcess(process));
     return process;
 }
 
 engine::Sequence Process::HandleCookingProcess(std::shared_ptr<CookingProcess> self) {
-    if (!self->cookingVolume) co_return;
+    if (!self->cookingVolume_) co_return;
     co_await engine::NextFrame();
     for (;;) {
-        if (!self->cookingVolume) {
+        if (!self->cookingVolume_) {
             // Cancelled, or the volume was destroyed under it.
             engine::Log::Info("No Cooking Volume");
             co_return;
         }
         if (self->Check()) co_return;
-        if (!self->cookingVolume) co_return;
+        if (!self->cookingVolume_) co_return;
         co_await engine::NextFrame();
     }
 }
 
 bool Process::Check() {
-    CookingVolume& volume = *cookingVolume;
+    CookingVolume& volume = *cookingVolume_;
     const float t = volume._temperature->temperature;
     const Recipe::Conditions& conditions = recipe->conditions;
     // Strict on both sides, so a bound itself, or NaN, is out of range.
     const bool inRange = t > conditions.minHeat && t < conditions.maxHeat;
 
     if (volume._cookingParticleSystemTemplate) {
-        if (inRange && !particlesActivated) {
+        if (inRange && !particlesActivated_) {
             EnableParticles();
-        } else if (!inRange && particlesActivated) {
+        } else if (!inRange && particlesActivated_) {
             DisableParticles();
         }
-        if (particlesActivated) {
+        if (particlesActivated_) {
             Ingredient* first = FirstIngredient();
-            if (first && cookingParticleSystem)
-                cookingParticleSystem->transform().SetPosition(first->transform().position());
+            if (first && cookingParticleSystem_)
+                cookingParticleSystem_->transform().SetPosition(first->transform().position());
         }
     } else {
         engine::Log::Info("no cooking particles");
@@ -101,7 +106,7 @@ bool Process::Check() {
     if (!inRange) {
         // The duration has to pass in one uninterrupted stretch.
         for (const auto& entry : *ingredients) {
-            if (Ingredient* ingredient = entry.get()) ingredient->timeInCookingProcess = now;
+            if (Ingredient* ingredient = entry.get()) ingredient->RestartCookingTimer(now);
         }
         return false;
     }
@@ -113,7 +118,7 @@ bool Process::Check() {
         Ingredient* ingredient = entry.get();
         if (!ingredient) continue;
         if (Leaving(*ingredient)) return false;
-        if (!(conditions.duration < now - ingredient->timeInCookingProcess)) return false;
+        if (!(conditions.duration < now - ingredient->timeInCookingProcess())) return false;
         anyPresent = true;
     }
     if (!anyPresent) return false;
@@ -123,7 +128,7 @@ bool Process::Check() {
 
 void Process::CookingDone() {
     DisableParticles();
-    CookingVolume& volume = *cookingVolume;
+    CookingVolume& volume = *cookingVolume_;
     completed_ = true;
     EraseFirst(volume._cookingProcesses, shared_from_this());
     if (recipe->isSingleIngredient()) {
@@ -136,9 +141,10 @@ void Process::CookingDone() {
 
 void Process::CompleteSingleIngredient(CookingVolume& volume) {
     Ingredient& raw = *ingredients->front();
-    if (auto* modularInteract = raw.GetComponent<ModularInteract>()) modularInteract->PrepareDisable();
+    if (auto* modularInteract = raw.GetComponent<ModularInteract>())
+        modularInteract->PrepareDisable();
     Ingredient& product = raw.SwapIngredientSO(recipe->product, volume._overridePosition.get());
-    EraseFirst(product.cookingProcesses, shared_from_this());
+    product.RemoveCookingProcess(shared_from_this());
     // In place this multiplies the ingredient's own quality; a chain of recipes compounds it.
     product.quality = raw.quality * volume._qualityMultiplier;
 
@@ -155,7 +161,8 @@ void Process::CompleteSingleIngredient(CookingVolume& volume) {
 
 void Process::CompleteMultiIngredient(CookingVolume& volume) {
     // Check the product before anything is consumed.
-    if (!recipe->product) throw engine::MissingReferenceError("Recipe " + recipe->name + " has no product");
+    if (!recipe->product)
+        throw engine::MissingReferenceError("Recipe " + recipe->name + " has no product");
     Ingredient& productTemplate = *recipe->product->ingredientTemplate;
 
     glm::vec3 position{0.0f};
@@ -178,7 +185,8 @@ void Process::CompleteMultiIngredient(CookingVolume& volume) {
         if (!ingredient) continue;
         quality += ingredient->quality;
         const auto& wanted = recipe->ingredientSos;
-        if (std::find(wanted.begin(), wanted.end(), ingredient->ingredientSo) == wanted.end()) ++wrongIngredients;
+        if (std::find(wanted.begin(), wanted.end(), ingredient->ingredientSo) == wanted.end())
+            ++wrongIngredients;
         engine::Object::Destroy(ingredient->gameObject());
         ++count;
     }
@@ -186,12 +194,14 @@ void Process::CompleteMultiIngredient(CookingVolume& volume) {
     if (wrongIngredients >= 1) {
         // Whole-number quotient: 3 kinds with 2 wrong give 1, more wrong than kinds give 0.
         const int entries = static_cast<int>(recipe->ingredientSos.size());
-        quality = quality * static_cast<float>(entries / wrongIngredients);
+        const int factor = entries / wrongIngredients;
+        quality = quality * static_cast<float>(factor);
     }
     volume._volumeContents = std::make_shared<IngredientList>();
 
     // If the product lands inside the trigger, the trigger lists it.
-    engine::GameObject& copy = engine::Object::Instantiate(productTemplate.gameObject(), position, rotation);
+    engine::GameObject& copy =
+        engine::Object::Instantiate(productTemplate.gameObject(), position, rotation);
     if (auto* product = copy.GetComponent<Ingredient>()) product->quality = quality;
 }
 
@@ -200,26 +210,27 @@ void Process::Cancel() {
     engine::Log::Info("Aborted cooking " + recipe->name);
     const auto self = shared_from_this();
     for (const auto& entry : *ingredients) {
-        if (Ingredient* ingredient = entry.get()) EraseFirst(ingredient->cookingProcesses, self);
+        if (Ingredient* ingredient = entry.get()) ingredient->RemoveCookingProcess(self);
     }
-    if (CookingVolume* volume = cookingVolume.get()) EraseFirst(volume->_cookingProcesses, self);
+    if (CookingVolume* volume = cookingVolume_.get()) EraseFirst(volume->_cookingProcesses, self);
     DisableParticles();
-    cookingVolume.Reset();
+    cookingVolume_.Reset();
 }
 
 void Process::EnableParticles() {
-    particlesActivated = true;
+    particlesActivated_ = true;
     Ingredient* first = FirstIngredient();
-    const glm::vec3 at = first ? first->transform().position() : cookingVolume->transform().position();
-    cookingParticleSystem = cookingVolume->EnableParticles(at);
+    const glm::vec3 at =
+        first ? first->transform().position() : cookingVolume_->transform().position();
+    cookingParticleSystem_ = cookingVolume_->EnableParticles(at);
 }
 
 void Process::DisableParticles() {
-    if (engine::ParticleSystem* effect = cookingParticleSystem.get()) {
+    if (engine::ParticleSystem* effect = cookingParticleSystem_.get()) {
         engine::Object::Destroy(effect->gameObject());
-        cookingParticleSystem.Reset();
+        cookingParticleSystem_.Reset();
     }
-    particlesActivated = false;
+    particlesActivated_ = false;
 }
 
 Ingredient* Process::FirstIngredient() const {

@@ -18,7 +18,8 @@
 class CookingVolume::CookingProcess : public std::enable_shared_from_this<CookingProcess> {
 public:
     // A single-ingredient process. Registers with the ingredient and starts its loop.
-    static std::shared_ptr<CookingProcess> Start(std::shared_ptr<Recipe> recipe, Ingredient& ingredient,
+    static std::shared_ptr<CookingProcess> Start(std::shared_ptr<Recipe> recipe,
+                                                 Ingredient& ingredient,
                                                  CookingVolume& cookingVolume);
     // A multi-ingredient process over `ingredients` itself (the volume's contents list, shared).
     static std::shared_ptr<CookingProcess> Start(std::shared_ptr<Recipe> recipe,
@@ -27,9 +28,14 @@ public:
 
     std::shared_ptr<Recipe> recipe;
     std::shared_ptr<IngredientList> ingredients;
-    engine::Ref<CookingVolume> cookingVolume;  // emptied by Cancel
-    engine::Ref<engine::ParticleSystem> cookingParticleSystem;
-    bool particlesActivated = false;
+
+    // Emptied by Cancel.
+    CookingVolume* cookingVolume() const { return cookingVolume_.get(); }
+    // The effect shown while the heat is in range; empty otherwise.
+    const engine::Ref<engine::ParticleSystem>& cookingParticleSystem() const {
+        return cookingParticleSystem_;
+    }
+    bool particlesActivated() const { return particlesActivated_; }
 
     // Turns the ingredients into the product. Called by the loop.
     void CookingDone();
@@ -52,5 +58,8 @@ private:
     void DisableParticles();
     Ingredient* FirstIngredient() const;
 
+    engine::Ref<CookingVolume> cookingVolume_;
+    engine::Ref<engine::ParticleSystem> cookingParticleSystem_;
+    bool particlesActivated_ = false;
     bool completed_ = false;
 };

@@ -17,7 +17,8 @@ bool Leaving(const Ingredient& ingredient) {
 }
 
 bool HasProcessFor(const Ingredient& ingredient, const std::shared_ptr<Recipe>& recipe) {
-    return std::any_of(ingredient.cookingProcesses.begin(), ingredient.cookingProcesses.end(),
+    const Ingredient::ProcessList& processes = ingredient.cookingProcesses();
+    return std::any_of(processes.begin(), processes.end(),
                        [&](const auto& process) { return process->recipe == recipe; });
 }
 
@@ -28,10 +29,12 @@ void CookingVolume::TryCook() {
     // An ingredient whose component was destroyed while its collider stays inside never leaves
     // the trigger; forget it here.
     std::erase_if(*_volumeContents, [](const engine::Ref<Ingredient>& i) { return !i; });
-    const bool anyInside = std::any_of(_volumeContents->begin(), _volumeContents->end(),
-                                       [](const engine::Ref<Ingredient>& i) { return !Leaving(*i); });
+    const bool anyInside =
+        std::any_of(_volumeContents->begin(), _volumeContents->end(),
+                    [](const engine::Ref<Ingredient>& i) { return !Leaving(*i); });
     if (!anyInside) return;
-    if (!_recipeCollection) throw engine::MissingReferenceError("CookingVolume has no recipe collection");
+    if (!_recipeCollection)
+        throw engine::MissingReferenceError("CookingVolume has no recipe collection");
     // Hold the collection: a lookup must not lose it halfway.
     const std::shared_ptr<RecipeCollection> collection = _recipeCollection;
     StartMultiIngredientRecipes(*collection);
@@ -54,8 +57,9 @@ void CookingVolume::StartMultiIngredientRecipes(const RecipeCollection& collecti
             if (!matches) break;
         }
         if (!matches) continue;
-        const bool running = std::any_of(_cookingProcesses.begin(), _cookingProcesses.end(),
-                                         [&](const auto& process) { return process->recipe == recipe; });
+        const bool running =
+            std::any_of(_cookingProcesses.begin(), _cookingProcesses.end(),
+                        [&](const auto& process) { return process->recipe == recipe; });
         // One already cooking ends this pass: the multi-ingredient recipes after it wait.
         if (running) return;
         _cookingProcesses.push_back(CookingProcess::Start(recipe, _volumeContents, *this));
@@ -80,8 +84,9 @@ void CookingVolume::StartSingleIngredientRecipes(const RecipeCollection& collect
 
 engine::Ref<engine::ParticleSystem> CookingVolume::EnableParticles(glm::vec3 position) {
     if (!_cookingParticleSystemTemplate) return {};
-    engine::GameObject& copy = Object::Instantiate(_cookingParticleSystemTemplate->gameObject(), position,
-                                                   glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &transform());
+    engine::GameObject& copy =
+        Object::Instantiate(_cookingParticleSystemTemplate->gameObject(), position,
+                            glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &transform());
     return engine::Ref<engine::ParticleSystem>(copy.GetComponent<engine::ParticleSystem>());
 }
 
@@ -102,20 +107,16 @@ void CookingVolume::OnTriggerExit(engine::Collider& other) {
     auto& contents = *_volumeContents;
     auto entry = std::find(contents.begin(), contents.end(), ingredient);
     if (entry != contents.end()) contents.erase(entry);
-    // Cancel each of its processes once, in whatever volume. One that shared this volume's list no
-    // longer sees the ingredient there, so the entry is dropped here as well.
-    auto& processes = ingredient->cookingProcesses;
-    while (!processes.empty()) {
-        const auto process = processes.front();
-        process->Cancel();
-        auto it = std::find(processes.begin(), processes.end(), process);
-        if (it != processes.end()) processes.erase(it);
-    }
+    // Every process it is in ends, in whatever volume. One that shared this volume's list no longer
+    // sees the ingredient there, so its entry there is dropped as well.
+    ingredient->CancelCookingProcesses();
     if (_cookOnCollision) TryCook();
 }
 
 void CookingVolume::Fields(engine::FieldVisitor& visit) {
-    visit("active", active)("_recipeCollection", _recipeCollection)("_overridePosition", _overridePosition)(
-        "_temperature", _temperature)("_continousUpdate", _continousUpdate)("_cookOnCollision", _cookOnCollision)(
-        "_qualityMultiplier", _qualityMultiplier)("_cookingParticleSystemTemplate", _cookingParticleSystemTemplate);
+    visit("active", active)("_recipeCollection", _recipeCollection)(
+        "_overridePosition", _overridePosition)("_temperature", _temperature)(
+        "_continousUpdate", _continousUpdate)("_cookOnCollision", _cookOnCollision)(
+        "_qualityMultiplier", _qualityMultiplier)("_cookingParticleSystemTemplate",
+                                                  _cookingParticleSystemTemplate);
 }

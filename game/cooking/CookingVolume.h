@@ -31,15 +31,17 @@ public:
     // "A new position and rotation that is a applied to the successful outcome of a recipe."
     engine::Ref<engine::Transform> _overridePosition;
     engine::Ref<Temperature> _temperature;
-    bool _continousUpdate = false;  // look up recipes at every physics step
-    bool _cookOnCollision = false;  // look up recipes whenever an ingredient enters or leaves
+    bool _continousUpdate = false;    // look up recipes at every physics step
+    bool _cookOnCollision = false;    // look up recipes whenever an ingredient enters or leaves
     float _qualityMultiplier = 1.0f;  // applied to single-ingredient products
     engine::Ref<engine::ParticleSystem> _cookingParticleSystemTemplate;
 
-    // Run-time state. An ingredient is listed once per collider of it inside, in order of entry.
-    std::shared_ptr<IngredientList> _volumeContents = std::make_shared<IngredientList>();
+    // The ingredients inside, in order of entry, each once per collider of it inside.
+    const IngredientList& volumeContents() const { return *_volumeContents; }
     // Processes of this volume that have neither finished nor been cancelled.
-    std::vector<std::shared_ptr<CookingProcess>> _cookingProcesses;
+    const std::vector<std::shared_ptr<CookingProcess>>& cookingProcesses() const {
+        return _cookingProcesses;
+    }
 
     // Looks up recipes now, when active and not empty.
     void TryCook();
@@ -52,6 +54,10 @@ public:
     void Fields(engine::FieldVisitor& visit) override;
 
 private:
+    // The nested CookingProcess reads and replaces these as its processes complete and cancel.
+    std::shared_ptr<IngredientList> _volumeContents = std::make_shared<IngredientList>();
+    std::vector<std::shared_ptr<CookingProcess>> _cookingProcesses;
+
     void StartMultiIngredientRecipes(const RecipeCollection& collection);
     void StartSingleIngredientRecipes(const RecipeCollection& collection);
 };

@@ -19,7 +19,8 @@ void Cutable::OnCollisionEnter(const engine::Collision& collision) {
         engine::Object::Instantiate(*form, transform().position(), transform().rotation(), nullptr);
     }
     if (engine::GameObject* effect = cutParticles.get()) {
-        engine::Object::Instantiate(*effect, collision.contacts.at(0).point, glm::quat(1, 0, 0, 0), nullptr);
+        engine::Object::Instantiate(*effect, collision.contacts.at(0).point, glm::quat(1, 0, 0, 0),
+                                    nullptr);
     }
 }
 

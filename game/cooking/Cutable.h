@@ -10,7 +10,7 @@
 // its pose) and of the cut effect (at the point of the last hit) take its place.
 class Cutable : public engine::Component {
 public:
-    std::int32_t neededCuts = 1;              // blade hits still needed; 0 or less never cuts
+    std::int32_t neededCuts = 1;                   // blade hits still needed; 0 or less never cuts
     engine::Ref<engine::GameObject> cutObject;     // may be empty
     engine::Ref<engine::GameObject> cutParticles;  // may be empty
 

@@ -15,11 +15,11 @@ VariableTemperature* PotOf(const engine::Collision& collision) {
 
 void HeatingSurface::Update() {
     // Strict on both sides: at the threshold, or with a NaN temperature, nothing changes.
-    if (particlesEnabled && temperature < minSmokeTemperature) {
-        particlesEnabled = false;
+    if (particlesEnabled_ && temperature < minSmokeTemperature) {
+        particlesEnabled_ = false;
         smokeParticles->gameObject().SetActive(false);
-    } else if (!particlesEnabled && temperature > minSmokeTemperature) {
-        particlesEnabled = true;
+    } else if (!particlesEnabled_ && temperature > minSmokeTemperature) {
+        particlesEnabled_ = true;
         smokeParticles->gameObject().SetActive(true);
     }
 }
@@ -37,7 +37,8 @@ void HeatingSurface::OnTriggerEnter(engine::Collider& other) {
 }
 
 void HeatingSurface::OnTriggerExit(engine::Collider& other) {
-    if (auto* pot = other.gameObject().GetComponent<VariableTemperature>()) pot->RemoveSurface(*this);
+    if (auto* pot = other.gameObject().GetComponent<VariableTemperature>())
+        pot->RemoveSurface(*this);
 }
 
 void HeatingSurface::Fields(engine::FieldVisitor& visit) {

@@ -13,7 +13,7 @@ public:
     float minSmokeTemperature = 0.0f;
 
     // Whether the smoke object is switched on, as far as this surface knows.
-    bool particlesEnabled = true;
+    bool particlesEnabled() const { return particlesEnabled_; }
 
     void Update() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
@@ -21,4 +21,7 @@ public:
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
     void Fields(engine::FieldVisitor& visit) override;
+
+private:
+    bool particlesEnabled_ = true;
 };

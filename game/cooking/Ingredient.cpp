@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <typeinfo>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/MissingReferenceError.h"
@@ -14,41 +13,28 @@
 #include "game/interaction/ModularInteract.h"
 #include "game/interaction/SnapVolume.h"
 
-namespace {
-
-template <class T>
-T& Require(const engine::GameObject& object) {
-    T* found = object.GetComponent<T>();
-    if (!found) {
-        throw engine::MissingReferenceError(std::string("No ") + typeid(T).name() + " on " +
-                                            object.name());
-    }
-    return *found;
-}
-
-}  // namespace
-
 Ingredient& Ingredient::SwapIngredientSO(const std::shared_ptr<IngredientSO>& newSO,
                                          engine::Transform* output) {
     if (!newSO) throw engine::MissingReferenceError("SwapIngredientSO needs a kind");
     engine::GameObject& product = newSO->ingredientTemplate->gameObject();
-    const auto& ownMesh = Require<engine::MeshFilter>(gameObject()).sharedMesh();
-    const auto& productMesh = Require<engine::MeshFilter>(product).sharedMesh();
+    const auto& ownMesh = gameObject().RequireComponent<engine::MeshFilter>().sharedMesh();
+    const auto& productMesh = product.RequireComponent<engine::MeshFilter>().sharedMesh();
 
     if (ownMesh == productMesh) {
-        const auto looks = Require<engine::Renderer>(product).sharedMaterial();
+        const auto looks = product.RequireComponent<engine::Renderer>().sharedMaterial();
         if (!looks) throw engine::MissingReferenceError("No material on " + product.name());
-        const auto own = Require<engine::Renderer>(gameObject()).material();
+        const auto own = gameObject().RequireComponent<engine::Renderer>().material();
         own->SetTexture("_Texture", looks->GetTexture("_Texture"));
         own->SetColor("_Color", looks->GetColor("_Color"));
         ingredientSo = newSO;
         if (output) {
             transform().SetPosition(output->position());
             transform().SetRotation(output->rotation());
-            auto& modularInteract = Require<ModularInteract>(gameObject());
-            if (SnapVolume* snapVolume = modularInteract.snapVolume.get())
+            auto& modularInteract = gameObject().RequireComponent<ModularInteract>();
+            if (SnapVolume* snapVolume = modularInteract.snapVolume())
                 snapVolume->UnsnapObject(modularInteract, true);
-            Require<engine::Rigidbody>(gameObject()).SetKinematic(modularInteract.m_grabbedKinematic);
+            gameObject().RequireComponent<engine::Rigidbody>().SetKinematic(
+                modularInteract.grabbedKinematic());
         }
         return *this;
     }
@@ -58,16 +44,31 @@ Ingredient& Ingredient::SwapIngredientSO(const std::shared_ptr<IngredientSO>& ne
     // Without an output place the product takes this ingredient's place.
     const engine::Transform& at = output ? *output : transform();
     engine::GameObject& copy = Object::Instantiate(product, at.position(), at.rotation());
-    return Require<Ingredient>(copy);
+    return copy.RequireComponent<Ingredient>();
+}
+
+void Ingredient::AddCookingProcess(std::shared_ptr<CookingVolume::CookingProcess> process) {
+    cookingProcesses_.push_back(std::move(process));
+}
+
+void Ingredient::RemoveCookingProcess(
+    const std::shared_ptr<CookingVolume::CookingProcess>& process) {
+    auto it = std::find(cookingProcesses_.begin(), cookingProcesses_.end(), process);
+    if (it != cookingProcesses_.end()) cookingProcesses_.erase(it);
+}
+
+void Ingredient::CancelCookingProcesses() {
+    while (!cookingProcesses_.empty()) {
+        // Cancel removes the process from this list itself; the removal here only guards against
+        // one that has already completed and so no longer cancels.
+        const auto process = cookingProcesses_.front();
+        process->Cancel();
+        RemoveCookingProcess(process);
+    }
 }
 
 void Ingredient::OnDestroy() {
-    while (!cookingProcesses.empty()) {
-        const auto process = cookingProcesses.front();
-        process->Cancel();
-        auto it = std::find(cookingProcesses.begin(), cookingProcesses.end(), process);
-        if (it != cookingProcesses.end()) cookingProcesses.erase(it);
-    }
+    CancelCookingProcesses();
 }
 
 void Ingredient::Fields(engine::FieldVisitor& visit) {

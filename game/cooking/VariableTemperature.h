@@ -13,7 +13,7 @@ class VariableTemperature : public Temperature {
 public:
     // One entry per contact that has begun and not ended: a surface touched through two contacts
     // is listed, and counted, twice.
-    std::vector<engine::Ref<HeatingSurface>> surfaces;
+    const std::vector<engine::Ref<HeatingSurface>>& surfaces() const { return surfaces_; }
 
     void AddSurface(HeatingSurface& heatingSurface);
     // Removes the first entry of the surface, if any.
@@ -21,4 +21,7 @@ public:
 
     void Start() override;
     void Update() override;
+
+private:
+    std::vector<engine::Ref<HeatingSurface>> surfaces_;
 };

@@ -13,28 +13,36 @@ constexpr float kRefreshPeriod = 0.5f;
 
 const char* ColourTag(LogType type) {
     switch (type) {
-        case LogType::Warning: return "<color=yellow>";
-        case LogType::Log: return "<color=white>";
+        case LogType::Warning:
+            return "<color=yellow>";
+        case LogType::Log:
+            return "<color=white>";
         case LogType::Error:
         case LogType::Assert:
-        case LogType::Exception: return "<color=red>";
+        case LogType::Exception:
+            return "<color=red>";
     }
     return "";  // a kind outside the known ones gets no colour
 }
 }  // namespace
 
-void DebugUI::Fields(engine::FieldVisitor& visit) { visit("textMesh", textMesh)("maxLines", maxLines); }
+void DebugUI::Fields(engine::FieldVisitor& visit) {
+    visit("textMesh", textMesh)("maxLines", maxLines);
+}
 
 void DebugUI::Awake() {
     StartSequence(ConsoleUpdate());
-    subscription_ = engine::Log::threadedStream().Subscribe([this](const engine::LogEntry& e) {
-        AddDebugmessage(e.text, e.stackTrace, e.type);
-    });
+    subscription_ = engine::Log::threadedStream().Subscribe(
+        [this](const engine::LogEntry& e) { AddDebugmessage(e.text, e.stackTrace, e.type); });
 }
 
 // Subscribed once, at creation: a console switched off stays deaf even when switched back on.
-void DebugUI::OnDisable() { Unsubscribe(); }
-void DebugUI::OnDestroy() { Unsubscribe(); }
+void DebugUI::OnDisable() {
+    Unsubscribe();
+}
+void DebugUI::OnDestroy() {
+    Unsubscribe();
+}
 
 void DebugUI::Unsubscribe() {
     if (subscription_) {

@@ -4,9 +4,10 @@
 #include "engine/physics/Rigidbody.h"
 
 void ApplyThrowForceModule::Start() {
-    modularInteract->onGrabEnd += [self = engine::Ref<ApplyThrowForceModule>(this)](glm::vec3 linear, glm::vec3 angular) {
-        if (ApplyThrowForceModule* module = self.get()) module->OnGrabEnd(linear, angular);
-    };
+    modularInteract()->onGrabEnd +=
+        [self = engine::Ref<ApplyThrowForceModule>(this)](glm::vec3 linear, glm::vec3 angular) {
+            if (ApplyThrowForceModule* module = self.get()) module->OnGrabEnd(linear, angular);
+        };
 }
 
 void ApplyThrowForceModule::OnGrabEnd(glm::vec3 linearVelocity, glm::vec3 angularVelocity) {

@@ -32,5 +32,7 @@ void GrabCandidates::Set(Grabbable& grabbable, std::int32_t count) {
 }
 
 void GrabCandidates::Remove(const Grabbable& grabbable) {
-    std::erase_if(entries_, [&](const Entry& e) { return e.key == &grabbable && e.grabbable.get() == &grabbable; });
+    std::erase_if(entries_, [&](const Entry& e) {
+        return e.key == &grabbable && e.grabbable.get() == &grabbable;
+    });
 }

@@ -46,7 +46,8 @@ void Grabbable::GrabBegin(Grabber& hand, engine::Collider& grabPoint) {
     if (auto* body = GetComponent<engine::Rigidbody>()) body->SetKinematic(true);
 }
 
-void Grabbable::GrabEnd(glm::vec3 /*linearVelocity*/, glm::vec3 /*angularVelocity*/, bool setKinematic) {
+void Grabbable::GrabEnd(glm::vec3 /*linearVelocity*/, glm::vec3 /*angularVelocity*/,
+                        bool setKinematic) {
     m_grabbedBy.Reset();
     m_grabbedCollider.Reset();
     if (!setKinematic) return;
@@ -57,10 +58,12 @@ void Grabbable::GrabEnd(glm::vec3 /*linearVelocity*/, glm::vec3 /*angularVelocit
     }
 }
 
-void Grabbable::MoveGrabbedObject(glm::vec3 /*pos*/, glm::quat /*rot*/, glm::vec3 /*grabbedObjectPosOff*/,
+void Grabbable::MoveGrabbedObject(glm::vec3 /*pos*/, glm::quat /*rot*/,
+                                  glm::vec3 /*grabbedObjectPosOff*/,
                                   glm::quat /*grabbedObjectRotOff*/, bool /*forceTeleport*/) {}
 
 void Grabbable::Fields(engine::FieldVisitor& visit) {
     visit("m_allowOffhandGrab", m_allowOffhandGrab)("m_snapPosition", m_snapPosition)(
-        "m_snapOrientation", m_snapOrientation)("m_snapOffset", m_snapOffset)("m_grabPoints", m_grabPoints);
+        "m_snapOrientation", m_snapOrientation)("m_snapOffset", m_snapOffset)("m_grabPoints",
+                                                                              m_grabPoints);
 }

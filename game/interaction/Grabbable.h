@@ -29,17 +29,17 @@ public:
     engine::Ref<engine::Transform> m_snapOffset;
     std::vector<engine::Ref<engine::Collider>> m_grabPoints;
 
-    // Run-time state, public for the other parts of the game.
-    bool m_grabbedKinematic = false;  // kinematic flag at creation, restored on release
-    engine::Ref<engine::Collider> m_grabbedCollider;
-    engine::Ref<Grabber> m_grabbedBy;
-
     bool allowOffhandGrab() const { return m_allowOffhandGrab; }
     bool snapPosition() const { return m_snapPosition; }
     bool snapOrientation() const { return m_snapOrientation; }
     engine::Transform* snapOffset() const { return m_snapOffset.get(); }
     const std::vector<engine::Ref<engine::Collider>>& grabPoints() const { return m_grabPoints; }
     Grabber* grabbedBy() const { return m_grabbedBy.get(); }
+    // The grab point the object is held by; null when not held.
+    engine::Collider* grabbedCollider() const { return m_grabbedCollider.get(); }
+    // The kinematic flag a release restores: the body's flag at creation unless set since.
+    bool grabbedKinematic() const { return m_grabbedKinematic; }
+    void SetGrabbedKinematic(bool kinematic) { m_grabbedKinematic = kinematic; }
     // A destroyed hand counts as absent.
     bool isGrabbed() const { return m_grabbedBy.get() != nullptr; }
     // The transform of the grab point the object is held by; null when not held.
@@ -64,4 +64,9 @@ public:
 protected:
     // Empty here; the highlight variants extend it.
     void Start() override {}
+
+private:
+    bool m_grabbedKinematic = false;
+    engine::Ref<engine::Collider> m_grabbedCollider;
+    engine::Ref<Grabber> m_grabbedBy;
 };

@@ -10,9 +10,9 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
-#include "game/interaction/Grabbable.h"
 #include "engine/xr/XRCameraRig.h"
 #include "engine/xr/XRInput.h"
+#include "game/interaction/Grabbable.h"
 
 void Grabber::Awake() {
     m_anchorOffsetPosition = transform().localPosition();
@@ -53,7 +53,8 @@ void Grabber::OnUpdatedAnchors() {
         body->MoveRotation(destRot);
     }
     if (!m_parentHeldObject && m_grabbedObj) {
-        m_grabbedObj->MoveGrabbedObject(destPos, destRot, m_grabbedObjectPosOff, m_grabbedObjectRotOff, false);
+        m_grabbedObj->MoveGrabbedObject(destPos, destRot, m_grabbedObjectPosOff,
+                                        m_grabbedObjectRotOff, false);
     }
     m_lastPos = transform().position();
     m_lastRot = transform().rotation();
@@ -93,7 +94,8 @@ void Grabber::OnTriggerExit(engine::Collider& other) {
     if (m_closestGrabbable.get() == grabbable) grabbable->HighlightEnd();
 }
 
-void Grabber::FindClosestGrabbable(Grabbable*& closestGrabbable, engine::Collider*& closestGrabbableCollider) {
+void Grabber::FindClosestGrabbable(Grabbable*& closestGrabbable,
+                                   engine::Collider*& closestGrabbableCollider) {
     closestGrabbable = nullptr;
     closestGrabbableCollider = nullptr;
     float closestMagSq = std::numeric_limits<float>::max();
@@ -166,7 +168,8 @@ void Grabber::GrabBegin() {
         m_grabbedObjectRotOff = glm::inverse(m_lastRot) * objectTransform.rotation();
     }
 
-    candidate.MoveGrabbedObject(m_lastPos, m_lastRot, m_grabbedObjectPosOff, m_grabbedObjectRotOff, true);
+    candidate.MoveGrabbedObject(m_lastPos, m_lastRot, m_grabbedObjectPosOff, m_grabbedObjectRotOff,
+                                true);
     SetPlayerIgnoreCollision(candidate.gameObject(), true);
     if (m_hideHandOnGrab) m_renderer->SetEnabled(false);
     if (m_parentHeldObject) objectTransform.SetParent(&transform(), true);
@@ -197,7 +200,8 @@ void Grabber::GrabbableRelease(glm::vec3 linearVelocity, glm::vec3 angularVeloci
 
 engine::Sequence Grabber::CollisionTimeOut(engine::Ref<Grabbable> grabbedObj) {
     co_await engine::Wait(0.1f);
-    if (Grabbable* released = grabbedObj.get()) SetPlayerIgnoreCollision(released->gameObject(), false);
+    if (Grabbable* released = grabbedObj.get())
+        SetPlayerIgnoreCollision(released->gameObject(), false);
 }
 
 void Grabber::GrabVolumeEnable(bool enabled) {
@@ -215,13 +219,17 @@ void Grabber::ForceRelease(Grabbable& grabbable) {
     if (m_grabbedObj && m_grabbedObj.get() == &grabbable) GrabEnd();
 }
 
-void Grabber::PlayGrabSound() { audioSource->PlayOneShot(grabSound); }
+void Grabber::PlayGrabSound() {
+    audioSource->PlayOneShot(grabSound);
+}
 
 void Grabber::SetPlayerIgnoreCollision(engine::GameObject& grabbable, bool ignore) {
     engine::GameObject* player = m_player.get();
     if (!player) return;
-    const std::vector<engine::Collider*> playerColliders = player->GetComponentsInChildren<engine::Collider>();
-    const std::vector<engine::Collider*> objectColliders = grabbable.GetComponentsInChildren<engine::Collider>();
+    const std::vector<engine::Collider*> playerColliders =
+        player->GetComponentsInChildren<engine::Collider>();
+    const std::vector<engine::Collider*> objectColliders =
+        grabbable.GetComponentsInChildren<engine::Collider>();
     for (engine::Collider* a : playerColliders) {
         if (a->isTrigger()) continue;
         for (engine::Collider* b : objectColliders) {
@@ -232,8 +240,9 @@ void Grabber::SetPlayerIgnoreCollision(engine::GameObject& grabbable, bool ignor
 
 void Grabber::Fields(engine::FieldVisitor& visit) {
     visit("grabBegin", grabBegin)("grabEnd", grabEnd)("m_parentHeldObject", m_parentHeldObject)(
-        "m_moveHandPosition", m_moveHandPosition)("m_hideHandOnGrab", m_hideHandOnGrab)("m_renderer", m_renderer)(
-        "m_gripTransform", m_gripTransform)("m_grabVolumes", m_grabVolumes)("m_controller", m_controller)(
+        "m_moveHandPosition", m_moveHandPosition)("m_hideHandOnGrab", m_hideHandOnGrab)(
+        "m_renderer", m_renderer)("m_gripTransform", m_gripTransform)(
+        "m_grabVolumes", m_grabVolumes)("m_controller", m_controller)(
         "m_parentTransform", m_parentTransform)("m_player", m_player)("audioSource", audioSource)(
         "grabSound", grabSound);
 }

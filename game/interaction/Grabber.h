@@ -11,8 +11,8 @@
 #include "engine/core/Ref.h"
 #include "engine/events/Delegate.h"
 #include "engine/sequence/Sequence.h"
-#include "game/interaction/GrabCandidates.h"
 #include "engine/xr/XRInput.h"
+#include "game/interaction/GrabCandidates.h"
 
 namespace engine {
 class AudioClip;
@@ -45,26 +45,21 @@ public:
     engine::Ref<engine::Transform> m_parentTransform;
     engine::Ref<engine::GameObject> m_player;
 
-    // Run-time state.
-    bool m_grabVolumeEnabled = true;
-    glm::vec3 m_lastPos{0.0f};
-    glm::quat m_lastRot{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::quat m_anchorOffsetRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 m_anchorOffsetPosition{0.0f};
-    float m_prevFlex = 0.0f;
-    engine::Ref<Grabbable> m_grabbedObj;
-    glm::vec3 m_grabbedObjectPosOff{0.0f};
-    glm::quat m_grabbedObjectRotOff{1.0f, 0.0f, 0.0f, 0.0f};
-    GrabCandidates m_grabCandidates;
-    bool m_operatingWithoutCameraRig = true;
-    engine::Ref<Grabbable> m_closestGrabbable;
-    OnInteract onGrab;  // after every successful grab, with the grabbed object
-
-    // Editor fields.
     engine::Ref<engine::AudioSource> audioSource;
     std::shared_ptr<engine::AudioClip> grabSound;
 
+    OnInteract onGrab;  // after every successful grab, with the grabbed object
+
     Grabbable* grabbedObject() const { return m_grabbedObj.get(); }
+    // The candidate highlighted at present; null when none.
+    Grabbable* closestGrabbable() const { return m_closestGrabbable.get(); }
+    const GrabCandidates& grabCandidates() const { return m_grabCandidates; }
+    bool grabVolumeEnabled() const { return m_grabVolumeEnabled; }
+    // True until a camera rig has been found among the hand's ancestors.
+    bool operatingWithoutCameraRig() const { return m_operatingWithoutCameraRig; }
+    // The held object's offsets in the hand's frame, recorded at grab.
+    glm::vec3 grabbedObjectPosOff() const { return m_grabbedObjectPosOff; }
+    glm::quat grabbedObjectRotOff() const { return m_grabbedObjectRotOff; }
 
     // Releases `grabbable` when it is the held object.
     void ForceRelease(Grabbable& grabbable);
@@ -94,4 +89,19 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+
+private:
+    bool m_grabVolumeEnabled = true;
+    glm::vec3 m_lastPos{
+        0.0f};  // hand pose at the first frame, after each anchor update and at grab
+    glm::quat m_lastRot{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat m_anchorOffsetRotation{1.0f, 0.0f, 0.0f, 0.0f};  // local pose at creation
+    glm::vec3 m_anchorOffsetPosition{0.0f};
+    float m_prevFlex = 0.0f;  // the grip read at the latest anchor update
+    engine::Ref<Grabbable> m_grabbedObj;
+    glm::vec3 m_grabbedObjectPosOff{0.0f};
+    glm::quat m_grabbedObjectRotOff{1.0f, 0.0f, 0.0f, 0.0f};
+    GrabCandidates m_grabCandidates;
+    bool m_operatingWithoutCameraRig = true;
+    engine::Ref<Grabbable> m_closestGrabbable;
 };

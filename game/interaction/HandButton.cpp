@@ -10,11 +10,17 @@ void HandButton::OnTriggerEnter(engine::Collider& other) {
     Press();
 }
 
-void HandButton::OnTriggerExit(engine::Collider& /*other*/) { Release(); }
+void HandButton::OnTriggerExit(engine::Collider& /*other*/) {
+    Release();
+}
 
-void HandButton::OnCollisionEnter(const engine::Collision& /*collision*/) { Press(); }
+void HandButton::OnCollisionEnter(const engine::Collision& /*collision*/) {
+    Press();
+}
 
-void HandButton::OnCollisionExit(const engine::Collision& /*collision*/) { Release(); }
+void HandButton::OnCollisionExit(const engine::Collision& /*collision*/) {
+    Release();
+}
 
 void HandButton::Press() {
     infuencedTransform->SetLocalPosition(pressedPos);
@@ -27,5 +33,6 @@ void HandButton::Release() {
 }
 
 void HandButton::Fields(engine::FieldVisitor& visit) {
-    visit("infuencedTransform", infuencedTransform)("pressedPos", pressedPos)("onPress", onPress)("onRelease", onRelease);
+    visit("infuencedTransform", infuencedTransform)("pressedPos", pressedPos)("onPress", onPress)(
+        "onRelease", onRelease);
 }

@@ -12,7 +12,7 @@
 class HandButton : public engine::Component {
 public:
     engine::Ref<engine::Transform> infuencedTransform;  // the cap; rests at its local origin
-    glm::vec3 pressedPos{0.0f};                          // the cap's local position while pressed
+    glm::vec3 pressedPos{0.0f};                         // the cap's local position while pressed
     engine::EventList<> onPress;
     engine::EventList<> onRelease;
 

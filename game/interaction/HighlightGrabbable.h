@@ -13,12 +13,12 @@ class Material;
 class Renderer;
 }  // namespace engine
 
-// A grabbable tinted with `m_highlightColor` while it is a hand's closest candidate, white otherwise.
+// A grabbable tinted with `m_highlightColor` while it is a hand's closest candidate, white
+// otherwise.
 class HighlightGrabbable : public Grabbable {
 public:
     glm::vec4 m_highlightColor{1.0f};
     std::string m_materialColorField;
-    engine::Ref<engine::Renderer> m_renderer;  // the renderer on this object, from the first frame
     std::shared_ptr<engine::Material> m_materialPropertyBlock;  // kept for the editor; unused
 
     void HighlightBegin() override;
@@ -27,4 +27,7 @@ public:
 
 protected:
     void Start() override;
+
+private:
+    engine::Ref<engine::Renderer> m_renderer;  // the renderer on this object, from the first frame
 };

@@ -13,10 +13,12 @@ class Renderer;
 class HighlightOnHighlightModule : public InteractBaseModule {
 public:
     std::string m_materialHighlightEnabled = "_HighlightEnabled";
-    engine::Ref<engine::Renderer> m_renderer;  // the renderer on this object, from the first frame
 
     void Start() override;
     void HighlightBegin();
     void HighlightEnd();
     void Fields(engine::FieldVisitor& visit) override;
+
+private:
+    engine::Ref<engine::Renderer> m_renderer;  // the renderer on this object, from the first frame
 };

@@ -1,3 +1,5 @@
 #include "game/interaction/InteractBaseModule.h"
 
-void InteractBaseModule::Awake() { modularInteract = engine::Ref<ModularInteract>(GetComponent<ModularInteract>()); }
+void InteractBaseModule::Awake() {
+    modularInteract_ = engine::Ref<ModularInteract>(GetComponent<ModularInteract>());
+}

@@ -9,7 +9,11 @@
 // it never unsubscribes.
 class InteractBaseModule : public engine::Component {
 public:
-    engine::Ref<ModularInteract> modularInteract;
+    // The ModularInteract on this module's object, from the creation step; absent when none.
+    const engine::Ref<ModularInteract>& modularInteract() const { return modularInteract_; }
 
     void Awake() override;
+
+private:
+    engine::Ref<ModularInteract> modularInteract_;
 };

@@ -2,17 +2,21 @@
 
 void InteractEvents::Start() {
     const engine::Ref<InteractEvents> self(this);
-    modularInteract->onGrabBegin += [self](Grabber& hand, engine::Collider& grabPoint) {
+    modularInteract()->onGrabBegin += [self](Grabber& hand, engine::Collider& grabPoint) {
         if (InteractEvents* events = self.get()) events->OnGrabBegin(hand, grabPoint);
     };
-    modularInteract->onGrabEnd += [self](glm::vec3 linear, glm::vec3 angular) {
+    modularInteract()->onGrabEnd += [self](glm::vec3 linear, glm::vec3 angular) {
         if (InteractEvents* events = self.get()) events->OnGrabEnd(linear, angular);
     };
 }
 
-void InteractEvents::OnGrabBegin(Grabber& /*hand*/, engine::Collider& /*grabPoint*/) { OnGrab(); }
+void InteractEvents::OnGrabBegin(Grabber& /*hand*/, engine::Collider& /*grabPoint*/) {
+    OnGrab();
+}
 
-void InteractEvents::OnGrabEnd(glm::vec3 /*linearVelocity*/, glm::vec3 /*angularVelocity*/) { OnRelease(); }
+void InteractEvents::OnGrabEnd(glm::vec3 /*linearVelocity*/, glm::vec3 /*angularVelocity*/) {
+    OnRelease();
+}
 
 void InteractEvents::OnGrab() {
     OnFirstGrab();
@@ -37,8 +41,11 @@ void InteractEvents::OnFirstRelease() {
     once.Invoke();
 }
 
-void InteractEvents::SetKinematic(bool kinematic) { modularInteract->m_grabbedKinematic = kinematic; }
+void InteractEvents::SetKinematic(bool kinematic) {
+    modularInteract()->SetGrabbedKinematic(kinematic);
+}
 
 void InteractEvents::Fields(engine::FieldVisitor& visit) {
-    visit("onFirstGrab", onFirstGrab)("onGrab", onGrab)("onFirstRelease", onFirstRelease)("onRelease", onRelease);
+    visit("onFirstGrab", onFirstGrab)("onGrab", onGrab)("onFirstRelease", onFirstRelease)(
+        "onRelease", onRelease);
 }

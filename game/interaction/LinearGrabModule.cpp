@@ -25,12 +25,13 @@ void LinearGrabModule::Awake() {
 void LinearGrabModule::Start() {
     // Handlers are never removed, so they check that the module is still there.
     const engine::Ref<LinearGrabModule> self(this);
-    modularInteract->onGrabBegin += [self](Grabber& hand, engine::Collider&) {
+    modularInteract()->onGrabBegin += [self](Grabber& hand, engine::Collider&) {
         if (LinearGrabModule* module = self.get()) module->OnGrabBegin(hand);
     };
-    modularInteract->onMoveGrabbedObject += [self](glm::vec3 pos, glm::quat, glm::vec3, glm::quat, bool) {
-        if (LinearGrabModule* module = self.get()) module->OnMove(pos);
-    };
+    modularInteract()->onMoveGrabbedObject +=
+        [self](glm::vec3 pos, glm::quat, glm::vec3, glm::quat, bool) {
+            if (LinearGrabModule* module = self.get()) module->OnMove(pos);
+        };
 
     engine::Transform& slider = *_influencedTransform;
     _movementConstraint = 0.5f * slider.TransformDirection(_movementConstraint);
@@ -46,11 +47,13 @@ float LinearGrabModule::GetProgress() const {
     const float travel = 2.0f * glm::length(_movementConstraint);
     // A slider without travel stands at its start; 0/0 would hand NaN to every subscriber.
     if (travel <= 0.0f) return 1.0f;
-    return glm::length(_influencedTransform->position() - (_initPos + _movementConstraint)) / travel;
+    return glm::length(_influencedTransform->position() - (_initPos + _movementConstraint)) /
+           travel;
 }
 
 void LinearGrabModule::OnGrabBegin(Grabber& hand) {
-    _offset = AlongAxis(hand.transform().position() - _influencedTransform->position(), _movementConstraint);
+    _offset = AlongAxis(hand.transform().position() - _influencedTransform->position(),
+                        _movementConstraint);
 }
 
 void LinearGrabModule::OnMove(glm::vec3 pos) {

@@ -24,10 +24,6 @@ public:
     glm::vec3 _movementConstraint{0.0f};
     float defaultState = 0.0f;  // where the first frame places it: 0 start, 1 far end
 
-    // Run-time state.
-    glm::vec3 _initPos{0.0f};  // world midpoint of the travel
-    glm::vec3 _offset{0.0f};   // along-axis offset of the hand from the slider at grab time
-
     // After every move while held, at the grab and at every anchor update; never on release.
     Progress progressHandler;
 
@@ -35,6 +31,8 @@ public:
     void SetProgress(float progress);
     // 1 at the start, 0 at the far end.
     float GetProgress() const;
+    // The world midpoint of the travel, from the first frame on.
+    glm::vec3 initPos() const { return _initPos; }
 
     void OnGrabBegin(Grabber& hand);
     void OnMove(glm::vec3 pos);
@@ -42,4 +40,8 @@ public:
     void Awake() override;
     void Start() override;
     void Fields(engine::FieldVisitor& visit) override;
+
+private:
+    glm::vec3 _initPos{0.0f};
+    glm::vec3 _offset{0.0f};  // along-axis offset of the hand from the slider at grab time
 };

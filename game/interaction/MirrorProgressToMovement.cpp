@@ -8,17 +8,18 @@ void MirrorProgressToMovement::Awake() {
     // Handlers are never removed, so the handler checks that the follower is still there.
     engine::Ref<LinearGrabModule>(GetComponent<LinearGrabModule>())->progressHandler +=
         [self = engine::Ref<MirrorProgressToMovement>(this)](float progress) {
-            if (MirrorProgressToMovement* follower = self.get()) follower->ProgressHandler(progress);
+            if (MirrorProgressToMovement* follower = self.get())
+                follower->ProgressHandler(progress);
         };
-    initPos = _influencedTransform->position();
+    initPos_ = _influencedTransform->position();
 }
 
 void MirrorProgressToMovement::ProgressHandler(float progress) {
     const float q = 1.0f - progress;
-    if (internalProgress > q && singleDir) return;
-    internalProgress = q;
+    if (internalProgress_ > q && singleDir) return;
+    internalProgress_ = q;
     engine::Transform& follower = *_influencedTransform;
-    follower.SetPosition(initPos + follower.TransformVector(_movementConstraint * q));
+    follower.SetPosition(initPos_ + follower.TransformVector(_movementConstraint * q));
 }
 
 void MirrorProgressToMovement::Fields(engine::FieldVisitor& visit) {

@@ -12,18 +12,23 @@ class MirrorProgressToMovement : public engine::Component {
 public:
     // Editor fields. An unset transform means this component's own.
     engine::Ref<engine::Transform> _influencedTransform;
-    // Full travel of the follower, in the local axes of `_influencedTransform`, scaled by its scale.
+    // Full travel of the follower, in the local axes of `_influencedTransform`, scaled by its
+    // scale.
     glm::vec3 _movementConstraint{0.0f};
     bool singleDir = false;  // a one-way follower never moves back
 
-    // Run-time state.
-    glm::vec3 initPos{0.0f};       // world position of `_influencedTransform` at creation
-    float internalProgress = 0.0f;  // 0 at the follower's start, 1 at its end; reset from outside to rearm
-
-    void SetInternalProgress(float progress) { internalProgress = progress; }
+    // World position of `_influencedTransform` at creation.
+    glm::vec3 initPos() const { return initPos_; }
+    // 0 at the follower's start, 1 at its end; set from outside (to 0) to rearm a one-way follower.
+    float internalProgress() const { return internalProgress_; }
+    void SetInternalProgress(float progress) { internalProgress_ = progress; }
     // `progress` is the slider's: 1 at its start, 0 at its far end.
     void ProgressHandler(float progress);
 
     void Awake() override;
     void Fields(engine::FieldVisitor& visit) override;
+
+private:
+    glm::vec3 initPos_{0.0f};
+    float internalProgress_ = 0.0f;
 };

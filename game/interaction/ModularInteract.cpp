@@ -8,13 +8,14 @@
 void ModularInteract::GrabBegin(Grabber& hand, engine::Collider& grabPoint) {
     Grabbable::GrabBegin(hand, grabPoint);
     onGrabBegin(hand, grabPoint);
-    if (SnapVolume* volume = snapVolume.get()) volume->UnsnapObject(*this, true);
+    if (SnapVolume* volume = snapVolume()) volume->UnsnapObject(*this, true);
 }
 
-void ModularInteract::GrabEnd(glm::vec3 linearVelocity, glm::vec3 angularVelocity, bool setKinematic) {
+void ModularInteract::GrabEnd(glm::vec3 linearVelocity, glm::vec3 angularVelocity,
+                              bool setKinematic) {
     onGrabEnd(linearVelocity, angularVelocity);
     Grabbable::GrabEnd(linearVelocity, angularVelocity, setKinematic);
-    if (SnapVolume* volume = snapVolume.get()) volume->SnapObject(*this);
+    if (SnapVolume* volume = snapVolume()) volume->SnapObject(*this);
 }
 
 void ModularInteract::HighlightBegin() {
@@ -46,7 +47,7 @@ void ModularInteract::OnDisable() {
 
 void ModularInteract::OnDestroy() {
     engine::Log::Info("On Destroy", this);
-    if (SnapVolume* volume = snapVolume.get()) volume->UnsnapObject(*this, true);
+    if (SnapVolume* volume = snapVolume()) volume->UnsnapObject(*this, true);
     PrepareDisable();
     // PrepareDisable has cleared the hand, so the base's release of a held object is a no-op here.
     Grabbable::OnDestroy();

@@ -28,7 +28,6 @@ public:
     OnHighlightBegin onHighlightBegin;
     OnHighlightEnd onHighlightEnd;  // also raised by PrepareDisable
     OnMoveGrabbedObject onMoveGrabbedObject;
-    engine::Ref<SnapVolume> snapVolume;  // set and cleared by SnapVolume; empty when free
 
     // Editor fields.
     bool allowSnap = true;
@@ -44,6 +43,9 @@ public:
     void MoveGrabbedObject(glm::vec3 pos, glm::quat rot, glm::vec3 grabbedObjectPosOff,
                            glm::quat grabbedObjectRotOff, bool forceTeleport) override;
 
+    // The volume the object is snapped into; null when free.
+    SnapVolume* snapVolume() const { return snapVolume_.get(); }
+
     // Readies the object for being switched off, destroyed or consumed: ends its highlight and
     // its grab (zero velocities, kinematic flag left alone). The hand holding it is not told.
     void PrepareDisable();
@@ -51,4 +53,9 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
     void Fields(engine::FieldVisitor& visit) override;
+
+private:
+    // Set and cleared by the SnapVolume only, as it snaps and unsnaps the object.
+    friend class SnapVolume;
+    engine::Ref<SnapVolume> snapVolume_;
 };

@@ -6,16 +6,18 @@
 
 void MoveOnMoveModule::Start() {
     // Handlers are never removed, so they check that the module is still there.
-    modularInteract->onMoveGrabbedObject += [self = engine::Ref<MoveOnMoveModule>(this)](
-                                                glm::vec3 pos, glm::quat rot, glm::vec3 posOff, glm::quat rotOff,
-                                                bool forceTeleport) {
-        if (MoveOnMoveModule* module = self.get()) module->MoveGrabbedObject(pos, rot, posOff, rotOff, forceTeleport);
-    };
+    modularInteract()->onMoveGrabbedObject +=
+        [self = engine::Ref<MoveOnMoveModule>(this)](glm::vec3 pos, glm::quat rot, glm::vec3 posOff,
+                                                     glm::quat rotOff, bool forceTeleport) {
+            if (MoveOnMoveModule* module = self.get())
+                module->MoveGrabbedObject(pos, rot, posOff, rotOff, forceTeleport);
+        };
 }
 
-void MoveOnMoveModule::MoveGrabbedObject(glm::vec3 pos, glm::quat rot, glm::vec3 grabbedObjectPosOff,
+void MoveOnMoveModule::MoveGrabbedObject(glm::vec3 pos, glm::quat rot,
+                                         glm::vec3 grabbedObjectPosOff,
                                          glm::quat grabbedObjectRotOff, bool forceTeleport) {
-    ModularInteract* interact = modularInteract.get();
+    ModularInteract* interact = modularInteract().get();
     if (!interact) {
         engine::Log::Warning("Warning: Modular Interact is null", this);
         return;

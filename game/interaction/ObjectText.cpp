@@ -2,6 +2,10 @@
 
 #include "engine/core/GameObject.h"
 
-std::string ObjectText(const engine::GameObject& object) { return object.name() + " (GameObject)"; }
+std::string ObjectText(const engine::GameObject& object) {
+    return object.name() + " (GameObject)";
+}
 
-const char* BoolText(bool value) { return value ? "True" : "False"; }
+const char* BoolText(bool value) {
+    return value ? "True" : "False";
+}

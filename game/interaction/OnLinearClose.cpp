@@ -23,4 +23,6 @@ void OnLinearClose::ProgressHandler(float progress) {
     }
 }
 
-void OnLinearClose::Fields(engine::FieldVisitor& visit) { visit("open", open)("onClose", onClose)("onOpen", onOpen); }
+void OnLinearClose::Fields(engine::FieldVisitor& visit) {
+    visit("open", open)("onClose", onClose)("onOpen", onOpen);
+}

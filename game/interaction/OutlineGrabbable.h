@@ -16,9 +16,10 @@ class Renderer;
 class OutlineGrabbable : public Grabbable {
 public:
     std::string m_materialOutlineWidthField;
-    float m_materialOutlineWidth = 0.0f;  // the authored width, read at the first frame
-    engine::Ref<engine::Renderer> m_renderer;  // the renderer on this object, from the first frame
     std::shared_ptr<engine::Material> m_materialPropertyBlock;  // kept for the editor; unused
+
+    // The authored width, read from the material at the first frame.
+    float materialOutlineWidth() const { return m_materialOutlineWidth; }
 
     void HighlightBegin() override;
     void HighlightEnd() override;
@@ -26,4 +27,8 @@ public:
 
 protected:
     void Start() override;
+
+private:
+    float m_materialOutlineWidth = 0.0f;
+    engine::Ref<engine::Renderer> m_renderer;  // the renderer on this object, from the first frame
 };

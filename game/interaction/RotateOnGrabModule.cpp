@@ -29,8 +29,10 @@ glm::quat ShortestTurn(glm::vec3 from, glm::vec3 to, glm::vec3 axis) {
     const glm::vec3 n = axis / axisLength;
     from -= n * glm::dot(from, n);
     to -= n * glm::dot(to, n);
-    if (glm::dot(from, from) <= 0.0f || glm::dot(to, to) <= 0.0f) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    const float degrees = glm::degrees(std::atan2(glm::dot(glm::cross(from, to), n), glm::dot(from, to)));
+    if (glm::dot(from, from) <= 0.0f || glm::dot(to, to) <= 0.0f)
+        return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    const float degrees =
+        glm::degrees(std::atan2(glm::dot(glm::cross(from, to), n), glm::dot(from, to)));
     return engine::AngleAxis(degrees, n);
 }
 
@@ -41,12 +43,16 @@ std::string VectorText(glm::vec3 v) {
     return text;
 }
 
-// The component of Euler angles that belongs to `axis`, or null for a value outside the enumeration.
+// The component of Euler angles that belongs to `axis`, or null for a value outside the
+// enumeration.
 float* AxisAngle(glm::vec3& euler, RotateOnGrabModule::AxisConstraints axis) {
     switch (axis) {
-        case RotateOnGrabModule::AxisConstraints::LocalX: return &euler.x;
-        case RotateOnGrabModule::AxisConstraints::LocalY: return &euler.y;
-        case RotateOnGrabModule::AxisConstraints::LocalZ: return &euler.z;
+        case RotateOnGrabModule::AxisConstraints::LocalX:
+            return &euler.x;
+        case RotateOnGrabModule::AxisConstraints::LocalY:
+            return &euler.y;
+        case RotateOnGrabModule::AxisConstraints::LocalZ:
+            return &euler.z;
     }
     return nullptr;
 }
@@ -62,7 +68,8 @@ std::string RotateOnGrabModule::Constraints::Describe() const {
 std::string RotateOnGrabModule::SnapPoint::Describe() const {
     return "{name: \"" + name + "\", _snap: " + (_snap ? "true" : "false") +
            ", _areaStart: " + engine::FieldTraits<float>::Describe(_areaStart) +
-           ", _areaEnd: " + engine::FieldTraits<float>::Describe(_areaEnd) + ", _event: " + _event.Describe() + "}";
+           ", _areaEnd: " + engine::FieldTraits<float>::Describe(_areaEnd) +
+           ", _event: " + _event.Describe() + "}";
 }
 
 const RotateOnGrabModule::SnapPoint* RotateOnGrabModule::curSnapState() const {
@@ -73,41 +80,49 @@ const RotateOnGrabModule::SnapPoint* RotateOnGrabModule::curSnapState() const {
 void RotateOnGrabModule::Start() {
     // Handlers are never removed, so they check that the module is still there.
     const engine::Ref<RotateOnGrabModule> self(this);
-    modularInteract->onGrabBegin += [self](Grabber& hand, engine::Collider&) {
+    modularInteract()->onGrabBegin += [self](Grabber& hand, engine::Collider&) {
         if (RotateOnGrabModule* module = self.get()) module->OnGrabBegin(hand);
     };
-    modularInteract->onMoveGrabbedObject += [self](glm::vec3 pos, glm::quat, glm::vec3, glm::quat, bool) {
-        if (RotateOnGrabModule* module = self.get()) module->OnMove(pos);
-    };
-    planeVec = PlaneVec();
+    modularInteract()->onMoveGrabbedObject +=
+        [self](glm::vec3 pos, glm::quat, glm::vec3, glm::quat, bool) {
+            if (RotateOnGrabModule* module = self.get()) module->OnMove(pos);
+        };
+    planeVec_ = PlaneVec();
     // Only reported: a minimum above the maximum, for one, is taken as it is.
-    if (constraints._minAngle < 0.0f || constraints._maxAngle < 0.0f || constraints._shiftValue < 0.0f) {
+    if (constraints._minAngle < 0.0f || constraints._maxAngle < 0.0f ||
+        constraints._shiftValue < 0.0f) {
         engine::Log::Warning("there are negative values in constraint", &gameObject());
     }
 }
 
 glm::vec3 RotateOnGrabModule::PlaneVec() const {
     switch (_axisConstraints) {
-        case AxisConstraints::LocalX: return _influencedTransform->right();
-        case AxisConstraints::LocalY: return _influencedTransform->up();
-        case AxisConstraints::LocalZ: return _influencedTransform->forward();
+        case AxisConstraints::LocalX:
+            return _influencedTransform->right();
+        case AxisConstraints::LocalY:
+            return _influencedTransform->up();
+        case AxisConstraints::LocalZ:
+            return _influencedTransform->forward();
     }
     return glm::vec3(0.0f);
 }
 
 glm::vec3 RotateOnGrabModule::InitRelVec() const {
     switch (_axisConstraints) {
-        case AxisConstraints::LocalX: return _influencedTransform->up();
-        case AxisConstraints::LocalY: return _influencedTransform->forward();
-        case AxisConstraints::LocalZ: return _influencedTransform->up();
+        case AxisConstraints::LocalX:
+            return _influencedTransform->up();
+        case AxisConstraints::LocalY:
+            return _influencedTransform->forward();
+        case AxisConstraints::LocalZ:
+            return _influencedTransform->up();
     }
     return glm::vec3(0.0f);
 }
 
 void RotateOnGrabModule::CalculateOffset(glm::vec3 handPosition) {
-    const glm::vec3 h = ProjectOnPlane(handPosition - _influencedTransform->position(), planeVec);
-    offset = ShortestTurn(h, InitRelVec(), planeVec);
-    engine::Log::Info(VectorText(engine::QuatToEuler(offset)), this);
+    const glm::vec3 h = ProjectOnPlane(handPosition - _influencedTransform->position(), planeVec_);
+    offset_ = ShortestTurn(h, InitRelVec(), planeVec_);
+    engine::Log::Info(VectorText(engine::QuatToEuler(offset_)), this);
 }
 
 float RotateOnGrabModule::ShiftAngle(float angle, float shiftValue) {
@@ -117,7 +132,8 @@ float RotateOnGrabModule::ShiftAngle(float angle, float shiftValue) {
     return v;
 }
 
-glm::quat RotateOnGrabModule::ClampRotation(glm::quat localRotation, float min, float max, float shiftValue) const {
+glm::quat RotateOnGrabModule::ClampRotation(glm::quat localRotation, float min, float max,
+                                            float shiftValue) const {
     glm::vec3 euler = engine::QuatToEuler(localRotation);
     float* angle = AxisAngle(euler, _axisConstraints);
     if (!angle) return localRotation;
@@ -173,17 +189,19 @@ void RotateOnGrabModule::ActivateSnapState(std::size_t snapPoint) {
     engine::Log::Info("New Snap point activated: " + name, this);
 }
 
-void RotateOnGrabModule::OnGrabBegin(Grabber& hand) { CalculateOffset(hand.transform().position()); }
+void RotateOnGrabModule::OnGrabBegin(Grabber& hand) {
+    CalculateOffset(hand.transform().position());
+}
 
 void RotateOnGrabModule::OnMove(glm::vec3 pos) {
     engine::Transform& knob = *_influencedTransform;
     const glm::vec3 r = pos - knob.position();
-    const glm::vec3 d = ProjectOnPlane(offset * r, planeVec);
-    const glm::quat q = ShortestTurn(InitRelVec(), d, planeVec);
+    const glm::vec3 d = ProjectOnPlane(offset_ * r, planeVec_);
+    const glm::quat q = ShortestTurn(InitRelVec(), d, planeVec_);
     // Never through physics: the knob turns exactly where the module says.
     knob.SetRotation(q * knob.rotation());
-    knob.SetLocalRotation(ClampRotation(knob.localRotation(), constraints._minAngle, constraints._maxAngle,
-                                        constraints._shiftValue));
+    knob.SetLocalRotation(ClampRotation(knob.localRotation(), constraints._minAngle,
+                                        constraints._maxAngle, constraints._shiftValue));
     GetState();
 }
 

@@ -50,13 +50,12 @@ public:
     Constraints constraints;
     std::vector<SnapPoint> _snapStates;
 
-    // Run-time state.
-    std::optional<std::size_t> _curSnapState;  // index into `_snapStates`; none at start
-    glm::vec3 planeVec{0.0f};                  // the turning axis in world space, fixed at the first frame
-    glm::quat offset{1.0f, 0.0f, 0.0f, 0.0f};  // from the hand's direction to the reference direction at grab
-
     // The active snap point, or null.
     const SnapPoint* curSnapState() const;
+    // The turning axis in world space, fixed at the first frame.
+    glm::vec3 planeVec() const { return planeVec_; }
+    // From the hand's direction to the reference direction, recorded at grab.
+    glm::quat offset() const { return offset_; }
 
     // The turning axis and the reference direction of the chosen axis, from the present pose;
     // zero for an axis value outside the enumeration.
@@ -78,4 +77,9 @@ public:
 
     void Start() override;
     void Fields(engine::FieldVisitor& visit) override;
+
+private:
+    std::optional<std::size_t> _curSnapState;  // index into `_snapStates`; none at start
+    glm::vec3 planeVec_{0.0f};
+    glm::quat offset_{1.0f, 0.0f, 0.0f, 0.0f};
 };

@@ -17,20 +17,25 @@ bool Contains(const std::vector<engine::Ref<ModularInteract>>& list, const Modul
     return std::any_of(list.begin(), list.end(), [&](const auto& r) { return r.get() == &m; });
 }
 
-bool ContainsKind(const std::vector<std::shared_ptr<IngredientSO>>& list, const IngredientSO* kind) {
+bool ContainsKind(const std::vector<std::shared_ptr<IngredientSO>>& list,
+                  const IngredientSO* kind) {
     return std::any_of(list.begin(), list.end(), [&](const auto& k) { return k.get() == kind; });
 }
 
 }  // namespace
 
-void SnapVolume::Awake() { snappedObjects.clear(); }
+void SnapVolume::Awake() {
+    snappedObjects_.clear();
+}
 
 void SnapVolume::SnapObject(ModularInteract& m) {
     const std::string x = ObjectText(m.gameObject());
     engine::Log::Info("Snap - " + x, this);
-    if (Contains(snappedObjects, m) || static_cast<std::int64_t>(snappedObjects.size()) >= maxSnappedObjects) return;
+    if (Contains(snappedObjects_, m) ||
+        static_cast<std::int64_t>(snappedObjects_.size()) >= maxSnappedObjects)
+        return;
     engine::Log::Info("Snapping - " + x, this);
-    m.snapVolume = engine::Ref<SnapVolume>(this);
+    m.snapVolume_ = engine::Ref<SnapVolume>(this);
     if (setKinematic) {
         engine::Log::Info("Set Kinematic", this);
         // A snapping object without a body is a configuration error: the dereference throws.
@@ -40,7 +45,7 @@ void SnapVolume::SnapObject(ModularInteract& m) {
     if (snapPosition) t.SetPosition(transform().position());
     if (snapRotation) t.SetRotation(transform().rotation());
     t.SetParent(&transform(), true);
-    snappedObjects.emplace_back(&m);
+    snappedObjects_.emplace_back(&m);
     engine::Log::Info("Snapped - " + x, this);
 }
 
@@ -53,12 +58,13 @@ void SnapVolume::UnsnapObject(ModularInteract& m, bool force) {
         engine::Log::Info("Should cancel", this);
         return;
     }
-    auto it = std::find_if(snappedObjects.begin(), snappedObjects.end(), [&](const auto& r) { return r.get() == &m; });
-    if (it == snappedObjects.end()) return;
+    auto it = std::find_if(snappedObjects_.begin(), snappedObjects_.end(),
+                           [&](const auto& r) { return r.get() == &m; });
+    if (it == snappedObjects_.end()) return;
     engine::Log::Info("Unsnaping - " + x, this);
-    snappedObjects.erase(it);
+    snappedObjects_.erase(it);
     if (m.gameObject().activeInHierarchy()) {
-        m.snapVolume.Reset();
+        m.snapVolume_.Reset();
         m.transform().SetParent(nullptr, true);
     }
     onUnsnap.Invoke();
@@ -69,7 +75,7 @@ void SnapVolume::OnTriggerEnter(engine::Collider& other) {
     if (other.transform().parent() == &transform()) return;  // a snapped object's own collider
     if (ingredientsOnly && !object.GetComponent<IngredientKindSource>()) return;
     auto* m = object.GetComponent<ModularInteract>();
-    if (!m || !m->allowSnap || m->isGrabbed() || m->snapVolume) return;
+    if (!m || !m->allowSnap || m->isGrabbed() || m->snapVolume()) return;
     SnapObject(*m);
     onSnap.Invoke();
 }
@@ -87,13 +93,16 @@ void SnapVolume::OnTriggerExit(engine::Collider& other) {
     auto* m = object.GetComponent<ModularInteract>();
     if (!m) return;
     // Only a held object has a grabbed body; a free one logs its warning and passes.
-    if (engine::Rigidbody* held = m->grabbedRigidbody(); held && held->isKinematic() && !m->m_grabbedKinematic) return;
+    if (engine::Rigidbody* held = m->grabbedRigidbody();
+        held && held->isKinematic() && !m->grabbedKinematic())
+        return;
     engine::Log::Info("RemoveModular", m);
     UnsnapObject(*m, false);
 }
 
 void SnapVolume::Fields(engine::FieldVisitor& visit) {
-    visit("maxSnappedObjects", maxSnappedObjects)("snapPosition", snapPosition)("snapRotation", snapRotation)(
-        "setKinematic", setKinematic)("ingredientsOnly", ingredientsOnly)("ingredientWhitelist", ingredientWhitelist)(
+    visit("maxSnappedObjects", maxSnappedObjects)("snapPosition", snapPosition)(
+        "snapRotation", snapRotation)("setKinematic", setKinematic)(
+        "ingredientsOnly", ingredientsOnly)("ingredientWhitelist", ingredientWhitelist)(
         "ingredientBlacklist", ingredientBlacklist)("onSnap", onSnap)("onUnsnap", onUnsnap);
 }

@@ -26,11 +26,13 @@ public:
     std::vector<std::shared_ptr<IngredientSO>> ingredientWhitelist;
     std::vector<std::shared_ptr<IngredientSO>> ingredientBlacklist;
 
-    // Run-time state: the snapped objects in order of snapping.
-    std::vector<engine::Ref<ModularInteract>> snappedObjects;
-
     engine::EventList<> onSnap;    // after each snap attempt from the trigger, even a refused one
     engine::EventList<> onUnsnap;  // after an object was removed
+
+    // The snapped objects in order of snapping.
+    const std::vector<engine::Ref<ModularInteract>>& snappedObjects() const {
+        return snappedObjects_;
+    }
 
     // Checks neither allowSnap nor the grab state, and raises no event.
     void SnapObject(ModularInteract& modularInteract);
@@ -41,4 +43,7 @@ public:
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
     void Fields(engine::FieldVisitor& visit) override;
+
+private:
+    std::vector<engine::Ref<ModularInteract>> snappedObjects_;
 };

@@ -1,14 +1,14 @@
 #include "game/interaction/VibrateOnGrabModule.h"
 
-#include "game/interaction/Grabber.h"
 #include "engine/xr/XRInput.h"
+#include "game/interaction/Grabber.h"
 
 void VibrateOnGrabModule::Start() {
     const engine::Ref<VibrateOnGrabModule> self(this);
-    modularInteract->onGrabBegin += [self](Grabber& hand, engine::Collider& grabPoint) {
+    modularInteract()->onGrabBegin += [self](Grabber& hand, engine::Collider& grabPoint) {
         if (VibrateOnGrabModule* module = self.get()) module->GrabBegin(hand, grabPoint);
     };
-    modularInteract->onGrabEnd += [self](glm::vec3 linear, glm::vec3 angular) {
+    modularInteract()->onGrabEnd += [self](glm::vec3 linear, glm::vec3 angular) {
         if (VibrateOnGrabModule* module = self.get()) module->GrabEnd(linear, angular);
     };
 }

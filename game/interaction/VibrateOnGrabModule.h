@@ -3,8 +3,8 @@
 #include <glm/vec3.hpp>
 
 #include "engine/sequence/Sequence.h"
-#include "game/interaction/InteractBaseModule.h"
 #include "engine/xr/XRInput.h"
+#include "game/interaction/InteractBaseModule.h"
 
 class Grabber;
 namespace engine {
@@ -18,12 +18,17 @@ public:
     float _vibrateDuration = 0.2f;
     float _frequency = 0.8f;
     float _amplitude = 0.8f;
-    engine::XRController _activeController = engine::XRController::None;
-    engine::SequenceHandle _vibrationSequence;
+
+    // The controller of the hand that grabbed last.
+    engine::XRController activeController() const { return _activeController; }
 
     void Start() override;
     void GrabBegin(Grabber& hand, engine::Collider& grabpoint);
     void GrabEnd(glm::vec3 linearvelocity, glm::vec3 angularvelocity);
     engine::Sequence Vibrate(float seconds);
     void Fields(engine::FieldVisitor& visit) override;
+
+private:
+    engine::XRController _activeController = engine::XRController::None;
+    engine::SequenceHandle _vibrationSequence;  // started by the latest grab
 };

@@ -37,11 +37,13 @@ Client::NetEventDelegate::NetEventDelegate(Function function) {
 namespace {
 
 // A deadline from the environment, or the default; a malformed value is reported, not obeyed.
-std::chrono::milliseconds DeadlineFromEnvironment(const char* variable, std::chrono::milliseconds fallback) {
+std::chrono::milliseconds DeadlineFromEnvironment(const char* variable,
+                                                  std::chrono::milliseconds fallback) {
     try {
         return engine::net::DeadlineSetting::FromEnvironment(variable).value_or(fallback);
     } catch (const std::invalid_argument& error) {
-        engine::Log::Warning(std::string(error.what()) + "; using " + std::to_string(fallback.count()) + " ms");
+        engine::Log::Warning(std::string(error.what()) + "; using " +
+                             std::to_string(fallback.count()) + " ms");
         return fallback;
     }
 }
@@ -55,7 +57,8 @@ void RequirePositive(std::chrono::milliseconds deadline, const char* what) {
 Client::Client()
     : bufferSize(kBufferSize),
       sendDeadlineMs_(DeadlineFromEnvironment(kSendDeadlineVariable, kDefaultSendDeadline).count()),
-      connectDeadlineMs_(DeadlineFromEnvironment(kConnectDeadlineVariable, kDefaultConnectDeadline).count()) {}
+      connectDeadlineMs_(
+          DeadlineFromEnvironment(kConnectDeadlineVariable, kDefaultConnectDeadline).count()) {}
 
 Client::~Client() {
     // Closing and dropping the connection joins its receive thread, so no handler can run on a
@@ -105,8 +108,10 @@ void Client::Off(const std::string& eventName, const NetEventDelegate& callback)
 
 void Client::ConnectTo(const std::string& address, int port) {
     try {
-        if (port < 1 || port > 65535) throw std::out_of_range("port out of range: " + std::to_string(port));
-        auto connection = engine::net::TcpConnection::Connect(address, static_cast<std::uint16_t>(port), connectDeadline());
+        if (port < 1 || port > 65535)
+            throw std::out_of_range("port out of range: " + std::to_string(port));
+        auto connection = engine::net::TcpConnection::Connect(
+            address, static_cast<std::uint16_t>(port), connectDeadline());
         connection->SetWriteDeadline(sendDeadline());
         {
             std::lock_guard lock(connectionMutex_);
@@ -127,7 +132,8 @@ void Client::ConnectTo(const std::string& address, int port) {
         // A connect that ran out of time held the main thread for the whole deadline: the log
         // says why. Other failures go no further than the callback: the game logs them there.
         if (error.code() == std::errc::timed_out)
-            engine::Log::Warning("Client could not connect to " + address + ":" + std::to_string(port) + ": " + error.what());
+            engine::Log::Warning("Client could not connect to " + address + ":" +
+                                 std::to_string(port) + ": " + error.what());
         onConnectionFailed();
         connected = false;
         return;
@@ -151,8 +157,9 @@ bool Client::ArmRead() {
     std::lock_guard lock(connectionMutex_);
     if (!netStream || netStream->IsClosed()) return false;
     receiving_ = true;
-    netStream->AsyncRead(static_cast<std::size_t>(bufferSize),
-                         [this](engine::net::ReadResult&& result) { OnReceiveMessage(std::move(result)); });
+    netStream->AsyncRead(
+        static_cast<std::size_t>(bufferSize),
+        [this](engine::net::ReadResult&& result) { OnReceiveMessage(std::move(result)); });
     return true;
 }
 
@@ -218,7 +225,9 @@ void Client::Disconnect() {
     tcpClient.reset();
 }
 
-void Client::Emit(const std::string& eventName) { Emit(eventName, NetValue(0)); }
+void Client::Emit(const std::string& eventName) {
+    Emit(eventName, NetValue(0));
+}
 
 void Client::Emit(const std::string& eventName, NetValue data) {
     Emit(eventName, NetEvent::Data(std::vector<NetValue>{std::move(data)}));
@@ -251,7 +260,9 @@ void Client::Emit(const std::string& eventName, NetEvent::Data data) {
     }
 }
 
-void Client::SetMaxFrameSize(std::size_t bytes) { maxFrameSize_ = bytes; }
+void Client::SetMaxFrameSize(std::size_t bytes) {
+    maxFrameSize_ = bytes;
+}
 
 void Client::SetSendDeadline(std::chrono::milliseconds deadline) {
     RequirePositive(deadline, "send deadline");

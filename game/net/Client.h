@@ -51,10 +51,12 @@ public:
         template <class T>
         NetEventDelegate(T* object, void (T::*method)(const Data&))
             : target_(std::make_shared<MemberTarget<T>>(object, method)) {}
-        template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Function> &&
-                                                    !std::is_same_v<std::decay_t<F>, NetEventDelegate> &&
-                                                    std::is_invocable_v<F&, const Data&>>>
-        NetEventDelegate(F callable) : target_(std::make_shared<CallableTarget<F>>(std::move(callable))) {}
+        template <class F,
+                  class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Function> &&
+                                           !std::is_same_v<std::decay_t<F>, NetEventDelegate> &&
+                                           std::is_invocable_v<F&, const Data&>>>
+        NetEventDelegate(F callable)
+            : target_(std::make_shared<CallableTarget<F>>(std::move(callable))) {}
 
         void operator()(const Data& data) const { target_->Invoke(data); }
         bool operator==(const NetEventDelegate& other) const {
@@ -116,7 +118,8 @@ public:
     // Appends a handler for eventName and writes "Event added" to standard output. From the next
     // event on: an event being dispatched keeps the handlers it started with.
     void On(const std::string& eventName, NetEventDelegate callback);
-    // Removes the first handler equal to callback; a name without handlers throws std::out_of_range.
+    // Removes the first handler equal to callback; a name without handlers throws
+    // std::out_of_range.
     void Off(const std::string& eventName, const NetEventDelegate& callback);
 
     // Connects and starts the receive loop. A failure calls onConnectionFailed and returns; a
@@ -143,17 +146,30 @@ public:
     // The send deadline applies to the next Emit, also on an open connection; the connect
     // deadline to the next ConnectTo. Each must be positive (std::invalid_argument otherwise).
     void SetSendDeadline(std::chrono::milliseconds deadline);
-    std::chrono::milliseconds sendDeadline() const { return std::chrono::milliseconds(sendDeadlineMs_.load()); }
+    std::chrono::milliseconds sendDeadline() const {
+        return std::chrono::milliseconds(sendDeadlineMs_.load());
+    }
     void SetConnectDeadline(std::chrono::milliseconds deadline);
-    std::chrono::milliseconds connectDeadline() const { return std::chrono::milliseconds(connectDeadlineMs_.load()); }
+    std::chrono::milliseconds connectDeadline() const {
+        return std::chrono::milliseconds(connectDeadlineMs_.load());
+    }
 
     // The codec under the client's names; protocol/EventCodec.h says what each one does.
-    static std::vector<std::uint8_t> ToByteArray(const NetworkingData::NetEvent& value) { return protocol::EncodeEvent(value); }
-    static NetworkingData::NetEvent FromByteArray(std::span<const std::uint8_t> bytes) { return protocol::DecodeEvent(bytes); }
-    static std::vector<std::uint8_t> ToFrame(const NetworkingData::NetEvent& netEvent) { return protocol::EncodeFrame(netEvent); }
-    static std::vector<std::vector<std::uint8_t>> SplitStream(std::span<const std::uint8_t> bytes) { return protocol::SplitFrames(bytes); }
+    static std::vector<std::uint8_t> ToByteArray(const NetworkingData::NetEvent& value) {
+        return protocol::EncodeEvent(value);
+    }
+    static NetworkingData::NetEvent FromByteArray(std::span<const std::uint8_t> bytes) {
+        return protocol::DecodeEvent(bytes);
+    }
+    static std::vector<std::uint8_t> ToFrame(const NetworkingData::NetEvent& netEvent) {
+        return protocol::EncodeFrame(netEvent);
+    }
+    static std::vector<std::vector<std::uint8_t>> SplitStream(std::span<const std::uint8_t> bytes) {
+        return protocol::SplitFrames(bytes);
+    }
     // Writes the frame of netEvent to stream in one write; write failures reach the caller.
-    static void AddLengthToStream(engine::net::TcpConnection& stream, const NetworkingData::NetEvent& netEvent);
+    static void AddLengthToStream(engine::net::TcpConnection& stream,
+                                  const NetworkingData::NetEvent& netEvent);
 
 private:
     using HandlerList = std::vector<NetEventDelegate>;

@@ -28,7 +28,9 @@ void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v));
 }
 
-bool IsPointer(std::uint8_t b) { return (b & 0xC0) == 0xC0; }
+bool IsPointer(std::uint8_t b) {
+    return (b & 0xC0) == 0xC0;
+}
 
 // The 0x40 and 0x80 label types are obsolete or unassigned; no server sends them.
 void CheckLabelType(std::uint8_t b) {
@@ -65,8 +67,9 @@ std::string Hex16(std::uint16_t v) {
 // from anywhere else never reach it; one with another ID (a late answer to an earlier query, a
 // guess at ours) is discarded with a log line and the wait goes on until the deadline: a stray
 // datagram must not end the lookup.
-std::vector<std::uint8_t> AwaitAnswer(engine::net::UdpSocket& socket, const engine::net::IpEndpoint& server,
-                                      std::uint16_t id, const engine::net::Deadline& deadline) {
+std::vector<std::uint8_t> AwaitAnswer(engine::net::UdpSocket& socket,
+                                      const engine::net::IpEndpoint& server, std::uint16_t id,
+                                      const engine::net::Deadline& deadline) {
     const std::string asked = "DNS server " + server.ToString();
     int discarded = 0;
     std::string lastDiscarded;
@@ -81,15 +84,18 @@ std::vector<std::uint8_t> AwaitAnswer(engine::net::UdpSocket& socket, const engi
             datagram = socket.Receive(std::chrono::milliseconds(deadline.PollTimeout()));
         } catch (const std::system_error& error) {
             if (error.code() != std::errc::timed_out) throw;
-            std::string message = asked + " did not answer within " + std::to_string(deadline.budget().count()) + " ms";
+            std::string message = asked + " did not answer within " +
+                                  std::to_string(deadline.budget().count()) + " ms";
             if (discarded > 0)
-                message += " (" + std::to_string(discarded) + (discarded == 1 ? " datagram" : " datagrams") +
+                message += " (" + std::to_string(discarded) +
+                           (discarded == 1 ? " datagram" : " datagrams") +
                            " discarded, the last: " + lastDiscarded + ")";
             throw std::runtime_error(message);
         }
         // Shorter than an ID: it cannot be told apart from the answer, so it is judged as one.
         if (datagram.size() >= 2 && QueryId(datagram) != id) {
-            discard("ID does not match the query (" + Hex16(QueryId(datagram)) + ", not " + Hex16(id) + ")");
+            discard("ID does not match the query (" + Hex16(QueryId(datagram)) + ", not " +
+                    Hex16(id) + ")");
             continue;
         }
         return datagram;
@@ -102,22 +108,29 @@ constexpr std::uint16_t kRcodeMask = 0x000F;
 
 std::string DescribeRcode(unsigned rcode, const std::string& name) {
     switch (rcode) {
-        case 1: return "FORMERR: the server could not read the query";
-        case 2: return "SERVFAIL: the server could not look " + name + " up";
-        case 3: return "NXDOMAIN: " + name + " does not exist";
-        case 4: return "NOTIMP: the server does not answer this kind of query";
-        case 5: return "REFUSED: the server refuses to answer for " + name;
-        default: return "response code " + std::to_string(rcode);
+        case 1:
+            return "FORMERR: the server could not read the query";
+        case 2:
+            return "SERVFAIL: the server could not look " + name + " up";
+        case 4:
+            return "NOTIMP: the server does not answer this kind of query";
+        case 5:
+            return "REFUSED: the server refuses to answer for " + name;
+        default:
+            return "response code " + std::to_string(rcode);
     }
 }
 
 // A truncated answer or one with an error code is a failure, not a list of no records: the
-// records it holds, if any, are not the whole answer.
-void CheckAnswerHeader(std::span<const std::uint8_t> answer, const std::string& asked, const std::string& name) {
+// records it holds, if any, are not the whole answer. NXDOMAIN is no error here: a name that does
+// not exist has no records, which is an empty list like any other answer without SRV records.
+void CheckAnswerHeader(std::span<const std::uint8_t> answer, const std::string& asked,
+                       const std::string& name) {
     if (answer.size() < 4) return;  // the walk reports what is missing
     const std::uint16_t flags = static_cast<std::uint16_t>((answer[2] << 8) | answer[3]);
     std::string problem;
-    if (const unsigned rcode = flags & kRcodeMask; rcode != 0)
+    constexpr unsigned kNameError = 3;  // NXDOMAIN
+    if (const unsigned rcode = flags & kRcodeMask; rcode != 0 && rcode != kNameError)
         problem = "the answer is an error, " + DescribeRcode(rcode, name);
     else if (flags & kFlagTruncated)
         problem = "the answer is truncated (TC set): its records do not fit one datagram";
@@ -136,7 +149,8 @@ std::uint16_t DnsResolver::NewQueryId() {
     return static_cast<std::uint16_t>(std::uniform_int_distribution<int>(0, 65534)(entropy));
 }
 
-std::vector<std::uint8_t> DnsResolver::BuildDnsQuery(std::string_view domain, std::uint16_t queryType) {
+std::vector<std::uint8_t> DnsResolver::BuildDnsQuery(std::string_view domain,
+                                                     std::uint16_t queryType) {
     std::vector<std::uint8_t> q;
     q.reserve(kHeaderSize + domain.size() + 6);
     Put16(q, NewQueryId());  // ID
@@ -149,24 +163,29 @@ std::vector<std::uint8_t> DnsResolver::BuildDnsQuery(std::string_view domain, st
     std::size_t start = 0;
     for (;;) {
         const std::size_t dot = domain.find('.', start);
-        const std::string_view label = domain.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        const std::string_view label = domain.substr(
+            start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
         // A longer label's count would read as a pointer or a reserved label type.
-        if (label.size() > kMaxLabel) throw std::invalid_argument("DNS label longer than 63 bytes: " + std::string(label));
+        if (label.size() > kMaxLabel)
+            throw std::invalid_argument("DNS label longer than 63 bytes: " + std::string(label));
         for (char c : label)
-            if (static_cast<unsigned char>(c) >= 0x80) throw std::invalid_argument("DNS name is not ASCII: " + std::string(domain));
+            if (static_cast<unsigned char>(c) >= 0x80)
+                throw std::invalid_argument("DNS name is not ASCII: " + std::string(domain));
         q.push_back(static_cast<std::uint8_t>(label.size()));
         q.insert(q.end(), label.begin(), label.end());
         if (dot == std::string_view::npos) break;
         start = dot + 1;
     }
     q.push_back(0);
-    if (q.size() - kHeaderSize > kMaxEncodedName) throw std::invalid_argument("DNS name longer than 255 bytes");
+    if (q.size() - kHeaderSize > kMaxEncodedName)
+        throw std::invalid_argument("DNS name longer than 255 bytes");
     Put16(q, queryType);  // QTYPE
     Put16(q, 1);          // QCLASS: IN
     return q;
 }
 
-std::string DnsResolver::ReadDomainName(std::span<const std::uint8_t> response, std::size_t& position) {
+std::string DnsResolver::ReadDomainName(std::span<const std::uint8_t> response,
+                                        std::size_t& position) {
     ByteReader r(response, position);
     std::string name;
     bool jumped = false;
@@ -177,7 +196,8 @@ std::string DnsResolver::ReadDomainName(std::span<const std::uint8_t> response, 
         if (IsPointer(b)) {
             const std::size_t target = (static_cast<std::size_t>(b & 0x3F) << 8) | r.ReadByte();
             if (!jumped) position = r.position();
-            if (target >= segmentStart) throw DecodeError("compression pointer does not point to an earlier offset");
+            if (target >= segmentStart)
+                throw DecodeError("compression pointer does not point to an earlier offset");
             jumped = true;
             segmentStart = target;
             r.Seek(target);
@@ -190,7 +210,8 @@ std::string DnsResolver::ReadDomainName(std::span<const std::uint8_t> response, 
         for (std::uint8_t c : label) {
             // Host names are printable ASCII; a NUL or a control byte would change the name
             // the resolver is later handed.
-            if (c <= 0x20 || c >= 0x7F) throw DecodeError("name holds a byte that is not printable ASCII");
+            if (c <= 0x20 || c >= 0x7F)
+                throw DecodeError("name holds a byte that is not printable ASCII");
             name += static_cast<char>(c);
         }
         if (name.size() > kMaxNameText) throw DecodeError("name longer than 253 characters");
@@ -208,10 +229,10 @@ std::vector<SrvRecord> DnsResolver::ParseSrvRecords(std::span<const std::uint8_t
     r.Skip(4);
     // Every record after it, of every section.
     while (!r.AtEnd()) {
-        SkipName(r);                              // NAME
-        const std::uint16_t type = r.ReadUInt16BE();  // TYPE
-        r.Skip(2);                                // CLASS
-        r.Skip(4);                                // TTL
+        SkipName(r);                                      // NAME
+        const std::uint16_t type = r.ReadUInt16BE();      // TYPE
+        r.Skip(2);                                        // CLASS
+        r.Skip(4);                                        // TTL
         const std::uint16_t rdLength = r.ReadUInt16BE();  // RDLENGTH
         if (type == kTypeSrv) {
             // The walk goes on where the target ends; RDLENGTH plays no part in an SRV record.
@@ -224,7 +245,8 @@ std::vector<SrvRecord> DnsResolver::ParseSrvRecords(std::span<const std::uint8_t
             r.Seek(at);
             records.push_back(std::move(record));
         } else {
-            if (rdLength > r.remaining()) throw DecodeError("record data past the end of the answer");
+            if (rdLength > r.remaining())
+                throw DecodeError("record data past the end of the answer");
             r.Skip(rdLength);  // RDATA
         }
     }
@@ -235,11 +257,13 @@ std::vector<SrvRecord> DnsResolver::GetSrvRecords(const std::string& domain) {
     return GetSrvRecords(domain, GetSystemDnsServer());
 }
 
-std::vector<SrvRecord> DnsResolver::GetSrvRecords(const std::string& domain, const engine::net::IpEndpoint& server) {
+std::vector<SrvRecord> DnsResolver::GetSrvRecords(const std::string& domain,
+                                                  const engine::net::IpEndpoint& server) {
     return GetSrvRecords(domain, server, kAnswerTimeout);
 }
 
-std::vector<SrvRecord> DnsResolver::GetSrvRecords(const std::string& domain, const engine::net::IpEndpoint& server,
+std::vector<SrvRecord> DnsResolver::GetSrvRecords(const std::string& domain,
+                                                  const engine::net::IpEndpoint& server,
                                                   std::chrono::milliseconds answerTimeout) {
     const std::string name = std::string(kServicePrefix) + domain;
     const std::vector<std::uint8_t> query = BuildDnsQuery(name, kTypeSrv);
@@ -255,7 +279,8 @@ std::vector<SrvRecord> DnsResolver::GetSrvRecords(const std::string& domain, con
         // The socket's own failures (an ICMP refusal among them) do not say whom they concern.
         throw std::runtime_error(asked + ": " + error.what());
     }
-    if (answer.size() < 2) throw std::runtime_error(asked + ": Malformed DNS answer: shorter than its ID");
+    if (answer.size() < 2)
+        throw std::runtime_error(asked + ": Malformed DNS answer: shorter than its ID");
     CheckAnswerHeader(answer, asked, name);
     try {
         return ParseSrvRecords(answer);
@@ -268,7 +293,9 @@ engine::net::IpEndpoint DnsResolver::GetSystemDnsServer() {
     if (auto chosen = engine::net::DnsServerSetting::FromEnvironment()) return *chosen;
     using engine::net::NetworkInterface;
     for (const NetworkInterface& item : NetworkInterface::GetAll()) {
-        if (item.status != NetworkInterface::Status::Up || item.type == NetworkInterface::Type::Loopback) continue;
+        if (item.status != NetworkInterface::Status::Up ||
+            item.type == NetworkInterface::Type::Loopback)
+            continue;
         for (const std::string& address : item.dnsServers)
             if (auto ipv4 = engine::net::IpEndpoint::ParseAddress(address)) return {*ipv4, 53};
     }

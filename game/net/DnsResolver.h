@@ -36,9 +36,11 @@ public:
     // name exists but has none. Blocks for kAnswerTimeout at most.
     static std::vector<SrvRecord> GetSrvRecords(const std::string& domain);
     // The same, asking the given server.
-    static std::vector<SrvRecord> GetSrvRecords(const std::string& domain, const engine::net::IpEndpoint& server);
+    static std::vector<SrvRecord> GetSrvRecords(const std::string& domain,
+                                                const engine::net::IpEndpoint& server);
     // The same, waiting at most answerTimeout for the answer.
-    static std::vector<SrvRecord> GetSrvRecords(const std::string& domain, const engine::net::IpEndpoint& server,
+    static std::vector<SrvRecord> GetSrvRecords(const std::string& domain,
+                                                const engine::net::IpEndpoint& server,
                                                 std::chrono::milliseconds answerTimeout);
 
     // GALLEY_DNS_SERVER when set, otherwise the first IPv4 DNS server of the first interface that
@@ -48,10 +50,12 @@ public:
 private:
     friend struct DnsResolverAccess;
 
-    static std::vector<std::uint8_t> BuildDnsQuery(std::string_view domain, std::uint16_t queryType);
+    static std::vector<std::uint8_t> BuildDnsQuery(std::string_view domain,
+                                                   std::uint16_t queryType);
     static std::uint16_t NewQueryId();
     static std::vector<SrvRecord> ParseSrvRecords(std::span<const std::uint8_t> response);
-    static std::string ReadDomainName(std::span<const std::uint8_t> response, std::size_t& position);
+    static std::string ReadDomainName(std::span<const std::uint8_t> response,
+                                      std::size_t& position);
 };
 
 }  // namespace Netwoking

@@ -43,14 +43,16 @@ void FoodHole::DoorHandler(float progress) {
 }
 
 void FoodHole::OnTriggerEnter(engine::Collider& other) {
-    if (auto* ingredient = other.gameObject().GetComponent<Ingredient>()) _ingredients.emplace_back(ingredient);
+    if (auto* ingredient = other.gameObject().GetComponent<Ingredient>())
+        _ingredients.emplace_back(ingredient);
 }
 
 void FoodHole::OnTriggerExit(engine::Collider& other) {
     auto* ingredient = other.gameObject().GetComponent<Ingredient>();
     if (!ingredient) return;
-    const auto first = std::find_if(_ingredients.begin(), _ingredients.end(),
-                                    [ingredient](const engine::Ref<Ingredient>& entry) { return entry == ingredient; });
+    const auto first = std::find_if(
+        _ingredients.begin(), _ingredients.end(),
+        [ingredient](const engine::Ref<Ingredient>& entry) { return entry == ingredient; });
     if (first != _ingredients.end()) _ingredients.erase(first);
 }
 
@@ -78,12 +80,13 @@ void FoodHole::CheckSuccess() {
     const bool perfect = score == wanted;
 
     engine::Log::Info("-------FoodHole------\r\n        Wanted: " + std::to_string(wanted) +
-                          "Current: " + std::to_string(delivered.size()) + "Score: " + std::to_string(score) + "/" +
-                          std::to_string(wanted) + "Perfect: " + (perfect ? "True" : "False") +
-                          "--------------------",
+                          "Current: " + std::to_string(delivered.size()) +
+                          "Score: " + std::to_string(score) + "/" + std::to_string(wanted) +
+                          "Perfect: " + (perfect ? "True" : "False") + "--------------------",
                       this);
     // Whole-number quotient, truncated towards zero, handed on as a float.
-    onCheckSuccess.Invoke(static_cast<float>(score / wanted));
+    const int quotient = score / wanted;
+    onCheckSuccess.Invoke(static_cast<float>(quotient));
 }
 
 void FoodHole::DestroyContent() {

@@ -31,10 +31,12 @@ public:
     engine::Ref<LinearGrabModule> linearGrabModule;  // the door's slider; must be set
     engine::EventList<float> onCheckSuccess;         // the score quotient of every check
 
-    // Run-time state: in order of entry, once per collider that entered and has not left. An
-    // ingredient destroyed in here keeps its entry until DestroyContent.
-    std::vector<engine::Ref<Ingredient>> _ingredients;
-    bool check = false;  // armed: the next closing of the door runs a check
+    // The ingredients in the hatch, in order of entry, once per collider that entered and has not
+    // left. A destroyed object leaves through the trigger; an Ingredient destroyed on its own
+    // keeps its entry, reading absent, until DestroyContent.
+    const std::vector<engine::Ref<Ingredient>>& ingredients() const { return _ingredients; }
+    // Armed: the next closing of the door runs a check.
+    bool armed() const { return check; }
 
     // Scores the contents now. Destroyed entries count as absent: they are not delivered.
     void CheckSuccess();
@@ -47,4 +49,8 @@ public:
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
     void Fields(engine::FieldVisitor& visit) override;
+
+private:
+    std::vector<engine::Ref<Ingredient>> _ingredients;
+    bool check = false;
 };

@@ -7,4 +7,6 @@ void SetGoalRecipe::UpdateFoodHole() {
     engine::Object::Destroy(*this);
 }
 
-void SetGoalRecipe::Fields(engine::FieldVisitor& visit) { visit("wantedIngredients", wantedIngredients); }
+void SetGoalRecipe::Fields(engine::FieldVisitor& visit) {
+    visit("wantedIngredients", wantedIngredients);
+}

@@ -16,7 +16,8 @@ public:
     class KindList {
     public:
         KindList() : list_(std::make_shared<FoodHole::IngredientList>()) {}
-        KindList(const KindList& other) : list_(std::make_shared<FoodHole::IngredientList>(*other.list_)) {}
+        KindList(const KindList& other)
+            : list_(std::make_shared<FoodHole::IngredientList>(*other.list_)) {}
         KindList& operator=(const KindList& other) {
             if (this != &other) list_ = std::make_shared<FoodHole::IngredientList>(*other.list_);
             return *this;

@@ -11,8 +11,12 @@ TEST(AmbientTemperature, TheLastCreatedIsTheRoomForEveryPot) {
     auto& pot = stove.Pot(5.0f);  // in the air, away from any plate
     stove.Frame();
     EXPECT_EQ(AmbientTemperature::ambientTemperature.get(), stove.ambient);
-    auto& second = stove.engine.CreateGameObject("Second room").AddComponent<AmbientTemperature>();
-    second.temperature = 50.0f;
+    engine::SceneBatch scene(stove.engine);
+    auto& second =
+        scene.Object("Second room").Add<AmbientTemperature>([](AmbientTemperature& room) {
+            room.temperature = 50.0f;
+        });
+    scene.Commit();
     EXPECT_EQ(AmbientTemperature::ambientTemperature.get(), &second);
     stove.RunFor(15.0f);
     EXPECT_NEAR(pot.temperature, 50.0f, 0.01f);
@@ -21,8 +25,10 @@ TEST(AmbientTemperature, TheLastCreatedIsTheRoomForEveryPot) {
 TEST(AmbientTemperature, PotWithoutARoomCannotRunItsStep) {
     engine::Engine engine;
     engine::LogCapture log;
-    auto& pot = engine.CreateGameObject("Pot").AddComponent<VariableTemperature>();
-    pot.temperature = 70.0f;
+    engine::SceneBatch scene(engine);
+    auto& pot = scene.Object("Pot").Add<VariableTemperature>(
+        [](VariableTemperature& p) { p.temperature = 70.0f; });
+    scene.Commit();
     engine.Run(2, 0.125f);
     EXPECT_FLOAT_EQ(pot.temperature, 70.0f);
     EXPECT_FALSE(log.texts(engine::LogType::Exception).empty());

@@ -32,6 +32,8 @@
 #include "game/cooking/RecipeCollection.h"
 #include "game/cooking/Temperature.h"
 #include "game/interaction/ModularInteract.h"
+#include "tests/cooking/KitchenParts.h"
+#include "tests/support/LoggedEngine.h"
 
 namespace cooking_test {
 
@@ -40,48 +42,35 @@ inline constexpr float kFrame = 0.125f;
 inline constexpr glm::vec3 kInside{0.0f, 0.0f, 0.0f};
 inline const glm::vec3 kOutside{0.0f, 20.0f, 0.0f};
 
-class Kitchen {
+class Kitchen : public galley_test::LoggedEngine {
 public:
     explicit Kitchen(float frame = kFrame) : frame_(frame) {
         engine.SetFixedDeltaTime(frame);
-        auto& heatObject = engine.CreateGameObject("Heat");
-        heat = &heatObject.AddComponent<Temperature>();
-        heat->temperature = 100.0f;
-
-        auto& pan = engine.CreateGameObject("Pan");
-        pan.transform().SetPosition(kInside);
-        auto& trigger = pan.AddComponent<engine::BoxCollider>();
-        trigger.SetSize(glm::vec3(2.0f));
-        trigger.SetTrigger(true);
-        volume = &pan.AddComponent<CookingVolume>();
         collection = std::make_shared<RecipeCollection>();
-        volume->_recipeCollection = collection;
-        volume->_temperature = engine::Ref<Temperature>(heat);
-        volume->_cookOnCollision = true;
+        engine::SceneBatch scene(engine);
+        heat =
+            &scene.Object("Heat").Add<Temperature>([](Temperature& t) { t.temperature = 100.0f; });
+        auto pan = scene.Object("Pan").Position(kInside);
+        galley_test::AddBox(pan, glm::vec3(2.0f), true);
+        volume = &pan.Add<CookingVolume>([&](CookingVolume& v) {
+            v._recipeCollection = collection;
+            v._temperature = engine::Ref<Temperature>(heat);
+            v._cookOnCollision = true;
+        });
     }
 
     // A kind whose template shows `mesh` (a shared default when none is given).
-    std::shared_ptr<IngredientSO> Kind(const std::string& name, std::shared_ptr<engine::Mesh> mesh = nullptr) {
-        auto kind = std::make_shared<IngredientSO>(name);
-        auto& prefab = engine.CreatePrefab(name);
-        auto& body = prefab.AddComponent<engine::Rigidbody>();
-        body.SetKinematic(true);
-        body.SetUseGravity(false);
-        prefab.AddComponent<engine::SphereCollider>().SetRadius(0.1f);
-        prefab.AddComponent<engine::MeshFilter>().SetSharedMesh(mesh ? mesh : sharedMesh);
-        auto material = std::make_shared<engine::Material>(name);
-        material->SetTexture("_Texture", std::make_shared<engine::Texture>(name));
-        material->SetColor("_Color", glm::vec4(static_cast<float>(kinds_.size()) / 10.0f, 0.5f, 0.5f, 1.0f));
-        prefab.AddComponent<engine::MeshRenderer>().SetSharedMaterial(material);
-        prefab.AddComponent<ModularInteract>();
-        auto& ingredient = prefab.AddComponent<Ingredient>();
-        ingredient.ingredientSo = kind;
-        kind->ingredientTemplate = engine::Ref<Ingredient>(ingredient);
+    std::shared_ptr<IngredientSO> Kind(const std::string& name,
+                                       std::shared_ptr<engine::Mesh> mesh = nullptr) {
+        auto kind =
+            MakeKind(engine, name, mesh ? mesh : sharedMesh,
+                     glm::vec4(static_cast<float>(kinds_.size()) / 10.0f, 0.5f, 0.5f, 1.0f));
         kinds_.push_back(kind);
         return kind;
     }
 
-    std::shared_ptr<Recipe> AddRecipe(const std::string& name, std::vector<std::shared_ptr<IngredientSO>> wanted,
+    std::shared_ptr<Recipe> AddRecipe(const std::string& name,
+                                      std::vector<std::shared_ptr<IngredientSO>> wanted,
                                       std::shared_ptr<IngredientSO> product, float duration = 10.0f,
                                       float minHeat = 50.0f, float maxHeat = 150.0f) {
         auto recipe = std::make_shared<Recipe>(name);
@@ -119,13 +108,21 @@ public:
 
     // A particle template the volume copies for each process in range.
     engine::ParticleSystem& AddParticleTemplate() {
-        auto& prefab = engine.CreatePrefab("CookingParticles");
-        auto& effect = prefab.AddComponent<engine::ParticleSystem>();
+        engine::SceneBatch scene(engine);
+        auto& effect = scene.Prefab("CookingParticles").Add<engine::ParticleSystem>();
         volume->_cookingParticleSystemTemplate = engine::Ref<engine::ParticleSystem>(effect);
         return effect;
     }
 
-    std::vector<engine::Ref<Ingredient>>& contents() { return *volume->_volumeContents; }
+    // A place the volume puts its products at, instead of where the ingredients were.
+    engine::Transform& OutputAt(glm::vec3 position) {
+        engine::SceneBatch scene(engine);
+        engine::Transform& place = scene.Object("Plate").Position(position).transform();
+        volume->_overridePosition = engine::Ref<engine::Transform>(place);
+        return place;
+    }
+
+    const CookingVolume::IngredientList& contents() const { return volume->volumeContents(); }
     std::size_t ContentCount(const Ingredient& ingredient) {
         std::size_t n = 0;
         for (const auto& entry : contents()) n += entry.get() == &ingredient;
@@ -134,7 +131,7 @@ public:
     // The running processes of the volume for `recipe`.
     std::size_t Running(const std::shared_ptr<Recipe>& recipe) const {
         std::size_t n = 0;
-        for (const auto& process : volume->_cookingProcesses) n += process->recipe == recipe;
+        for (const auto& process : volume->cookingProcesses()) n += process->recipe == recipe;
         return n;
     }
 
@@ -150,8 +147,6 @@ public:
         while (Now() < time) Frame();
     }
 
-    engine::Engine engine;
-    engine::LogCapture log;
     std::shared_ptr<engine::Mesh> sharedMesh = std::make_shared<engine::Mesh>("Round");
     Temperature* heat = nullptr;
     CookingVolume* volume = nullptr;

@@ -37,8 +37,8 @@ TEST(CookingProcess, OneFrameOutOfRangeRestartsTheTimers) {
     k.heat->temperature = 100.0f;
     const float restart = k.Now();
     EXPECT_FLOAT_EQ(restart, start + 9.0f);
-    EXPECT_FLOAT_EQ(one.timeInCookingProcess, restart);
-    EXPECT_FLOAT_EQ(two.timeInCookingProcess, restart);
+    EXPECT_FLOAT_EQ(one.timeInCookingProcess(), restart);
+    EXPECT_FLOAT_EQ(two.timeInCookingProcess(), restart);
     k.RunUntil(restart + 10.0f);
     EXPECT_EQ(k.log.Count("Cooking Done"), 0);
     k.Frame();
@@ -51,7 +51,7 @@ TEST(CookingProcess, HeatRangeIsExclusiveAndNaNIsOutside) {
         float heat;
         bool inRange;
     };
-    const Case cases[] = {{49.0f, false}, {50.0f, false}, {51.0f, true}, {149.0f, true},
+    const Case cases[] = {{49.0f, false},  {50.0f, false},  {51.0f, true}, {149.0f, true},
                           {150.0f, false}, {151.0f, false}, {nan, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.heat);
@@ -61,14 +61,14 @@ TEST(CookingProcess, HeatRangeIsExclusiveAndNaNIsOutside) {
         k.AddRecipe("Fry A", {a}, a, 10.0f, 50.0f, 150.0f);
         Ingredient& ingredient = k.Drop(a);
         k.Frame();
-        const auto process = ingredient.cookingProcesses.front();
-        ASSERT_TRUE(process->particlesActivated);
-        const float start = ingredient.timeInCookingProcess;
+        const auto process = ingredient.cookingProcesses().front();
+        ASSERT_TRUE(process->particlesActivated());
+        const float start = ingredient.timeInCookingProcess();
         k.heat->temperature = c.heat;
         k.Frame(2);
-        EXPECT_EQ(process->particlesActivated, c.inRange);
-        EXPECT_EQ(static_cast<bool>(process->cookingParticleSystem), c.inRange);
-        EXPECT_FLOAT_EQ(ingredient.timeInCookingProcess, c.inRange ? start : k.Now());
+        EXPECT_EQ(process->particlesActivated(), c.inRange);
+        EXPECT_EQ(static_cast<bool>(process->cookingParticleSystem()), c.inRange);
+        EXPECT_FLOAT_EQ(ingredient.timeInCookingProcess(), c.inRange ? start : k.Now());
     }
 }
 
@@ -81,10 +81,10 @@ TEST(CookingProcess, TwoRecipesWithDisjointRangesShareOneTimerAndNeverComplete) 
         k.AddRecipe("High", {a}, a, 2.0f, 100.0f, 150.0f);
         k.heat->temperature = heat;
         Ingredient& ingredient = k.Drop(a);
-        EXPECT_EQ(ingredient.cookingProcesses.size(), 2u);
+        EXPECT_EQ(ingredient.cookingProcesses().size(), 2u);
         k.RunFor(30.0f);
         EXPECT_EQ(k.log.Count("Cooking Done"), 0);
-        EXPECT_EQ(ingredient.cookingProcesses.size(), 2u);
+        EXPECT_EQ(ingredient.cookingProcesses().size(), 2u);
     }
 }
 
@@ -98,8 +98,10 @@ TEST(CookingProcess, SameMeshProductStaysInPlaceAndStartsItsNextRecipeAtOnce) {
     k.volume->_qualityMultiplier = 0.5f;
     Ingredient& ingredient = k.Drop(raw, glm::vec3(0.25f, 0.0f, 0.0f));
     engine::Ref<Ingredient> ref(ingredient);
-    const auto cookedLooks = cooked->ingredientTemplate->GetComponent<engine::Renderer>()->sharedMaterial();
-    const auto rawLooks = raw->ingredientTemplate->GetComponent<engine::Renderer>()->sharedMaterial();
+    const auto cookedLooks =
+        cooked->ingredientTemplate->GetComponent<engine::Renderer>()->sharedMaterial();
+    const auto rawLooks =
+        raw->ingredientTemplate->GetComponent<engine::Renderer>()->sharedMaterial();
     const auto rawTexture = rawLooks->GetTexture("_Texture");
 
     k.RunFor(2.25f);
@@ -136,9 +138,7 @@ TEST(CookingProcess, OutputPlaceTakesTheProductAndTheVolumeForgetsItsContents) {
     auto raw = k.Kind("Raw");
     auto cooked = k.Kind("Cooked");
     k.AddRecipe("Cook", {raw}, cooked, 2.0f);
-    auto& plate = k.engine.CreateGameObject("Plate");
-    plate.transform().SetPosition(glm::vec3(5.0f, 0.0f, 0.0f));
-    k.volume->_overridePosition = engine::Ref<engine::Transform>(plate.transform());
+    k.OutputAt(glm::vec3(5.0f, 0.0f, 0.0f));
     Ingredient& first = k.Drop(raw);
     const float start = k.Now();
     Ingredient& second = k.Drop(raw);
@@ -148,7 +148,7 @@ TEST(CookingProcess, OutputPlaceTakesTheProductAndTheVolumeForgetsItsContents) {
     EXPECT_FLOAT_EQ(first.transform().position().x, 5.0f);
     EXPECT_TRUE(k.contents().empty());  // though the second is still inside
     EXPECT_EQ(second.ingredientSo, raw);
-    EXPECT_EQ(second.cookingProcesses.size(), 1u);
+    EXPECT_EQ(second.cookingProcesses().size(), 1u);
     k.Frame();
     EXPECT_EQ(k.log.Count("Cooking Done"), 2);
     EXPECT_FLOAT_EQ(second.transform().position().x, 5.0f);
@@ -158,9 +158,9 @@ TEST(CookingProcess, OutputPlaceTakesTheProductAndTheVolumeForgetsItsContents) {
 TEST(CookingProcess, MultiIngredientQualityIsTheMeanTimesTheTruncatedQuotient) {
     struct Case {
         const char* name;
-        int listed;                 // times the recipe lists A
-        std::vector<float> as;      // qualities of the As at the start
-        std::vector<float> late;    // qualities of the Bs dropped in later
+        int listed;               // times the recipe lists A
+        std::vector<float> as;    // qualities of the As at the start
+        std::vector<float> late;  // qualities of the Bs dropped in later
         float expected;
     };
     const Case cases[] = {
@@ -189,8 +189,8 @@ TEST(CookingProcess, MultiIngredientQualityIsTheMeanTimesTheTruncatedQuotient) {
             k.Put(i);
             all.emplace_back(i);
         }
-        ASSERT_EQ(k.volume->_cookingProcesses.size(), 1u);
-        EXPECT_EQ(k.volume->_cookingProcesses.front()->ingredients->size(), all.size());
+        ASSERT_EQ(k.volume->cookingProcesses().size(), 1u);
+        EXPECT_EQ(k.volume->cookingProcesses().front()->ingredients->size(), all.size());
         k.RunFor(6.0f);
         EXPECT_EQ(k.log.Count("Cooking Done"), 1);
         for (const auto& i : all) EXPECT_FALSE(i);
@@ -209,9 +209,7 @@ TEST(CookingProcess, MultiIngredientProductGoesToTheOutputPlace) {
     auto a = k.Kind("A");
     auto stew = k.Kind("Stew");
     k.AddRecipe("Stew", {a, a}, stew, 1.0f);
-    auto& plate = k.engine.CreateGameObject("Plate");
-    plate.transform().SetPosition(glm::vec3(5.0f, 1.0f, 0.0f));
-    k.volume->_overridePosition = engine::Ref<engine::Transform>(plate.transform());
+    k.OutputAt(glm::vec3(5.0f, 1.0f, 0.0f));
     k.Drop(a);
     k.RunFor(1.5f);
     const auto products = k.OfKind(stew);
@@ -242,10 +240,10 @@ TEST(CookingProcess, ParticlesFollowTheFirstIngredientWhileInRange) {
     auto a = k.Kind("A");
     k.AddRecipe("Fry A", {a}, a, 100.0f);
     Ingredient& ingredient = k.Drop(a, glm::vec3(0.25f, 0.0f, 0.0f));
-    const auto process = ingredient.cookingProcesses.front();
-    EXPECT_FALSE(process->cookingParticleSystem);  // the first check comes a frame later
+    const auto process = ingredient.cookingProcesses().front();
+    EXPECT_FALSE(process->cookingParticleSystem());  // the first check comes a frame later
     k.Frame();
-    engine::Ref<engine::ParticleSystem> effect = process->cookingParticleSystem;
+    engine::Ref<engine::ParticleSystem> effect = process->cookingParticleSystem();
     ASSERT_TRUE(effect);
     EXPECT_NE(effect.get(), &effectTemplate);
     EXPECT_EQ(effect->transform().parent(), &k.volume->transform());
@@ -253,11 +251,11 @@ TEST(CookingProcess, ParticlesFollowTheFirstIngredientWhileInRange) {
     ingredient.transform().SetPosition(glm::vec3(-0.5f, 0.0f, 0.0f));
     k.Frame();
     EXPECT_FLOAT_EQ(effect->transform().position().x, -0.5f);
-    EXPECT_EQ(process->cookingParticleSystem, effect);
+    EXPECT_EQ(process->cookingParticleSystem(), effect);
     k.heat->temperature = 500.0f;
     k.Frame();
     EXPECT_FALSE(effect);
-    EXPECT_FALSE(process->particlesActivated);
+    EXPECT_FALSE(process->particlesActivated());
     EXPECT_EQ(k.log.Count("no cooking particles"), 0);
 }
 
@@ -276,7 +274,7 @@ TEST(CookingProcess, CancelledProcessEndsAtItsNextResumptionAndADropStartsAFresh
     EXPECT_EQ(k.log.Count("No Cooking Volume"), 1);
     k.Put(ingredient);
     EXPECT_EQ(k.log.Count("Started cooking Fry A"), 2);
-    EXPECT_FLOAT_EQ(ingredient.timeInCookingProcess, k.Now());
+    EXPECT_FLOAT_EQ(ingredient.timeInCookingProcess(), k.Now());
 }
 
 TEST(CookingProcess, DestroyedVolumeLeavesItsProcessesToEndByThemselves) {
@@ -292,7 +290,7 @@ TEST(CookingProcess, DestroyedVolumeLeavesItsProcessesToEndByThemselves) {
     EXPECT_EQ(k.log.Count("No Cooking Volume"), 1);
     k.Frame(3);
     EXPECT_EQ(k.log.Count("No Cooking Volume"), 1);
-    EXPECT_EQ(ingredient.cookingProcesses.size(), 1u);  // abandoned, still listed
+    EXPECT_EQ(ingredient.cookingProcesses().size(), 1u);  // abandoned, still listed
     EXPECT_EQ(ExceptionCount(k.log), 0);
 }
 
@@ -306,7 +304,7 @@ TEST(CookingProcess, IngredientDestroyedElsewhereEndsItsProcessesAsCancelled) {
         k.AddRecipe("Stew", {a, a}, a, 2.0f);
         k.volume->_continousUpdate = true;
         Ingredient& ingredient = k.Drop(a);
-        ASSERT_EQ(ingredient.cookingProcesses.size(), 2u);
+        ASSERT_EQ(ingredient.cookingProcesses().size(), 2u);
         k.Frame();
         if (how == How::Object) {
             engine::Object::Destroy(ingredient.gameObject());
@@ -317,7 +315,7 @@ TEST(CookingProcess, IngredientDestroyedElsewhereEndsItsProcessesAsCancelled) {
         EXPECT_EQ(k.log.Count("Aborted cooking Fry A"), 1);
         EXPECT_EQ(k.log.Count("Aborted cooking Stew"), 1);
         EXPECT_EQ(k.log.Count("Cooking Done"), 0);
-        EXPECT_TRUE(k.volume->_cookingProcesses.empty());
+        EXPECT_TRUE(k.volume->cookingProcesses().empty());
         EXPECT_TRUE(k.contents().empty());
         EXPECT_EQ(ExceptionCount(k.log), 0);
     }
@@ -331,9 +329,7 @@ TEST(CookingProcess, IngredientConsumedByAnotherProcessInTheSameFrameDoesNotComp
     // The stew starts first (pass 1), so its loop acts first in the frame both are due.
     k.AddRecipe("Fry A", {a}, fried, 2.0f);
     k.AddRecipe("Stew", {a, a}, stew, 2.0f);
-    auto& plate = k.engine.CreateGameObject("Plate");
-    plate.transform().SetPosition(glm::vec3(5.0f, 0.0f, 0.0f));
-    k.volume->_overridePosition = engine::Ref<engine::Transform>(plate.transform());
+    k.OutputAt(glm::vec3(5.0f, 0.0f, 0.0f));
     k.Drop(a);
     k.RunFor(3.0f);
     EXPECT_EQ(k.log.Count("Cooking Done"), 1);
@@ -364,8 +360,9 @@ TEST(CookingProcess, ReplacedProductWithoutOutputPlaceTakesTheOldPoseAndIsListed
     ASSERT_EQ(products.size(), 1u);
     Ingredient& product = *products[0];
     EXPECT_FLOAT_EQ(product.quality, 0.4f);
-    EXPECT_TRUE(product.cookingProcesses.empty());
-    EXPECT_NEAR(glm::distance(product.transform().position(), glm::vec3(0.25f, 0.5f, 0.0f)), 0.0f, 1e-6f);
+    EXPECT_TRUE(product.cookingProcesses().empty());
+    EXPECT_NEAR(glm::distance(product.transform().position(), glm::vec3(0.25f, 0.5f, 0.0f)), 0.0f,
+                1e-6f);
     EXPECT_NEAR(glm::dot(product.transform().rotation(), turned), 1.0f, 1e-5f);
     k.Frame(2);
     EXPECT_EQ(k.ContentCount(product), 1u);
@@ -380,9 +377,7 @@ TEST(CookingProcess, ReplacedProductGoesToTheOutputPlace) {
     auto raw = k.Kind("Raw");
     auto fried = k.Kind("Fried", std::make_shared<engine::Mesh>("Flat"));
     k.AddRecipe("Fry", {raw}, fried, 2.0f);
-    auto& plate = k.engine.CreateGameObject("Plate");
-    plate.transform().SetPosition(glm::vec3(5.0f, 0.0f, 0.0f));
-    k.volume->_overridePosition = engine::Ref<engine::Transform>(plate.transform());
+    k.OutputAt(glm::vec3(5.0f, 0.0f, 0.0f));
     k.Drop(raw);
     k.RunFor(2.25f);
     const auto products = k.OfKind(fried);

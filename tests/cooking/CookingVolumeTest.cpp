@@ -10,7 +10,10 @@ TEST(CookingVolume, EmptyVolumeStartsNothingWhateverTheFlags) {
     struct Flags {
         bool cookOnCollision, continousUpdate, active;
     };
-    const Flags cases[] = {{false, false, true}, {true, false, true}, {false, true, true}, {true, true, true},
+    const Flags cases[] = {{false, false, true},
+                           {true, false, true},
+                           {false, true, true},
+                           {true, true, true},
                            {true, true, false}};
     for (const Flags& f : cases) {
         SCOPED_TRACE(testing::Message() << f.cookOnCollision << f.continousUpdate << f.active);
@@ -25,7 +28,7 @@ TEST(CookingVolume, EmptyVolumeStartsNothingWhateverTheFlags) {
         k.volume->TryCook();
         k.Frame(5);
         EXPECT_EQ(k.log.CountContaining("Started cooking"), 0);
-        EXPECT_TRUE(k.volume->_cookingProcesses.empty());
+        EXPECT_TRUE(k.volume->cookingProcesses().empty());
     }
 }
 
@@ -35,17 +38,17 @@ TEST(CookingVolume, SecondIngredientOfAKindGetsItsOwnProcessAndTheFirstKeepsItsT
     auto recipe = k.AddRecipe("Fry A", {a}, a);
     Ingredient& first = k.Drop(a);
     EXPECT_EQ(k.log.Count("Started cooking Fry A"), 1);
-    const float firstStart = first.timeInCookingProcess;
+    const float firstStart = first.timeInCookingProcess();
     EXPECT_FLOAT_EQ(firstStart, k.Now());
     k.Frame(4);
     Ingredient& second = k.Drop(a);
     EXPECT_EQ(k.log.Count("Started cooking Fry A"), 2);
     EXPECT_EQ(k.Running(recipe), 2u);
-    EXPECT_FLOAT_EQ(first.timeInCookingProcess, firstStart);
-    EXPECT_FLOAT_EQ(second.timeInCookingProcess, k.Now());
-    ASSERT_EQ(first.cookingProcesses.size(), 1u);
-    ASSERT_EQ(second.cookingProcesses.size(), 1u);
-    EXPECT_NE(first.cookingProcesses[0], second.cookingProcesses[0]);
+    EXPECT_FLOAT_EQ(first.timeInCookingProcess(), firstStart);
+    EXPECT_FLOAT_EQ(second.timeInCookingProcess(), k.Now());
+    ASSERT_EQ(first.cookingProcesses().size(), 1u);
+    ASSERT_EQ(second.cookingProcesses().size(), 1u);
+    EXPECT_NE(first.cookingProcesses()[0], second.cookingProcesses()[0]);
 }
 
 TEST(CookingVolume, TakingOutCancelsEachOfItsProcessesOnceAndLooksUpAgain) {
@@ -59,14 +62,14 @@ TEST(CookingVolume, TakingOutCancelsEachOfItsProcessesOnceAndLooksUpAgain) {
     // The stew started with the first A and took in the second through the shared list; the
     // second entry re-found the running stew and ended pass 1.
     EXPECT_EQ(k.log.Count("Started cooking Stew"), 1);
-    EXPECT_EQ(one.cookingProcesses.size(), 3u);
-    EXPECT_EQ(two.cookingProcesses.size(), 2u);  // the stew never registered it
+    EXPECT_EQ(one.cookingProcesses().size(), 3u);
+    EXPECT_EQ(two.cookingProcesses().size(), 2u);  // the stew never registered it
     k.log.Clear();
     k.TakeOut(one);
     EXPECT_EQ(k.log.Count("Aborted cooking Slow A"), 1);
     EXPECT_EQ(k.log.Count("Aborted cooking Hot A"), 1);
     EXPECT_EQ(k.log.Count("Aborted cooking Stew"), 1);
-    EXPECT_TRUE(one.cookingProcesses.empty());
+    EXPECT_TRUE(one.cookingProcesses().empty());
     // The lookup after leaving starts the stew again over what is left.
     EXPECT_EQ(k.log.Count("Started cooking Stew"), 1);
     EXPECT_EQ(k.Running(stew), 1u);
@@ -83,9 +86,9 @@ TEST(CookingVolume, MultiIngredientRecipeNeedsEveryContentOfEveryListedKind) {
         bool starts;
     };
     const Case cases[] = {
-        {"A,B over A and B", 1, 1, true, false},  {"A,B over only A", 2, 0, true, false},
-        {"A,A over one A", 1, 0, false, true},    {"A,A over three A", 3, 0, false, true},
-        {"A,A over five A", 5, 0, false, true},   {"A,A over A and B", 2, 1, false, false},
+        {"A,B over A and B", 1, 1, true, false}, {"A,B over only A", 2, 0, true, false},
+        {"A,A over one A", 1, 0, false, true},   {"A,A over three A", 3, 0, false, true},
+        {"A,A over five A", 5, 0, false, true},  {"A,A over A and B", 2, 1, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,9 +103,9 @@ TEST(CookingVolume, MultiIngredientRecipeNeedsEveryContentOfEveryListedKind) {
         ASSERT_EQ(k.Running(recipe), c.starts ? 1u : 0u);
         if (c.starts) {
             // One process over the volume's own list, registered with every A.
-            const auto& process = k.volume->_cookingProcesses.front();
-            EXPECT_EQ(process->ingredients, k.volume->_volumeContents);
-            for (const auto& entry : k.contents()) EXPECT_EQ(entry->cookingProcesses.size(), 1u);
+            const auto& process = k.volume->cookingProcesses().front();
+            EXPECT_EQ(process->ingredients.get(), &k.volume->volumeContents());
+            for (const auto& entry : k.contents()) EXPECT_EQ(entry->cookingProcesses().size(), 1u);
         }
     }
 }
@@ -117,11 +120,11 @@ TEST(CookingVolume, LaterIngredientJoinsTheSharedListButOnlyStartersCancelIt) {
     Ingredient& a2 = k.Drop(a);
     k.volume->TryCook();
     ASSERT_EQ(k.Running(stew), 1u);
-    const auto process = k.volume->_cookingProcesses.front();
+    const auto process = k.volume->cookingProcesses().front();
     Ingredient& late = k.Drop(b);
     ASSERT_EQ(process->ingredients->size(), 3u);
     EXPECT_EQ(process->ingredients->back().get(), &late);
-    EXPECT_TRUE(late.cookingProcesses.empty());
+    EXPECT_TRUE(late.cookingProcesses().empty());
 
     struct Step {
         Ingredient* out;
@@ -155,7 +158,7 @@ TEST(CookingVolume, TwoCollidersListAnIngredientTwiceButItGetsOneProcessPerRecip
     EXPECT_EQ(k.log.Count("Aborted cooking Fry A"), 2);
     EXPECT_EQ(k.log.Count("Started cooking Fry A"), 2);
     EXPECT_EQ(k.Running(recipe), 0u);
-    EXPECT_TRUE(ingredient.cookingProcesses.empty());
+    EXPECT_TRUE(ingredient.cookingProcesses().empty());
 }
 
 TEST(CookingVolume, ContinuousLookupStartsNothingNewForACookingIngredient) {
@@ -167,10 +170,10 @@ TEST(CookingVolume, ContinuousLookupStartsNothingNewForACookingIngredient) {
     Ingredient& ingredient = k.Drop(a);
     k.Frame();  // the entry is delivered after the step's lookup; the next step starts it
     EXPECT_EQ(k.log.Count("Started cooking Fry A"), 1);
-    const float start = ingredient.timeInCookingProcess;
+    const float start = ingredient.timeInCookingProcess();
     k.Frame(20);
     EXPECT_EQ(k.log.Count("Started cooking Fry A"), 1);
-    EXPECT_FLOAT_EQ(ingredient.timeInCookingProcess, start);
+    EXPECT_FLOAT_EQ(ingredient.timeInCookingProcess(), start);
 }
 
 TEST(CookingVolume, InactiveVolumeTracksContentsAndCancelsButStartsNothing) {
@@ -183,7 +186,7 @@ TEST(CookingVolume, InactiveVolumeTracksContentsAndCancelsButStartsNothing) {
     k.volume->_continousUpdate = true;
     Ingredient& other = k.Drop(a);
     EXPECT_EQ(k.ContentCount(other), 1u);
-    EXPECT_TRUE(other.cookingProcesses.empty());
+    EXPECT_TRUE(other.cookingProcesses().empty());
     k.TakeOut(ingredient);
     EXPECT_EQ(k.log.Count("Aborted cooking Fry A"), 1);
     EXPECT_EQ(k.Running(recipe), 0u);
@@ -209,7 +212,7 @@ TEST(CookingVolume, RunningMultiIngredientRecipeEndsTheFirstPass) {
         k.volume->TryCook();
         ASSERT_EQ(k.Running(first), 1u);
         ASSERT_EQ(k.Running(second), 1u);
-        auto victim = k.volume->_cookingProcesses[static_cast<std::size_t>(c.cancelled)];
+        auto victim = k.volume->cookingProcesses()[static_cast<std::size_t>(c.cancelled)];
         victim->Cancel();
         k.volume->TryCook();
         EXPECT_EQ(k.Running(first), c.firstRuns ? 1u : 0u);
@@ -226,8 +229,8 @@ TEST(CookingVolume, KindsAreAssetsNotNames) {
     named.gameObject().SetName("Cherry");
     k.Put(named);
     Ingredient& impostor = k.Drop(lookalike);
-    EXPECT_EQ(named.cookingProcesses.size(), 1u);
-    EXPECT_TRUE(impostor.cookingProcesses.empty());
+    EXPECT_EQ(named.cookingProcesses().size(), 1u);
+    EXPECT_TRUE(impostor.cookingProcesses().empty());
     EXPECT_EQ(k.Running(recipe), 1u);
 }
 
@@ -271,8 +274,8 @@ TEST(CookingVolume, IngredientGoingThisFrameIsLeftOutOfAMultiIngredientStart) {
     engine::Object::Destroy(going.gameObject());
     k.volume->TryCook();
     ASSERT_EQ(k.Running(recipe), 1u);
-    EXPECT_TRUE(going.cookingProcesses.empty());
-    EXPECT_EQ(kept.cookingProcesses.size(), 1u);
+    EXPECT_TRUE(going.cookingProcesses().empty());
+    EXPECT_EQ(kept.cookingProcesses().size(), 1u);
     k.Frame();  // the A goes; the stew it never held back runs on
     EXPECT_EQ(k.log.Count("Aborted cooking Stew"), 0);
     EXPECT_EQ(k.Running(recipe), 1u);

@@ -13,6 +13,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "game/cooking/Blade.h"
 #include "game/cooking/BreakOnImpact.h"
+#include "tests/support/SceneObjects.h"
 
 using engine::Engine;
 using engine::GameObject;
@@ -21,16 +22,8 @@ namespace {
 
 constexpr float kStep = 1.0f / 90.0f;
 
-GameObject& Place(Engine& e, const char* name, glm::vec3 position) {
-    GameObject& go = e.CreateGameObject(name);
-    go.transform().SetPosition(position);
-    return go;
-}
-
-engine::Rigidbody& FloatingBody(GameObject& go) {
-    auto& rb = go.AddComponent<engine::Rigidbody>();
-    rb.SetUseGravity(false);
-    return rb;
+engine::Rigidbody& FloatingBody(engine::ObjectBuilder go) {
+    return go.Add<engine::Rigidbody>([](engine::Rigidbody& rb) { rb.SetUseGravity(false); });
 }
 
 // Counts the collision begins its object hears, to tell when a hit has landed.
@@ -68,18 +61,19 @@ struct Knife {
 enum class Marker { None, OnCollidersObject, OnBodyAboveTheCollider };
 
 Knife MakeKnife(Engine& e, Marker marker) {
-    GameObject& root = Place(e, "knife", {-1.0f, 0, 0});
-    Knife k{&root, &root, &FloatingBody(root), nullptr};
+    engine::SceneBatch scene(e);
+    auto root = scene.Object("knife").Position({-1.0f, 0, 0});
+    Knife k{&root.gameObject(), &root.gameObject(), &FloatingBody(root), nullptr};
+    auto colliderObject = root;
     if (marker == Marker::OnBodyAboveTheCollider) {
-        root.AddComponent<Blade>();
-        GameObject& edge = Place(e, "edge", {-1.0f, 0, 0});
-        edge.transform().SetParent(&root.transform());
-        k.colliderObject = &edge;
+        root.Add<Blade>();
+        colliderObject = root.Child("edge");
+        k.colliderObject = &colliderObject.gameObject();
     } else if (marker == Marker::OnCollidersObject) {
-        root.AddComponent<Blade>();
+        root.Add<Blade>();
     }
-    k.colliderObject->AddComponent<engine::BoxCollider>().SetSize({0.3f, 0.05f, 0.05f});
-    k.counter = &root.AddComponent<HitCounter>();
+    galley_test::AddBox(colliderObject, {0.3f, 0.05f, 0.05f});
+    k.counter = &root.Add<HitCounter>();
     return k;
 }
 
@@ -97,15 +91,18 @@ class CutableHits : public ::testing::TestWithParam<CutCase> {};
 TEST_P(CutableHits, CountsBladeHitsAndCutsOnTheOneThatReachesZero) {
     const CutCase& c = GetParam();
     Engine engine;
-    GameObject& form = engine.CreatePrefab("slices");
-    GameObject& effect = engine.CreatePrefab("crumbs");
-    GameObject& carrot = Place(engine, "carrot", {0, 0, 0});
-    carrot.transform().SetRotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0)));
-    carrot.AddComponent<engine::BoxCollider>().SetSize({0.2f, 0.2f, 0.2f});
-    auto& cutable = carrot.AddComponent<Cutable>();
-    cutable.neededCuts = c.neededCuts;
-    cutable.cutObject = form;
-    cutable.cutParticles = effect;
+    engine::SceneBatch scene(engine);
+    auto form = scene.Prefab("slices");
+    auto effect = scene.Prefab("crumbs");
+    auto carrot =
+        scene.Object("carrot").Rotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0)));
+    galley_test::AddBox(carrot, {0.2f, 0.2f, 0.2f});
+    auto& cutable = carrot.Add<Cutable>([&](Cutable& cut) {
+        cut.neededCuts = c.neededCuts;
+        cut.cutObject = form.gameObject();
+        cut.cutParticles = effect.gameObject();
+    });
+    scene.Commit();
     engine::Ref<Cutable> alive(cutable);
     Knife knife = MakeKnife(engine, c.marker);
 
@@ -141,14 +138,17 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"ZeroNeverCutsAndCountsOn", 0, Marker::OnCollidersObject, 3, 0, -3},
                       CutCase{"NegativeNeverCuts", -2, Marker::OnCollidersObject, 2, 0, -4},
                       CutCase{"NoMarkerNeverCounts", 1, Marker::None, 2, 0, 1},
-                      CutCase{"MarkerAboveTheColliderDoesNotCount", 1, Marker::OnBodyAboveTheCollider, 2, 0, 1}),
+                      CutCase{"MarkerAboveTheColliderDoesNotCount", 1,
+                              Marker::OnBodyAboveTheCollider, 2, 0, 1}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Cutable, EmptyReferencesAreSkipped) {
     Engine engine;
-    GameObject& carrot = Place(engine, "carrot", {0, 0, 0});
-    carrot.AddComponent<engine::BoxCollider>().SetSize({0.2f, 0.2f, 0.2f});
-    engine::Ref<Cutable> cutable(carrot.AddComponent<Cutable>());
+    engine::SceneBatch scene(engine);
+    auto carrot = scene.Object("carrot");
+    galley_test::AddBox(carrot, {0.2f, 0.2f, 0.2f});
+    engine::Ref<Cutable> cutable(carrot.Add<Cutable>());
+    scene.Commit();
     engine::LogCapture log;
     Knife knife = MakeKnife(engine, Marker::OnCollidersObject);
     knife.Hit(engine);
@@ -159,10 +159,12 @@ TEST(Cutable, EmptyReferencesAreSkipped) {
 TEST(Cutable, TheLowestCountStaysPut) {
     // Counting down from the lowest 32-bit value would overflow; it stays there and never cuts.
     Engine engine;
-    GameObject& carrot = Place(engine, "carrot", {0, 0, 0});
-    carrot.AddComponent<engine::BoxCollider>().SetSize({0.2f, 0.2f, 0.2f});
-    auto& cutable = carrot.AddComponent<Cutable>();
-    cutable.neededCuts = std::numeric_limits<std::int32_t>::min();
+    engine::SceneBatch scene(engine);
+    auto carrot = scene.Object("carrot");
+    galley_test::AddBox(carrot, {0.2f, 0.2f, 0.2f});
+    auto& cutable = carrot.Add<Cutable>(
+        [](Cutable& cut) { cut.neededCuts = std::numeric_limits<std::int32_t>::min(); });
+    scene.Commit();
     Knife knife = MakeKnife(engine, Marker::OnCollidersObject);
     knife.Hit(engine);
     EXPECT_EQ(cutable.neededCuts, std::numeric_limits<std::int32_t>::min());
@@ -180,20 +182,23 @@ class BreakOnImpactSpeeds : public ::testing::TestWithParam<BreakCase> {};
 TEST_P(BreakOnImpactSpeeds, OnlyAHitFasterThanTheImpactSpeedBreaks) {
     const BreakCase& c = GetParam();
     Engine engine;
-    GameObject& shard = engine.CreatePrefab("shard");
-    GameObject& dust = engine.CreatePrefab("dust");
-    GameObject& wall = Place(engine, "wall", {0, 0, 0});
-    wall.AddComponent<engine::BoxCollider>().SetSize({0.5f, 0.5f, 0.5f});
-    auto& wallHits = wall.AddComponent<HitCounter>();
+    engine::SceneBatch scene(engine);
+    GameObject& shard = scene.Prefab("shard").gameObject();
+    GameObject& dust = scene.Prefab("dust").gameObject();
+    auto wall = scene.Object("wall");
+    galley_test::AddBox(wall, {0.5f, 0.5f, 0.5f});
+    auto& wallHits = wall.Add<HitCounter>();
 
     // It starts 0.5 m from the wall's face, on the side it flies away from.
     const glm::vec3 dir = glm::normalize(c.velocity);
-    GameObject& plate = Place(engine, "plate", -dir * 0.85f);
-    plate.AddComponent<engine::SphereCollider>().SetRadius(0.1f);
+    auto plate = scene.Object("plate").Position(-dir * 0.85f);
+    galley_test::AddSphere(plate, 0.1f);
     FloatingBody(plate).SetVelocity(c.velocity);
-    auto& breakable = plate.AddComponent<BreakOnImpact>();
-    breakable.impactSpeed = c.impactSpeed;
-    breakable.breakTemplates = {shard, dust, shard};
+    auto& breakable = plate.Add<BreakOnImpact>([&](BreakOnImpact& b) {
+        b.impactSpeed = c.impactSpeed;
+        b.breakTemplates = {shard, dust, shard};
+    });
+    scene.Commit();
     engine::Ref<BreakOnImpact> alive(breakable);
 
     for (int i = 0; i < 120 && wallHits.hits == 0; ++i) engine.Tick(kStep);
@@ -220,21 +225,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BreakOnImpact, TwoContactsInOneStepBreakItOnce) {
     Engine engine;
-    GameObject& shard = engine.CreatePrefab("shard");
+    int hits = 0;
+    engine::SceneBatch scene(engine);
+    GameObject& shard = scene.Prefab("shard").gameObject();
     // Two walls met in the same step, left and right of a plate that grows into both at once.
-    for (float x : {-0.5f, 0.5f}) {
-        GameObject& wall = Place(engine, "wall", {x, 0, 0});
-        wall.AddComponent<engine::BoxCollider>().SetSize({0.5f, 0.5f, 0.5f});
-    }
-    GameObject& plate = Place(engine, "plate", {0, 1, 0});
-    plate.AddComponent<engine::BoxCollider>().SetSize({0.9f, 0.1f, 0.1f});
+    for (float x : {-0.5f, 0.5f})
+        galley_test::AddBox(scene.Object("wall").Position({x, 0, 0}), {0.5f, 0.5f, 0.5f});
+    auto plate = scene.Object("plate").Position({0, 1, 0});
+    galley_test::AddBox(plate, {0.9f, 0.1f, 0.1f});
     auto& rb = FloatingBody(plate);
     rb.SetVelocity({0, -3, 0});
-    auto& breakable = plate.AddComponent<BreakOnImpact>();
-    breakable.impactSpeed = 1.0f;
-    breakable.breakTemplates = {shard};
-    int hits = 0;
-    plate.AddComponent<HitCounter>().total = &hits;
+    auto& breakable = plate.Add<BreakOnImpact>([&](BreakOnImpact& b) {
+        b.impactSpeed = 1.0f;
+        b.breakTemplates = {shard};
+    });
+    plate.Add<HitCounter>([&](HitCounter& counter) { counter.total = &hits; });
+    scene.Commit();
     engine::Ref<BreakOnImpact> alive(breakable);
 
     for (int i = 0; i < 120 && hits == 0; ++i) engine.Tick(kStep);
@@ -247,13 +253,13 @@ TEST(BreakOnImpact, TwoContactsInOneStepBreakItOnce) {
 
 TEST(BreakOnImpact, AnEmptyListStillDestroysTheObject) {
     Engine engine;
-    GameObject& wall = Place(engine, "wall", {0, 0, 0});
-    wall.AddComponent<engine::BoxCollider>().SetSize({0.5f, 0.5f, 0.5f});
-    GameObject& plate = Place(engine, "plate", {-0.85f, 0, 0});
-    plate.AddComponent<engine::SphereCollider>().SetRadius(0.1f);
+    engine::SceneBatch scene(engine);
+    galley_test::AddBox(scene.Object("wall"), {0.5f, 0.5f, 0.5f});
+    auto plate = scene.Object("plate").Position({-0.85f, 0, 0});
+    galley_test::AddSphere(plate, 0.1f);
     FloatingBody(plate).SetVelocity({3, 0, 0});
-    auto& breakable = plate.AddComponent<BreakOnImpact>();
-    breakable.impactSpeed = 1.0f;
+    auto& breakable = plate.Add<BreakOnImpact>([](BreakOnImpact& b) { b.impactSpeed = 1.0f; });
+    scene.Commit();
     engine::Ref<BreakOnImpact> alive(breakable);
     engine.Run(60, kStep);
     EXPECT_FALSE(alive);

@@ -15,8 +15,8 @@ TEST(HeatingSurface, SmokeFollowsTheThresholdStrictly) {
         bool smoke;
     };
     // Starts hot with the smoke on; the threshold itself and NaN change nothing.
-    const Step steps[] = {{200.0f, true}, {149.0f, false}, {150.0f, false}, {nan, false}, {151.0f, true},
-                          {150.0f, true}, {nan, true},      {149.0f, false}};
+    const Step steps[] = {{200.0f, true}, {149.0f, false}, {150.0f, false}, {nan, false},
+                          {151.0f, true}, {150.0f, true},  {nan, true},     {149.0f, false}};
     Stove stove;
     auto& plate = stove.Plate(200.0f);
     plate.minSmokeTemperature = 150.0f;
@@ -26,7 +26,7 @@ TEST(HeatingSurface, SmokeFollowsTheThresholdStrictly) {
         plate.temperature = s.temperature;
         stove.Frame();
         EXPECT_EQ(smoke.activeSelf(), s.smoke);
-        EXPECT_EQ(plate.particlesEnabled, s.smoke);
+        EXPECT_EQ(plate.particlesEnabled(), s.smoke);
     }
 }
 
@@ -34,10 +34,10 @@ TEST(HeatingSurface, ColdSurfaceSwitchesItsSmokeOffInItsFirstFrame) {
     Stove stove;
     auto& plate = stove.Plate(20.0f);
     plate.minSmokeTemperature = 150.0f;
-    EXPECT_TRUE(plate.particlesEnabled);
+    EXPECT_TRUE(plate.particlesEnabled());
     EXPECT_TRUE(plate.smokeParticles->gameObject().activeSelf());
     stove.Frame();
-    EXPECT_FALSE(plate.particlesEnabled);
+    EXPECT_FALSE(plate.particlesEnabled());
     EXPECT_FALSE(plate.smokeParticles->gameObject().activeSelf());
 }
 
@@ -47,6 +47,6 @@ TEST(HeatingSurface, HotSurfaceLeavesTheSmokeAsTheSceneSetIt) {
     plate.minSmokeTemperature = 150.0f;
     plate.smokeParticles->gameObject().SetActive(false);
     stove.Frame(3);
-    EXPECT_TRUE(plate.particlesEnabled);
+    EXPECT_TRUE(plate.particlesEnabled());
     EXPECT_FALSE(plate.smokeParticles->gameObject().activeSelf());
 }

@@ -4,31 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "CookingFixture.h"
-#include "game/cooking/AmbientTemperature.h"
-#include "game/cooking/HeatingSurface.h"
-#include "game/cooking/VariableTemperature.h"
 
 using cooking_test::Kitchen;
 
 TEST(PotOnStove, RecipeCompletesOneDurationAfterThePotWarmsIntoRange) {
     constexpr float kFrame = 1.0f / 64.0f;
     Kitchen k(kFrame);
-    k.engine.CreateGameObject("Room").AddComponent<AmbientTemperature>().temperature = 20.0f;
-
-    auto& plate = k.engine.CreateGameObject("Plate");
-    plate.transform().SetPosition(glm::vec3(5.0f, 0.0f, 0.0f));
-    plate.AddComponent<engine::BoxCollider>().SetSize(glm::vec3(1.0f, 0.2f, 1.0f));
-    auto& surface = plate.AddComponent<HeatingSurface>();
-    surface.smokeParticles =
-        engine::Ref<engine::ParticleSystem>(k.engine.CreateGameObject("Smoke").AddComponent<engine::ParticleSystem>());
-    surface.minSmokeTemperature = 1000.0f;
-    surface.temperature = 200.0f;
-
-    auto& potObject = k.engine.CreateGameObject("Pot");
-    potObject.transform().SetPosition(glm::vec3(5.0f, 0.195f, 0.0f));
-    potObject.AddComponent<engine::Rigidbody>();
-    potObject.AddComponent<engine::BoxCollider>().SetSize(glm::vec3(0.8f, 0.2f, 0.8f));
-    auto& pot = potObject.AddComponent<VariableTemperature>();
+    cooking_test::MakeRoom(k.engine, 20.0f);
+    cooking_test::MakePlate(k.engine, 200.0f, 5.0f);
+    auto& pot = cooking_test::MakePot(k.engine, 5.0f);
     k.volume->_temperature = engine::Ref<Temperature>(pot);
 
     auto a = k.Kind("A");
@@ -40,10 +24,10 @@ TEST(PotOnStove, RecipeCompletesOneDurationAfterThePotWarmsIntoRange) {
     // restarts the timer.
     while (!(pot.temperature > 100.0f)) {
         ASSERT_LT(k.Now(), 10.0f) << "the pot never warmed up";
-        ASSERT_EQ(pot.surfaces.size(), 1u);
+        ASSERT_EQ(pot.surfaces().size(), 1u);
         k.Frame();
         if (!(pot.temperature > 100.0f)) {
-            EXPECT_FLOAT_EQ(ingredient.timeInCookingProcess, k.Now());
+            EXPECT_FLOAT_EQ(ingredient.timeInCookingProcess(), k.Now());
         }
     }
     const float inRangeFrom = k.Now();

@@ -13,7 +13,7 @@ namespace {
 
 int Entries(const VariableTemperature& pot, const HeatingSurface& plate) {
     int n = 0;
-    for (const auto& s : pot.surfaces) n += s.get() == &plate;
+    for (const auto& s : pot.surfaces()) n += s.get() == &plate;
     return n;
 }
 
@@ -33,8 +33,8 @@ TEST(VariableTemperature, PotOnPlateListsItAndApproachesTheMean) {
     auto& plate = stove.Plate(200.0f);
     auto& pot = stove.Pot();
     stove.Frame();
-    ASSERT_EQ(pot.surfaces.size(), 1u);
-    EXPECT_EQ(pot.surfaces[0].get(), &plate);
+    ASSERT_EQ(pot.surfaces().size(), 1u);
+    EXPECT_EQ(pot.surfaces()[0].get(), &plate);
     stove.RunFor(15.0f);
     EXPECT_EQ(Entries(pot, plate), 1);
     EXPECT_NEAR(pot.temperature, 110.0f, 0.01f);
@@ -55,10 +55,11 @@ TEST(VariableTemperature, TargetIsTheMeanOfEveryContactAndTheRoom) {
         SCOPED_TRACE(c.name);
         Stove stove;
         for (std::size_t i = 0; i < c.plates.size(); ++i)
-            stove.Plate(c.plates[i], static_cast<float>(i) - 0.5f * static_cast<float>(c.plates.size() - 1));
+            stove.Plate(c.plates[i],
+                        static_cast<float>(i) - 0.5f * static_cast<float>(c.plates.size() - 1));
         auto& pot = stove.Pot(0.0f, c.plates.size() > 1 ? 1.6f : 0.8f);
         stove.RunFor(15.0f);
-        EXPECT_EQ(pot.surfaces.size(), c.plates.size());
+        EXPECT_EQ(pot.surfaces().size(), c.plates.size());
         EXPECT_NEAR(pot.temperature, c.expected, 0.01f);
     }
 }
@@ -84,7 +85,7 @@ TEST(VariableTemperature, LiftingThePotRemovesThePlateAndItCoolsAtTheSameRate) {
     ASSERT_EQ(Entries(pot, plate), 1);
     stove.Lift(pot);
     stove.Frame(2);
-    EXPECT_TRUE(pot.surfaces.empty());
+    EXPECT_TRUE(pot.surfaces().empty());
     // With no contact the step is the plain approach towards the room: t += (20 - t) * dt.
     const float before = pot.temperature;
     stove.Frame();
@@ -105,7 +106,8 @@ TEST(VariableTemperature, StepIsClampedToOneSecond) {
         Stove stove;
         auto& plate = stove.Plate(200.0f);
         auto& pot = stove.Pot();
-        stove.Frame();  // contact begins; the pot is at the room's 20 (no step happened yet from 20)
+        stove
+            .Frame();  // contact begins; the pot is at the room's 20 (no step happened yet from 20)
         ASSERT_EQ(Entries(pot, plate), 1);
         pot.temperature = 20.0f;
         stove.engine.Tick(c.frame);
@@ -119,18 +121,18 @@ TEST(VariableTemperature, AddAndRemoveKeepOneEntryPerContact) {
     auto& b = stove.Plate(200.0f, 8.0f, "B");
     auto& pot = stove.Pot(-5.0f);
     stove.Frame();
-    ASSERT_TRUE(pot.surfaces.empty());
+    ASSERT_TRUE(pot.surfaces().empty());
     pot.AddSurface(a);
     pot.AddSurface(b);
     pot.AddSurface(a);
     pot.RemoveSurface(a);  // the first entry only
-    ASSERT_EQ(pot.surfaces.size(), 2u);
-    EXPECT_EQ(pot.surfaces[0].get(), &b);
-    EXPECT_EQ(pot.surfaces[1].get(), &a);
+    ASSERT_EQ(pot.surfaces().size(), 2u);
+    EXPECT_EQ(pot.surfaces()[0].get(), &b);
+    EXPECT_EQ(pot.surfaces()[1].get(), &a);
     pot.RemoveSurface(b);
     pot.RemoveSurface(b);  // none left: nothing happens
-    ASSERT_EQ(pot.surfaces.size(), 1u);
-    EXPECT_EQ(pot.surfaces[0].get(), &a);
+    ASSERT_EQ(pot.surfaces().size(), 1u);
+    EXPECT_EQ(pot.surfaces()[0].get(), &a);
 }
 
 TEST(VariableTemperature, DestroyedPlateStopsCounting) {
@@ -141,7 +143,7 @@ TEST(VariableTemperature, DestroyedPlateStopsCounting) {
     ASSERT_EQ(Entries(pot, plate), 1);
     engine::Object::Destroy(plate.gameObject());
     stove.RunFor(15.0f);
-    EXPECT_TRUE(pot.surfaces.empty());
+    EXPECT_TRUE(pot.surfaces().empty());
     EXPECT_NEAR(pot.temperature, 20.0f, 0.01f);
     EXPECT_TRUE(stove.log.texts(engine::LogType::Exception).empty());
 }

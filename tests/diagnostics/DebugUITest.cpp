@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 
@@ -34,14 +35,14 @@ struct Console {
 
     explicit Console(int maxLines, std::string initialText = "") {
         engine::Log::SetEcho(false);
-        auto& go = engine.CreateGameObject("console");
-        go.SetActive(false);  // configure before the creation step
-        widget = &go.AddComponent<engine::Text>();
-        widget->SetText(std::move(initialText));
-        console = &go.AddComponent<DebugUI>();
-        console->textMesh = engine::Ref<engine::Text>(widget);
-        console->maxLines = maxLines;
-        go.SetActive(true);
+        engine::SceneBatch scene(engine);
+        auto go = scene.Object("console");
+        widget = &go.Add<engine::Text>(
+            [&](engine::Text& text) { text.SetText(std::move(initialText)); });
+        console = &go.Add<DebugUI>([&](DebugUI& ui) {
+            ui.textMesh = engine::Ref<engine::Text>(widget);
+            ui.maxLines = maxLines;
+        });
     }
     ~Console() { engine::Log::SetEcho(true); }
 };
@@ -104,7 +105,7 @@ TEST(DebugUI, ShowsLoggedLinesOnTheNextRefreshOnly) {
 TEST(DebugUI, AMissingWidgetKeepsTheTextPending) {
     engine::Engine engine;
     engine::Log::SetEcho(false);
-    auto& console = engine.CreateGameObject("console").AddComponent<DebugUI>();
+    auto& console = engine::SceneBatch(engine).Object("console").Add<DebugUI>();
     engine::Log::Info("waiting");
     engine.RunFor(1.0f, 0.1f);
     ASSERT_TRUE(console.pending().has_value());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/log/LogCapture.h"
@@ -11,12 +12,12 @@ TEST(ExecutionOrdertest, LogsEachLifecycleStepInOrder) {
     engine::LogCapture log;
     engine::GameObject* holder = nullptr;
     engine.scenes().Register("Scene", 0, [&](engine::Engine& e, engine::Scene&) {
-        holder = &e.CreateGameObject("probe");
-        holder->AddComponent<ExecutionOrdertest>();
+        holder = &engine::SceneBatch(e).Object("probe").Add<ExecutionOrdertest>().gameObject();
     });
     engine.scenes().LoadScene(0);
     engine.Tick(0.01f);
     holder->SetActive(false);
     holder->SetActive(true);
-    EXPECT_EQ(log.texts(), (std::vector<std::string>{"Awake", "Enable", "Start", "Disable", "Enable"}));
+    EXPECT_EQ(log.texts(),
+              (std::vector<std::string>{"Awake", "Enable", "Start", "Disable", "Enable"}));
 }

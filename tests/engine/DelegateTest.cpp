@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/events/EventList.h"
 #include "engine/log/LogCapture.h"
@@ -23,6 +24,52 @@ TEST(Delegate, CallsInSubscriptionOrderAndDefersChangesMadeDuringACall) {
     EXPECT_EQ(calls, (std::vector<std::string>{"a1", "a2", "late2"}));
 }
 
+TEST(Subscription, RemovesItsSubscriberWhenItGoesAndMovesWithoutLosingIt) {
+    engine::Delegate<int> d;
+    std::vector<int> seen;
+    engine::Subscription kept;
+    {
+        engine::Subscription scoped = d.Subscribe([&](int v) { seen.push_back(v); });
+        d.Add([&](int v) { seen.push_back(-v); });  // a plain subscriber stays
+        EXPECT_TRUE(scoped.active());
+        d.Invoke(1);
+        kept = std::move(scoped);
+        EXPECT_FALSE(scoped.active());
+        d.Invoke(2);
+    }
+    EXPECT_TRUE(kept.active());
+    kept.Reset();
+    EXPECT_FALSE(kept.active());
+    d.Invoke(3);
+    EXPECT_EQ(seen, (std::vector<int>{1, -1, 2, -2, -3}));
+    EXPECT_EQ(d.size(), 1u);
+}
+
+TEST(Subscription, ReleasingDuringAnInvocationOrAfterTheDelegateIsGoneIsSafe) {
+    std::vector<std::string> calls;
+    engine::Subscription outlives;
+    {
+        engine::Delegate<> d;
+        engine::Subscription second;
+        auto first = d.Subscribe([&] {
+            calls.push_back("first");
+            second.Reset();  // not called again, not even in this invocation
+        });
+        second = d.Subscribe([&] { calls.push_back("second"); });
+        d.Invoke();
+        d.Invoke();
+        outlives = d.Subscribe([] {});
+        // A moved delegate keeps its subscribers, and the handles follow it.
+        engine::Delegate<> moved = std::move(d);
+        moved.Invoke();
+        first.Reset();
+        EXPECT_EQ(moved.size(), 1u);
+    }
+    EXPECT_FALSE(outlives.active());
+    outlives.Reset();  // the delegate went first: nothing to remove
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "first", "first"}));
+}
+
 TEST(EventList, RaisesInOrderAndSkipsDestroyedTargets) {
     engine::Engine engine;
     struct Target : engine::Component {
@@ -30,8 +77,8 @@ TEST(EventList, RaisesInOrderAndSkipsDestroyedTargets) {
         void Take(float v) { out->push_back(v); }
     };
     std::vector<float> seen;
-    auto& a = engine.CreateGameObject("a").AddComponent<Target>();
-    auto& b = engine.CreateGameObject("b").AddComponent<Target>();
+    auto& a = engine::SceneBatch(engine).Object("a").Add<Target>();
+    auto& b = engine::SceneBatch(engine).Object("b").Add<Target>();
     a.out = b.out = &seen;
     engine::EventList<float> list;
     list.Invoke(1.0f);  // an empty list is skipped

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -106,19 +107,21 @@ TEST(EngineScope, TimeReadsTheClockOfTheEngineInScope) {
 TEST(EngineScope, EveryStepOfAnEngineRunsWithThatEngineCurrentWhoeverCalls) {
     Notes witness;
     Engine a;
-    engine::GameObject& go = a.CreateGameObject("witness");
-    go.SetActive(false);
-    go.AddComponent<Witness>().notes = &witness;
-    Engine b;  // current on this thread from here on
-    go.SetActive(true);   // Awake
-    a.Tick(0.25f);        // Start, Update at a's time
+    engine::SceneBatch batch(a);
+    auto held = batch.Object("witness");
+    held.Add<Witness>([&](Witness& w) { w.notes = &witness; });
+    engine::GameObject& go = held.gameObject();
+    Engine b;        // current on this thread from here on
+    batch.Commit();  // Awake
+    a.Tick(0.25f);   // Start, Update at a's time
     b.Tick(1.0f);
-    a.Tick(0.25f);        // Update
+    a.Tick(0.25f);                // Update
     engine::Object::Destroy(go);  // a's end of frame takes it, not b's
     b.Tick(1.0f);
     EXPECT_EQ(witness.steps, (std::vector<std::string>{"Awake", "Start", "Update", "Update"}));
     a.Tick(0.25f);  // OnDestroy at the end of the frame
-    EXPECT_EQ(witness.steps, (std::vector<std::string>{"Awake", "Start", "Update", "Update", "OnDestroy"}));
+    EXPECT_EQ(witness.steps,
+              (std::vector<std::string>{"Awake", "Start", "Update", "Update", "OnDestroy"}));
     EXPECT_EQ(witness.currentIn, std::vector<Engine*>(5, &a));
     EXPECT_EQ(witness.updateTimes, (std::vector<double>{0.25, 0.5}));
     EXPECT_EQ(Engine::TryInstance(), &b);
@@ -129,10 +132,12 @@ TEST(EngineScope, AComponentsConstructorAndACopyReachTheirObjectsEngine) {
         Engine* engine = Engine::TryInstance();
     };
     Engine a;
-    engine::GameObject& original = a.CreateGameObject("original");
+    engine::SceneBatch batch(a);
+    auto original = batch.Object("original");
     Engine b;
-    EXPECT_EQ(original.AddComponent<BornIn>().engine, &a);
-    engine::GameObject& copy = engine::Object::Instantiate(original);
+    EXPECT_EQ(original.Add<BornIn>().engine, &a);
+    batch.Commit();
+    engine::GameObject& copy = engine::Object::Instantiate(original.gameObject());
     EXPECT_EQ(&copy.engine(), &a);
     EXPECT_EQ(copy.GetComponent<BornIn>()->engine, &a);
 }
@@ -150,7 +155,7 @@ public:
 
 TEST(EngineScope, ASequenceStartedFromOutsideAFrameWaitsOnItsOwnEnginesClock) {
     Engine a;
-    auto& waiter = a.CreateGameObject("waiter").AddComponent<Waiter>();
+    auto& waiter = engine::SceneBatch(a).Object("waiter").Add<Waiter>();
     a.Tick(0.5f);
     Engine b;  // at time 0
     waiter.StartSequence(waiter.WaitAQuarter());
@@ -187,8 +192,8 @@ TEST(EngineScope, EachEnginesLogLinesCarryItsSourceAndACaptureCanKeepToOne) {
     engine::LogCapture all;
     engine::LogCapture onlyA(a.logSource());
     engine::LogCapture onlyB(b.logSource());
-    a.CreateGameObject("a").AddComponent<Witness>().say = "from a";
-    b.CreateGameObject("b").AddComponent<Witness>().say = "from b";
+    engine::SceneBatch(a).Object("a").Add<Witness>().say = "from a";
+    engine::SceneBatch(b).Object("b").Add<Witness>().say = "from b";
     for (int frame = 0; frame < 2; ++frame) {
         a.Tick(0.01f);
         b.Tick(0.01f);
@@ -197,5 +202,6 @@ TEST(EngineScope, EachEnginesLogLinesCarryItsSourceAndACaptureCanKeepToOne) {
     engine::Log::SetEcho(true);
     EXPECT_EQ(onlyA.texts(), (std::vector<std::string>{"from a", "from a"}));
     EXPECT_EQ(onlyB.texts(), (std::vector<std::string>{"from b", "from b", "between frames"}));
-    EXPECT_EQ(all.texts(), (std::vector<std::string>{"from a", "from b", "from a", "from b", "between frames"}));
+    EXPECT_EQ(all.texts(),
+              (std::vector<std::string>{"from a", "from b", "from a", "from b", "between frames"}));
 }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/FieldDump.h"
 #include "engine/core/MathUtil.h"
 #include "engine/events/EventList.h"
 #include "tests/engine/Recorder.h"
+#include "tests/support/Journal.h"
 
 using engine::Engine;
 using engine::GameObject;
@@ -17,13 +19,14 @@ class Linker : public engine::Component {
 public:
     int count = 0;
     float weight = 0.0f;
-    Ref<GameObject> target;           // into the hierarchy or outside it
+    Ref<GameObject> target;  // into the hierarchy or outside it
     std::vector<Ref<Recorder>> recorders;
     engine::EventList<> onPoke;
-    int runtimeOnly = 0;              // not an editor field: never copied
+    int runtimeOnly = 0;  // not an editor field: never copied
 
     void Fields(engine::FieldVisitor& visit) override {
-        visit("count", count)("weight", weight)("target", target)("recorders", recorders)("onPoke", onPoke);
+        visit("count", count)("weight", weight)("target", target)("recorders", recorders)("onPoke",
+                                                                                          onPoke);
     }
     void Poke() { ++count; }
 };
@@ -33,24 +36,27 @@ public:
 TEST(Instantiate, CopiesHierarchyFieldsAndRemapsInnerReferences) {
     std::vector<std::string> journal;
     Engine engine;
-    GameObject& outside = engine.CreateGameObject("outside");
-    GameObject& prefab = engine.CreatePrefab("Pot");
-    GameObject& lid = engine.CreatePrefab("Lid");
-    lid.transform().SetParent(&prefab.transform());
-    lid.transform().SetLocalPosition({0, 1, 0});
-    Recorder& lidRecorder = lid.AddComponent<Recorder>(&journal, "lid");
-    Linker& link = prefab.AddComponent<Linker>();
-    link.count = 3;
-    link.weight = 1.5f;
-    link.target = Ref<GameObject>(lid);
-    link.recorders = {Ref<Recorder>(lidRecorder)};
-    link.onPoke.AddListener(link, &Linker::Poke);
-    link.runtimeOnly = 42;
-    auto& outer = prefab.AddComponent<Linker>();
-    outer.target = Ref<GameObject>(outside);
+    engine::SceneBatch scene(engine);
+    GameObject& outside = scene.Object("outside").gameObject();
+    auto pot = scene.Prefab("Pot");
+    auto lidPart = pot.Child("Lid").LocalPosition({0, 1, 0});
+    GameObject& prefab = pot.gameObject();
+    GameObject& lid = lidPart.gameObject();
+    Recorder& lidRecorder = lidPart.Add<Recorder>(galley_test::Writes(journal, "lid"));
+    Linker& link = pot.Add<Linker>([&](Linker& l) {
+        l.count = 3;
+        l.weight = 1.5f;
+        l.target = Ref<GameObject>(lid);
+        l.recorders = {Ref<Recorder>(lidRecorder)};
+        l.onPoke.AddListener(l, &Linker::Poke);
+        l.runtimeOnly = 42;
+    });
+    pot.Add<Linker>([&](Linker& outer) { outer.target = Ref<GameObject>(outside); });
+    scene.Commit();
     EXPECT_TRUE(journal.empty());  // templates never run their lifecycle
 
-    GameObject& copy = engine::Object::Instantiate(prefab, {5, 0, 0}, engine::AngleAxis(90, {0, 1, 0}));
+    GameObject& copy =
+        engine::Object::Instantiate(prefab, {5, 0, 0}, engine::AngleAxis(90, {0, 1, 0}));
     EXPECT_EQ(copy.name(), "Pot(Clone)");
     EXPECT_EQ(journal, (std::vector<std::string>{"lid.Awake", "lid.OnEnable"}));
     ASSERT_EQ(copy.transform().childCount(), 1);
@@ -70,20 +76,22 @@ TEST(Instantiate, CopiesHierarchyFieldsAndRemapsInnerReferences) {
     EXPECT_EQ(copied.recorders[0].get(), lidCopy.GetComponent<Recorder>());
     EXPECT_EQ(linkers[1]->target.get(), &outside);  // outer reference kept
     copied.onPoke.Invoke();
-    EXPECT_EQ(copied.count, 4);   // the event list calls the copy...
-    EXPECT_EQ(link.count, 3);     // ...not the template
+    EXPECT_EQ(copied.count, 4);                                // the event list calls the copy...
+    EXPECT_EQ(link.count, 3);                                  // ...not the template
     EXPECT_EQ(engine.FindObjectsOfType<Linker>().size(), 2u);  // the template is not in the scene
 }
 
 TEST(Instantiate, WithParentAndInactiveOriginal) {
     std::vector<std::string> journal;
     Engine engine;
-    GameObject& holder = engine.CreateGameObject("holder");
-    holder.transform().SetPosition({0, 0, 10});
-    GameObject& original = engine.CreateGameObject("card");
-    original.SetActive(false);
-    original.AddComponent<Recorder>(&journal, "card");
-    GameObject& copy = engine::Object::Instantiate(original, {1, 0, 0}, glm::quat(1, 0, 0, 0), &holder.transform());
+    engine::SceneBatch scene(engine);
+    GameObject& holder = scene.Object("holder").Position({0, 0, 10}).gameObject();
+    auto card = scene.Object("card").Active(false);
+    card.Add<Recorder>(galley_test::Writes(journal, "card"));
+    scene.Commit();
+    GameObject& original = card.gameObject();
+    GameObject& copy = engine::Object::Instantiate(original, {1, 0, 0}, glm::quat(1, 0, 0, 0),
+                                                   &holder.transform());
     EXPECT_EQ(copy.transform().parent(), &holder.transform());
     EXPECT_NEAR(copy.transform().position().z, 0.0f, 1e-5f);  // the given pose is the world pose
     EXPECT_FALSE(copy.activeSelf());
@@ -94,8 +102,8 @@ TEST(Instantiate, WithParentAndInactiveOriginal) {
 
 TEST(FieldDump, ListsEditorFieldsInOrderWithTheirValues) {
     Engine engine;
-    GameObject& go = engine.CreateGameObject("pot");
-    Linker& link = go.AddComponent<Linker>();
+    Linker& link = engine::SceneBatch(engine).Object("pot").Add<Linker>();
+    GameObject& go = link.gameObject();
     link.count = 7;
     link.weight = 0.25f;
     EXPECT_EQ(engine::DumpFields(link),

@@ -4,10 +4,12 @@
 
 #include <stdexcept>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/log/LogCapture.h"
 #include "tests/engine/Recorder.h"
+#include "tests/support/Journal.h"
 
 using engine::Engine;
 using engine::GameObject;
@@ -38,7 +40,8 @@ TEST(Lifecycle, SceneLoadRunsEveryAwakeBeforeAnyStart) {
         AddRecorder(e.CreateGameObject("b"), journal, "b");
     });
     engine.scenes().LoadScene("Kitchen");
-    EXPECT_EQ(journal, (Journal{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "a.Start", "b.Start"}));
+    EXPECT_EQ(journal,
+              (Journal{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "a.Start", "b.Start"}));
     journal.clear();
     engine.Tick(0.001f);  // shorter than a fixed step: updates only
     EXPECT_EQ(journal, (Journal{"a.Update", "b.Update"}));
@@ -79,11 +82,12 @@ TEST(Lifecycle, RuntimeObjectAwakesAtOnceAndStartsBeforeItsFirstUpdate) {
 TEST(Lifecycle, DisabledComponentStartsWhenEnabledAndSkipsUpdates) {
     Journal journal;
     Engine engine;
-    GameObject& go = engine.CreateGameObject("x");
-    go.SetActive(false);
-    Recorder& r = AddRecorder(go, journal, "x");
-    r.SetEnabled(false);
-    go.SetActive(true);
+    engine::SceneBatch scene(engine);
+    Recorder& r = scene.Object("x").Add<Recorder>([&](Recorder& recorder) {
+        galley_test::Writes(journal, "x")(recorder);
+        recorder.SetEnabled(false);
+    });
+    scene.Commit();
     engine.Tick(0.001f);
     EXPECT_EQ(journal, (Journal{"x.Awake"}));
     r.SetEnabled(true);
@@ -95,10 +99,7 @@ TEST(Lifecycle, FixedStepsFollowTheClock) {
     Journal journal;
     Engine engine;
     engine.SetFixedDeltaTime(0.02f);
-    GameObject& go = engine.CreateGameObject("x");
-    go.SetActive(false);
-    AddRecorder(go, journal, "x");
-    go.SetActive(true);
+    engine::SceneBatch(engine).Object("x").Add<Recorder>(galley_test::Writes(journal, "x"));
     journal.clear();
     std::vector<float> seenTimes;
     engine.physicsStep().Add([&](float dt) {

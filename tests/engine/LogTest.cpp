@@ -100,7 +100,10 @@ TEST(Log, EntriesCarryTheSourceOfTheLoggingThreadAndACaptureMayKeepToOne) {
     std::vector<std::pair<std::string, engine::LogSource::Tag>> seen;
     for (const auto& e : all.entries()) seen.emplace_back(e.text, e.source);
     const std::vector<std::pair<std::string, engine::LogSource::Tag>> expected{
-        {"kitchen line", kKitchen}, {"other line", kOther}, {"worker line", engine::LogSource::kNone},
-        {"kitchen again", kKitchen}, {"no source", engine::LogSource::kNone}};
+        {"kitchen line", kKitchen},
+        {"other line", kOther},
+        {"worker line", engine::LogSource::kNone},
+        {"kitchen again", kKitchen},
+        {"no source", engine::LogSource::kNone}};
     EXPECT_EQ(seen, expected);
 }

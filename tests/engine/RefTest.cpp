@@ -1,7 +1,10 @@
 #include "engine/core/Ref.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <typeinfo>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "tests/engine/Recorder.h"
 
@@ -14,8 +17,8 @@ TEST(Ref, EmptyAndDestroyedReferencesCountAsAbsent) {
     EXPECT_TRUE(empty == nullptr);
     EXPECT_THROW((void)empty->name(), engine::MissingReferenceError);
 
-    engine::GameObject& go = engine.CreateGameObject("x");
-    Recorder& r = go.AddComponent<Recorder>();
+    Recorder& r = engine::SceneBatch(engine).Object("x").Add<Recorder>();
+    engine::GameObject& go = r.gameObject();
     Ref<engine::GameObject> toObject(go);
     Ref<engine::Component> toComponent(static_cast<engine::Component*>(&r));
     Ref<Recorder> typed(r);
@@ -31,10 +34,26 @@ TEST(Ref, EmptyAndDestroyedReferencesCountAsAbsent) {
 
 TEST(Ref, CopiesShareTheTargetAndResetLeavesOthers) {
     engine::Engine engine;
-    engine::GameObject& go = engine.CreateGameObject("x");
+    engine::GameObject& go = engine::SceneBatch(engine).Object("x").gameObject();
     Ref<engine::GameObject> a(go);
     Ref<engine::GameObject> b = a;
     a.Reset();
     EXPECT_FALSE(a);
     EXPECT_EQ(b.get(), &go);
+}
+
+TEST(GameObject, RequireComponentFailsAsAMissingReference) {
+    engine::Engine engine;
+    Recorder& r = engine::SceneBatch(engine).Object("pot").Add<Recorder>();
+    engine::GameObject& go = r.gameObject();
+    EXPECT_EQ(&go.RequireComponent<Recorder>(), &r);
+    EXPECT_EQ(&go.RequireComponent<engine::Component>(), &go.transform());  // the first of its kind
+    engine::Object::Destroy(r);
+    engine.Tick(0.01f);
+    try {
+        (void)go.RequireComponent<Recorder>();
+        FAIL() << "a destroyed component is missing";
+    } catch (const engine::MissingReferenceError& e) {
+        EXPECT_EQ(std::string(e.what()), std::string("No ") + typeid(Recorder).name() + " on pot");
+    }
 }

@@ -4,9 +4,11 @@
 
 #include <stdexcept>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "tests/engine/Recorder.h"
+#include "tests/support/Journal.h"
 
 using engine::Engine;
 using engine::GameObject;
@@ -14,10 +16,12 @@ using engine::GameObject;
 namespace {
 void RegisterTwo(Engine& engine, std::vector<std::string>& journal) {
     engine.scenes().Register("Menu", 0, [&](Engine& e, engine::Scene&) {
-        e.CreateGameObject("menuItem").AddComponent<Recorder>(&journal, "menu");
+        engine::SceneBatch(e)
+            .Object("menuItem")
+            .Add<Recorder>(galley_test::Writes(journal, "menu"));
     });
     engine.scenes().Register("Kitchen", 1, [&](Engine& e, engine::Scene&) {
-        e.CreateGameObject("stove").AddComponent<Recorder>(&journal, "stove");
+        engine::SceneBatch(e).Object("stove").Add<Recorder>(galley_test::Writes(journal, "stove"));
     });
 }
 }  // namespace
@@ -27,7 +31,7 @@ TEST(SceneManager, LoadingReplacesTheSceneAndKeepsPersistentObjects) {
     Engine engine;
     RegisterTwo(engine, journal);
     engine.scenes().LoadScene(0);
-    GameObject* keeper = &engine.CreateGameObject("keeper");
+    GameObject* keeper = &engine::SceneBatch(engine).Object("keeper").gameObject();
     engine.scenes().DontDestroyOnLoad(*keeper);
     engine::Ref<GameObject> menuItem(engine.Find("menuItem"));
     std::vector<std::string> loaded;
@@ -68,12 +72,15 @@ TEST(SceneManager, AnObjectMovedToAnotherSceneFollowsThatScene) {
     Engine engine;
     RegisterTwo(engine, journal);
     engine.scenes().LoadScene("Menu");
-    GameObject& kept = engine.CreateGameObject("kept");
-    GameObject& child = engine.CreateGameObject("child");
-    child.transform().SetParent(&kept.transform());
+    engine::SceneBatch scene(engine);
+    auto keptObject = scene.Object("kept");
+    GameObject& kept = keptObject.gameObject();
+    GameObject& child = keptObject.Child("child").gameObject();
+    scene.Commit();
     engine.scenes().MoveGameObjectToScene(kept, engine.scenes().persistentScene());
     EXPECT_EQ(&child.scene(), &engine.scenes().persistentScene());
-    EXPECT_THROW(engine.scenes().MoveGameObjectToScene(child, engine.scenes().activeScene()), std::invalid_argument);
+    EXPECT_THROW(engine.scenes().MoveGameObjectToScene(child, engine.scenes().activeScene()),
+                 std::invalid_argument);
     engine.scenes().LoadScene("Kitchen");
     engine.Tick(0.01f);
     EXPECT_NE(engine.Find("kept"), nullptr);

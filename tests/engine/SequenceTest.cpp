@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/log/LogCapture.h"
@@ -48,7 +49,7 @@ public:
 
 TEST(Sequence, RunsAtOnceThenEveryPeriodOfGameTime) {
     Engine engine;
-    auto& t = engine.CreateGameObject("t").AddComponent<Ticker>();
+    auto& t = engine::SceneBatch(engine).Object("t").Add<Ticker>();
     t.StartSequence(t.Beat(0.5f));
     ASSERT_EQ(t.beats.size(), 1u);  // the first step runs inside StartSequence
     engine.RunFor(1.6f, 0.1f);
@@ -62,17 +63,27 @@ TEST(Sequence, StopsByHandleWithTheObjectSwitchedOffOrDestroyed) {
     enum class How { Handle, SwitchOff, Destroy, DestroyComponent };
     for (How how : {How::Handle, How::SwitchOff, How::Destroy, How::DestroyComponent}) {
         Engine engine;
-        auto& go = engine.CreateGameObject("t");
-        auto& t = go.AddComponent<Ticker>();
+        auto& t = engine::SceneBatch(engine).Object("t").Add<Ticker>();
+        engine::GameObject& go = t.gameObject();
         auto handle = t.StartSequence(t.Beat(0.1f));
         engine.Tick(0.1f);
         const auto before = t.beats.size();
         bool destroyed = false;
         switch (how) {
-            case How::Handle: t.StopSequence(handle); break;
-            case How::SwitchOff: go.SetActive(false); break;
-            case How::Destroy: engine::Object::Destroy(go); destroyed = true; break;
-            case How::DestroyComponent: engine::Object::Destroy(t); destroyed = true; break;
+            case How::Handle:
+                t.StopSequence(handle);
+                break;
+            case How::SwitchOff:
+                go.SetActive(false);
+                break;
+            case How::Destroy:
+                engine::Object::Destroy(go);
+                destroyed = true;
+                break;
+            case How::DestroyComponent:
+                engine::Object::Destroy(t);
+                destroyed = true;
+                break;
         }
         if (destroyed) {
             engine::Ref<Ticker> ref(t);
@@ -95,7 +106,7 @@ TEST(Sequence, StopsByHandleWithTheObjectSwitchedOffOrDestroyed) {
 TEST(Sequence, FailureIsLoggedAndEndsOnlyThatSequence) {
     Engine engine;
     engine::LogCapture log;
-    auto& t = engine.CreateGameObject("t").AddComponent<Ticker>();
+    auto& t = engine::SceneBatch(engine).Object("t").Add<Ticker>();
     int frames = 0;
     t.StartSequence(t.FailAfterOneFrame());
     t.StartSequence(t.CountFrames(&frames));

@@ -4,6 +4,7 @@
 
 #include "tests/support/ExpectNear.h"
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/core/MathUtil.h"
 
@@ -15,7 +16,7 @@ using galley_test::ExpectNear;
 
 TEST(Transform, AxesFollowRotation) {
     Engine engine;
-    auto& t = engine.CreateGameObject("t").transform();
+    auto& t = engine::SceneBatch(engine).Object("t").transform();
     ExpectNear(t.right(), {1, 0, 0});
     ExpectNear(t.up(), {0, 1, 0});
     ExpectNear(t.forward(), {0, 0, 1});
@@ -26,8 +27,8 @@ TEST(Transform, AxesFollowRotation) {
 
 TEST(Transform, ParentingKeepsOrReplacesTheWorldPose) {
     Engine engine;
-    auto& parent = engine.CreateGameObject("p").transform();
-    auto& child = engine.CreateGameObject("c").transform();
+    auto& parent = engine::SceneBatch(engine).Object("p").transform();
+    auto& child = engine::SceneBatch(engine).Object("c").transform();
     parent.SetPosition({10, 0, 0});
     parent.SetRotation(engine::AngleAxis(90, {0, 1, 0}));
     child.SetPosition({10, 0, 1});
@@ -53,7 +54,7 @@ TEST(Transform, ParentingKeepsOrReplacesTheWorldPose) {
 
 TEST(Transform, PointAndDirectionTransformsInvert) {
     Engine engine;
-    auto& t = engine.CreateGameObject("t").transform();
+    auto& t = engine::SceneBatch(engine).Object("t").transform();
     t.SetPosition({1, 2, 3});
     t.SetRotation(engine::EulerToQuat({30, 45, 60}));
     t.SetLocalScale({2, 2, 2});
@@ -67,8 +68,8 @@ TEST(Transform, PointAndDirectionTransformsInvert) {
 
 TEST(Transform, ParentingUnderOwnDescendantIsRefused) {
     Engine engine;
-    auto& a = engine.CreateGameObject("a").transform();
-    auto& b = engine.CreateGameObject("b").transform();
+    auto& a = engine::SceneBatch(engine).Object("a").transform();
+    auto& b = engine::SceneBatch(engine).Object("b").transform();
     b.SetParent(&a);
     EXPECT_THROW(a.SetParent(&b), std::invalid_argument);
 }
@@ -101,19 +102,21 @@ TEST(Transform, EulerOrderIsZThenXThenY) {
 }
 
 TEST(Transform, ShortestRotationBetweenDirections) {
-    const vec3 cases[][2] = {{{1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 0, -1}}, {{1, 1, 0}, {1, 1, 0}}};
+    const vec3 cases[][2] = {
+        {{1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 0, -1}}, {{1, 1, 0}, {1, 1, 0}}};
     for (const auto& c : cases) {
         const quat q = engine::FromToRotation(c[0], c[1]);
         ExpectNear(q * glm::normalize(c[0]), glm::normalize(c[1]));
     }
-    EXPECT_NEAR(engine::AngleBetween(engine::FromToRotation({1, 0, 0}, {0, 1, 0}), quat(1, 0, 0, 0)),
-                90.0f, 1e-3f);
+    EXPECT_NEAR(
+        engine::AngleBetween(engine::FromToRotation({1, 0, 0}, {0, 1, 0}), quat(1, 0, 0, 0)), 90.0f,
+        1e-3f);
 }
 
 TEST(Transform, VersionChangesWhenAnAncestorMoves) {
     Engine engine;
-    auto& parent = engine.CreateGameObject("p").transform();
-    auto& child = engine.CreateGameObject("c").transform();
+    auto& parent = engine::SceneBatch(engine).Object("p").transform();
+    auto& child = engine::SceneBatch(engine).Object("c").transform();
     child.SetParent(&parent);
     const auto before = child.version();
     parent.SetPosition({1, 0, 0});

@@ -13,12 +13,13 @@ namespace {
 
 // A ModularInteract with two small box colliders 0.4 m apart along x.
 ModularInteract& MakeTwoColliderFood(Engine& e, Journal* journal, glm::vec3 position) {
-    engine::GameObject& go = Object(e, "pair", position);
+    SceneBatch scene(e);
+    auto go = scene.Object("pair").Position(position);
     AddBox(go, {0.1f, 0.1f, 0.1f}).SetCenter({-0.2f, 0, 0});
     AddBox(go, {0.1f, 0.1f, 0.1f}).SetCenter({0.2f, 0, 0});
     AddBody(go, false);
-    auto& interact = go.AddComponent<ModularInteract>();
-    go.AddComponent<HookJournal>().journal = journal;
+    auto& interact = go.Add<ModularInteract>();
+    go.Add<HookJournal>([&](HookJournal& hooks) { hooks.journal = journal; });
     return interact;
 }
 
@@ -36,21 +37,22 @@ TEST(GrabberCandidates, TwoCollidersNeedTwoExitsAndTheHighlightEndsAtTheFirst) {
 
     food.transform().SetPosition({0, 0, 0});
     engine.Tick(kStep);
-    EXPECT_EQ(hand.grabber->m_grabCandidates.CountOf(food), 2);
-    EXPECT_EQ(hand.grabber->m_closestGrabbable.get(), &food);
+    EXPECT_EQ(hand.grabber->grabCandidates().CountOf(food), 2);
+    EXPECT_EQ(hand.grabber->closestGrabbable(), &food);
     EXPECT_EQ(journal, (Journal{"pair highlightBegin free dynamic"}));
 
     food.transform().SetPosition({0.45f, 0, 0});  // the far collider leaves, the near one stays
     engine.Run(3, kStep);
-    EXPECT_EQ(hand.grabber->m_grabCandidates.CountOf(food), 1);
-    EXPECT_EQ(hand.grabber->m_closestGrabbable.get(), &food) << "not cleared by the exit";
-    EXPECT_EQ(journal, (Journal{"pair highlightBegin free dynamic", "pair highlightEnd free dynamic"}))
+    EXPECT_EQ(hand.grabber->grabCandidates().CountOf(food), 1);
+    EXPECT_EQ(hand.grabber->closestGrabbable(), &food) << "not cleared by the exit";
+    EXPECT_EQ(journal,
+              (Journal{"pair highlightBegin free dynamic", "pair highlightEnd free dynamic"}))
         << "ended by the exit and not begun again while it stays the closest";
 
     food.transform().SetPosition({3, 0, 0});
     engine.Tick(kStep);
-    EXPECT_FALSE(hand.grabber->m_grabCandidates.Contains(food));
-    EXPECT_EQ(hand.grabber->m_closestGrabbable.get(), nullptr);
+    EXPECT_FALSE(hand.grabber->grabCandidates().Contains(food));
+    EXPECT_EQ(hand.grabber->closestGrabbable(), nullptr);
     EXPECT_EQ(journal.size(), 4u) << "the exit ends it, then the hand-over ends it once more";
 }
 
@@ -64,9 +66,10 @@ TEST(GrabberCandidates, HighlightHandOverBeginsTheNewBeforeEndingTheOld) {
     engine.Tick(kStep);
     ModularInteract& near = MakeFood(engine, "near", {0, 0.3f, 0}, &journal, nullptr, false);
     engine.Tick(kStep);
-    EXPECT_EQ(hand.grabber->m_closestGrabbable.get(), &near);
-    EXPECT_EQ(journal, (Journal{"far highlightBegin free dynamic", "near highlightBegin free dynamic",
-                                "far highlightEnd free dynamic"}));
+    EXPECT_EQ(hand.grabber->closestGrabbable(), &near);
+    EXPECT_EQ(journal,
+              (Journal{"far highlightBegin free dynamic", "near highlightBegin free dynamic",
+                       "far highlightEnd free dynamic"}));
     (void)far;
 }
 
@@ -75,7 +78,7 @@ TEST(GrabberCandidates, EqualDistancesKeepTheCandidateThatCameFirst) {
         Engine engine;
         engine::SimulatedXRInput input;
         Rig rig = MakeRig(engine);
-    Hand hand = MakeHand(engine, *rig.right, "hand", engine::XRController::RightTouch);
+        Hand hand = MakeHand(engine, *rig.right, "hand", engine::XRController::RightTouch);
         ModularInteract& left = MakeFood(engine, "left", {-0.2f, 3, 0}, nullptr, nullptr, false);
         ModularInteract& right = MakeFood(engine, "right", {0.2f, 3, 0}, nullptr, nullptr, false);
         engine.Tick(kStep);
@@ -85,8 +88,8 @@ TEST(GrabberCandidates, EqualDistancesKeepTheCandidateThatCameFirst) {
         engine.Tick(kStep);
         second.transform().SetPosition(leftFirst ? glm::vec3(0.2f, 0, 0) : glm::vec3(-0.2f, 0, 0));
         engine.Tick(kStep);
-        ASSERT_EQ(hand.grabber->m_grabCandidates.size(), 2u);
-        EXPECT_EQ(hand.grabber->m_closestGrabbable.get(), &first) << "leftFirst=" << leftFirst;
+        ASSERT_EQ(hand.grabber->grabCandidates().size(), 2u);
+        EXPECT_EQ(hand.grabber->closestGrabbable(), &first) << "leftFirst=" << leftFirst;
     }
 }
 
@@ -96,14 +99,16 @@ TEST(GrabberCandidates, GripInsideABoundingBoxIsAtDistanceZero) {
     Rig rig = MakeRig(engine);
     Hand hand = MakeHand(engine, *rig.right, "hand", engine::XRController::RightTouch, 1.0f);
     // A big box around the grip beats a small one whose centre is nearer.
-    engine::GameObject& bigObject = Object(engine, "big", {0.45f, 0, 0});
+    SceneBatch scene(engine);
+    auto bigObject = scene.Object("big").Position({0.45f, 0, 0});
     AddBox(bigObject, {1.0f, 1.0f, 1.0f});
     AddBody(bigObject, false);
-    auto& big = bigObject.AddComponent<Grabbable>();
+    auto& big = bigObject.Add<Grabbable>();
+    scene.Commit();
     engine.Tick(kStep);
     ModularInteract& small = MakeFood(engine, "small", {0.1f, 0.1f, 0}, nullptr, nullptr, false);
     engine.Tick(kStep);
-    EXPECT_EQ(hand.grabber->m_closestGrabbable.get(), &big);
+    EXPECT_EQ(hand.grabber->closestGrabbable(), &big);
     (void)small;
 }
 
@@ -112,19 +117,19 @@ TEST(GrabberCandidates, ACollidersOwnObjectMustCarryTheGrabbable) {
     engine::SimulatedXRInput input;
     Rig rig = MakeRig(engine);
     Hand hand = MakeHand(engine, *rig.right, "hand", engine::XRController::RightTouch);
-    engine::GameObject& parent = Object(engine, "parent", {3, 0, 0});
+    SceneBatch scene(engine);
+    auto parent = scene.Object("parent").Position({3, 0, 0});
     AddBody(parent, false);
-    parent.AddComponent<engine::BoxCollider>().SetSize({0.05f, 0.05f, 0.05f});
-    parent.AddComponent<ModularInteract>();
-    engine::GameObject& child = engine.CreateGameObject("child");
-    child.transform().SetParent(&parent.transform(), false);
+    AddBox(parent, {0.05f, 0.05f, 0.05f});
+    parent.Add<ModularInteract>();
+    auto child = parent.Child("child").LocalPosition({0, 0, 1});
     AddBox(child, {0.1f, 0.1f, 0.1f}).SetCenter({0, 0, 0});
-    child.transform().SetLocalPosition({0, 0, 1});
+    scene.Commit();
     engine.Tick(kStep);
     parent.transform().SetPosition({0, 0, -1});  // only the child's collider reaches the hand
     engine.Tick(kStep);
-    EXPECT_TRUE(hand.grabber->m_grabCandidates.empty());
-    EXPECT_EQ(hand.grabber->m_closestGrabbable.get(), nullptr);
+    EXPECT_TRUE(hand.grabber->grabCandidates().empty());
+    EXPECT_EQ(hand.grabber->closestGrabbable(), nullptr);
 }
 
 TEST(GrabberCandidates, ADestroyedCandidateIsDroppedAndTheOtherIsChosen) {
@@ -137,9 +142,9 @@ TEST(GrabberCandidates, ADestroyedCandidateIsDroppedAndTheOtherIsChosen) {
     engine.Tick(kStep);
     ModularInteract& far = MakeFood(engine, "far", {0.6f, 0, 0}, &journal, nullptr, false);
     engine.Tick(kStep);
-    ASSERT_EQ(hand.grabber->m_closestGrabbable.get(), &near);
+    ASSERT_EQ(hand.grabber->closestGrabbable(), &near);
     engine::Object::Destroy(near.gameObject());
     engine.Run(2, kStep);
-    EXPECT_EQ(hand.grabber->m_closestGrabbable.get(), &far);
-    EXPECT_EQ(hand.grabber->m_grabCandidates.size(), 1u);
+    EXPECT_EQ(hand.grabber->closestGrabbable(), &far);
+    EXPECT_EQ(hand.grabber->grabCandidates().size(), 1u);
 }

@@ -21,22 +21,12 @@ namespace {
 constexpr XRController kLeft = XRController::LeftTouch;
 constexpr XRController kRight = XRController::RightTouch;
 
-class Modules : public testing::Test {
+class Modules : public HandsTest {
 protected:
-    Journal journal;
-    engine::Engine engine;
-    engine::SimulatedXRInput input;
-    engine::LogCapture log;
-    Rig rig = MakeRig(engine);
-
-    void Grip(XRController c, float value) {
-        input.SetGrip(c, value);
-        engine.Tick(kStep);
-    }
-    engine::MeshRenderer& AddRenderer(engine::GameObject& go) {
-        auto& r = go.AddComponent<engine::MeshRenderer>();
-        r.SetSharedMaterial(std::make_shared<engine::Material>("shared"));
-        return r;
+    static engine::MeshRenderer& AddRenderer(engine::ObjectBuilder go) {
+        return go.Add<engine::MeshRenderer>([](engine::MeshRenderer& r) {
+            r.SetSharedMaterial(std::make_shared<engine::Material>("shared"));
+        });
     }
 };
 
@@ -44,8 +34,9 @@ protected:
 
 TEST_F(Modules, InteractEventsRaisesTheFirstListsOnce) {
     MakeHand(engine, *rig.right, "hand", kRight);
-    ModularInteract& food = MakeFood(engine, "food", {0.1f, 0, 0}, nullptr, nullptr, false);
-    auto& events = food.gameObject().AddComponent<InteractEvents>();
+    ModularInteract& food =
+        MakeFood<InteractEvents>(engine, "food", {0.1f, 0, 0}, nullptr, nullptr, false);
+    auto& events = *food.GetComponent<InteractEvents>();
     events.onFirstGrab.AddListener([&] { journal.push_back("firstGrab"); });
     events.onGrab.AddListener([&] { journal.push_back("grab"); });
     events.onFirstRelease.AddListener([&] { journal.push_back("firstRelease"); });
@@ -56,12 +47,14 @@ TEST_F(Modules, InteractEventsRaisesTheFirstListsOnce) {
         Grip(kRight, 0.0f);
         engine.Run(2, kStep);
     }
-    EXPECT_EQ(journal, (Journal{"firstGrab", "grab", "firstRelease", "release", "grab", "release"}));
+    EXPECT_EQ(journal,
+              (Journal{"firstGrab", "grab", "firstRelease", "release", "grab", "release"}));
 }
 
 TEST_F(Modules, DisablingANeverReleasedObjectRaisesTheFirstReleaseList) {
-    ModularInteract& food = MakeFood(engine, "food", {0.1f, 0, 0}, nullptr, nullptr, false);
-    auto& events = food.gameObject().AddComponent<InteractEvents>();
+    ModularInteract& food =
+        MakeFood<InteractEvents>(engine, "food", {0.1f, 0, 0}, nullptr, nullptr, false);
+    auto& events = *food.GetComponent<InteractEvents>();
     events.onFirstRelease.AddListener([&] { journal.push_back("firstRelease"); });
     events.onRelease.AddListener([&] { journal.push_back("release"); });
     engine.Tick(kStep);
@@ -71,13 +64,14 @@ TEST_F(Modules, DisablingANeverReleasedObjectRaisesTheFirstReleaseList) {
 
 TEST_F(Modules, SetKinematicChangesWhatLaterReleasesRestore) {
     MakeHand(engine, *rig.right, "hand", kRight);
-    ModularInteract& food = MakeFood(engine, "food", {0.1f, 0, 0}, nullptr, nullptr, false);
-    auto& events = food.gameObject().AddComponent<InteractEvents>();
+    ModularInteract& food =
+        MakeFood<InteractEvents>(engine, "food", {0.1f, 0, 0}, nullptr, nullptr, false);
+    auto& events = *food.GetComponent<InteractEvents>();
     events.onGrab.AddListener(events, [](InteractEvents& e) { e.SetKinematic(true); });
     engine.Run(2, kStep);
     Grip(kRight, 1.0f);
     Grip(kRight, 0.0f);
-    EXPECT_TRUE(food.m_grabbedKinematic);
+    EXPECT_TRUE(food.grabbedKinematic());
     EXPECT_TRUE(food.GetComponent<engine::Rigidbody>()->isKinematic());
 }
 
@@ -85,8 +79,9 @@ TEST_F(Modules, VibrationIsStoppedByAnEarlyReleaseAndRestartedOnTheOtherHand) {
     MakeHand(engine, *rig.right, "right", kRight);
     MakeHand(engine, *rig.left, "left", kLeft);
     input.SetPose(kLeft, {0.2f, 0, 0});
-    ModularInteract& food = MakeFood(engine, "food", {0.1f, 0, 0}, nullptr, nullptr, false);
-    auto& vibrate = food.gameObject().AddComponent<VibrateOnGrabModule>();
+    ModularInteract& food =
+        MakeFood<VibrateOnGrabModule>(engine, "food", {0.1f, 0, 0}, nullptr, nullptr, false);
+    auto& vibrate = *food.GetComponent<VibrateOnGrabModule>();
     engine.Run(3, kStep);
 
     Grip(kRight, 1.0f);
@@ -98,7 +93,7 @@ TEST_F(Modules, VibrationIsStoppedByAnEarlyReleaseAndRestartedOnTheOtherHand) {
     Grip(kLeft, 1.0f);  // takes it over: the right hand releases first
     EXPECT_EQ(input.vibration(kRight).amplitude, 0.0f);
     EXPECT_EQ(input.vibration(kLeft).amplitude, 0.8f);
-    EXPECT_EQ(vibrate._activeController, kLeft);
+    EXPECT_EQ(vibrate.activeController(), kLeft);
     engine.Run(14, kStep);  // 0.156 s: the full duration runs again on the new hand
     EXPECT_EQ(input.vibration(kLeft).amplitude, 0.8f);
     engine.Run(6, kStep);
@@ -108,8 +103,7 @@ TEST_F(Modules, VibrationIsStoppedByAnEarlyReleaseAndRestartedOnTheOtherHand) {
 
 TEST_F(Modules, ReleaseBeforeTheEndStopsTheVibrationAtOnce) {
     MakeHand(engine, *rig.right, "right", kRight);
-    ModularInteract& food = MakeFood(engine, "food", {0.1f, 0, 0}, nullptr, nullptr, false);
-    food.gameObject().AddComponent<VibrateOnGrabModule>();
+    MakeFood<VibrateOnGrabModule>(engine, "food", {0.1f, 0, 0}, nullptr, nullptr, false);
     engine.Run(2, kStep);
     Grip(kRight, 1.0f);
     Grip(kRight, 0.0f);
@@ -121,10 +115,14 @@ TEST_F(Modules, ReleaseBeforeTheEndStopsTheVibrationAtOnce) {
 
 TEST_F(Modules, HighlightModuleSwitchesTheMaterialFlagOfItsOwnInstance) {
     MakeHand(engine, *rig.right, "hand", kRight);
-    ModularInteract& food = MakeFood(engine, "food", {3, 0, 0}, nullptr, nullptr, false);
-    auto& renderer = AddRenderer(food.gameObject());
+    engine::MeshRenderer* added = nullptr;
+    ModularInteract& food = MakeFood(engine, "food", {3, 0, 0}, nullptr, nullptr, false, false,
+                                     [&](engine::ObjectBuilder& go) {
+                                         added = &AddRenderer(go);
+                                         go.Add<HighlightOnHighlightModule>();
+                                     });
+    auto& renderer = *added;
     const auto shared = renderer.sharedMaterial();
-    food.gameObject().AddComponent<HighlightOnHighlightModule>();
     engine.Run(2, kStep);
     food.transform().SetPosition({0.1f, 0, 0});
     engine.Run(2, kStep);
@@ -137,13 +135,16 @@ TEST_F(Modules, HighlightModuleSwitchesTheMaterialFlagOfItsOwnInstance) {
 
 TEST_F(Modules, HighlightGrabbableTintsWhileClosest) {
     MakeHand(engine, *rig.right, "hand", kRight);
-    engine::GameObject& go = Object(engine, "jar", {3, 0, 0});
+    SceneBatch scene(engine);
+    auto go = scene.Object("jar").Position({3, 0, 0});
     AddBox(go, {0.1f, 0.1f, 0.1f});
     AddBody(go, false);
     auto& renderer = AddRenderer(go);
-    auto& jar = go.AddComponent<HighlightGrabbable>();
-    jar.m_materialColorField = "_Tint";
-    jar.m_highlightColor = {1, 0, 0, 1};
+    go.Add<HighlightGrabbable>([](HighlightGrabbable& jar) {
+        jar.m_materialColorField = "_Tint";
+        jar.m_highlightColor = {1, 0, 0, 1};
+    });
+    scene.Commit();
     engine.Run(2, kStep);
     EXPECT_EQ(renderer.material()->GetColor("_Tint"), glm::vec4(1, 1, 1, 1));
     go.transform().SetPosition({0.1f, 0, 0});
@@ -158,16 +159,18 @@ TEST_F(Modules, HighlightGrabbableTintsWhileClosest) {
 
 TEST_F(Modules, OutlineShowsTheAuthoredWidthOnlyWhileClosest) {
     MakeHand(engine, *rig.right, "hand", kRight);
-    engine::GameObject& go = Object(engine, "pan", {3, 0, 0});
+    SceneBatch scene(engine);
+    auto go = scene.Object("pan").Position({3, 0, 0});
     AddBox(go, {0.1f, 0.1f, 0.1f});
     AddBody(go, false);
     auto& renderer = AddRenderer(go);
     renderer.sharedMaterial()->SetFloat("_OutlineWidth", 0.02f);
-    auto& pan = go.AddComponent<OutlineGrabbable>();
-    pan.m_materialOutlineWidthField = "_OutlineWidth";
+    auto& pan = go.Add<OutlineGrabbable>(
+        [](OutlineGrabbable& o) { o.m_materialOutlineWidthField = "_OutlineWidth"; });
+    scene.Commit();
     engine.Run(2, kStep);
     EXPECT_EQ(renderer.material()->GetFloat("_OutlineWidth"), 0.0f);
-    EXPECT_EQ(pan.m_materialOutlineWidth, 0.02f);
+    EXPECT_EQ(pan.materialOutlineWidth(), 0.02f);
     go.transform().SetPosition({0.1f, 0, 0});
     engine.Run(2, kStep);
     EXPECT_EQ(renderer.material()->GetFloat("_OutlineWidth"), 0.02f);
@@ -189,23 +192,24 @@ struct Button {
 };
 
 void MakeButton(engine::Engine& e, Button& b, bool trigger) {
-    engine::GameObject& go = Object(e, "button", {0, 0, 0});
+    SceneBatch scene(e);
+    auto go = scene.Object("button");
     AddBox(go, {0.2f, 0.2f, 0.2f}, trigger);
-    engine::GameObject& cap = e.CreateGameObject("cap");
-    cap.transform().SetParent(&go.transform(), false);
-    b.cap = &cap.transform();
-    b.button = &go.AddComponent<HandButton>();
-    b.button->infuencedTransform = engine::Ref<engine::Transform>(cap.transform());
-    b.button->pressedPos = {0, -0.02f, 0};
-    b.button->onPress.AddListener([&b] { ++b.presses; });
-    b.button->onRelease.AddListener([&b] { ++b.releases; });
+    b.cap = &go.Child("cap").transform();
+    b.button = &go.Add<HandButton>([&b](HandButton& button) {
+        button.infuencedTransform = engine::Ref<engine::Transform>(b.cap);
+        button.pressedPos = {0, -0.02f, 0};
+        button.onPress.AddListener([&b] { ++b.presses; });
+        button.onRelease.AddListener([&b] { ++b.releases; });
+    });
 }
 
 engine::GameObject& MakePusher(engine::Engine& e, const std::string& name, glm::vec3 at) {
-    engine::GameObject& go = Object(e, name, at);
+    SceneBatch scene(e);
+    auto go = scene.Object(name).Position(at);
     AddBox(go, {0.05f, 0.05f, 0.05f});
     AddBody(go, true);
-    return go;
+    return go.gameObject();
 }
 
 }  // namespace
@@ -225,7 +229,8 @@ TEST(HandButton, EachEntryPressesAndEachExitReleasesWithoutCounting) {
     one.transform().SetPosition({1, 0, 0});
     engine.Tick(kStep);
     EXPECT_EQ(b.releases, 1);
-    EXPECT_EQ(b.cap->localPosition(), glm::vec3(0.0f)) << "released although the thumb is still inside";
+    EXPECT_EQ(b.cap->localPosition(), glm::vec3(0.0f))
+        << "released although the thumb is still inside";
 }
 
 TEST(HandButton, TheGrabManagerDoesNotPressByEnteringButReleasesByLeaving) {
@@ -248,12 +253,14 @@ TEST(HandButton, ACollisionPressesEvenForTheGrabManager) {
     Button b;  // outlives the engine
     engine::Engine engine;
     MakeButton(engine, b, false);
-    engine::GameObject& manager = Object(engine, "GrabManager", {0.5f, 0, 0});
+    SceneBatch scene(engine);
+    auto manager = scene.Object("GrabManager").Position({0.5f, 0, 0});
     AddBox(manager, {0.1f, 0.1f, 0.1f});
     AddBody(manager, false).SetVelocity({-3, 0, 0});
+    scene.Commit();
     engine.Run(30, kStep);
     EXPECT_GE(b.presses, 1);
-    manager.GetComponent<engine::Rigidbody>()->SetVelocity({0, 0, 0});
+    manager.gameObject().GetComponent<engine::Rigidbody>()->SetVelocity({0, 0, 0});
     manager.transform().SetPosition({3, 0, 0});
     engine.Run(3, kStep);
     EXPECT_EQ(b.releases, b.presses);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/audio/AudioSource.h"
@@ -13,21 +16,27 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "tests/support/SceneObjects.h"
 #include "engine/xr/SimulatedXRInput.h"
-#include "engine/xr/XRCameraRig.h"
 #include "game/cooking/Ingredient.h"
 #include "game/interaction/Grabber.h"
 #include "game/interaction/InteractBaseModule.h"
 #include "game/interaction/ModularInteract.h"
+#include "tests/interaction/HandRig.h"
+#include "tests/support/LoggedEngine.h"
+#include "tests/support/SceneObjects.h"
 
 namespace interaction_test {
 
+using engine::SceneBatch;
 using galley_test::AddBody;
 using galley_test::AddBox;
 using galley_test::AddSphere;
 using galley_test::Count;
-using galley_test::Object;
+using grab_test::Hand;
+using grab_test::HandShape;
+using grab_test::MakeHand;
+using grab_test::MakeRig;
+using grab_test::Rig;
 
 constexpr float kStep = 1.0f / 90.0f;
 
@@ -40,111 +49,85 @@ public:
 
     void Start() override {
         const engine::Ref<HookJournal> self(this);
-        modularInteract->onGrabBegin += [self](Grabber&, engine::Collider&) { self->Note("grabBegin"); };
-        modularInteract->onGrabEnd += [self](glm::vec3 linear, glm::vec3 angular) {
+        modularInteract()->onGrabBegin +=
+            [self](Grabber&, engine::Collider&) { self->Note("grabBegin"); };
+        modularInteract()->onGrabEnd += [self](glm::vec3 linear, glm::vec3 angular) {
             self->releaseVelocities.push_back(linear);
             self->releaseVelocities.push_back(angular);
             self->Note("grabEnd");
         };
-        modularInteract->onHighlightBegin += [self] { self->Note("highlightBegin"); };
-        modularInteract->onHighlightEnd += [self] { self->Note("highlightEnd"); };
-        modularInteract->onMoveGrabbedObject += [self](glm::vec3, glm::quat, glm::vec3, glm::quat, bool teleport) {
-            self->Note(teleport ? "moveTeleport" : "move");
-        };
+        modularInteract()->onHighlightBegin += [self] { self->Note("highlightBegin"); };
+        modularInteract()->onHighlightEnd += [self] { self->Note("highlightEnd"); };
+        modularInteract()->onMoveGrabbedObject +=
+            [self](glm::vec3, glm::quat, glm::vec3, glm::quat, bool teleport) {
+                self->Note(teleport ? "moveTeleport" : "move");
+            };
     }
 
     void Note(const std::string& hook) {
         if (!journal) return;
         auto* body = GetComponent<engine::Rigidbody>();
-        journal->push_back(gameObject().name() + " " + hook + (modularInteract->isGrabbed() ? " held" : " free") +
+        journal->push_back(gameObject().name() + " " + hook +
+                           (modularInteract()->isGrabbed() ? " held" : " free") +
                            (body && body->isKinematic() ? " kinematic" : " dynamic") +
-                           (modularInteract->snapVolume ? " snapped" : ""));
+                           (modularInteract()->snapVolume() ? " snapped" : ""));
     }
 };
 
 // A free, dynamic, weightless piece of food: box collider, body, optional Ingredient of `kind`,
-// ModularInteract and a hook journal.
-inline ModularInteract& MakeFood(engine::Engine& e, const std::string& name, glm::vec3 position,
-                                 std::vector<std::string>* journal,
-                                 const std::shared_ptr<IngredientSO>& kind, bool ingredient = true,
-                                 bool kinematic = false) {
-    engine::GameObject& go = Object(e, name, position);
-    AddBox(go, {0.1f, 0.1f, 0.1f});
-    AddBody(go, kinematic);
-    if (ingredient) go.AddComponent<Ingredient>().ingredientSo = kind;
-    auto& interact = go.AddComponent<ModularInteract>();
-    go.AddComponent<HookJournal>().journal = journal;
+// ModularInteract and a hook journal; `configure(ObjectBuilder&)` adds more before it is created.
+template <class Configure>
+ModularInteract& MakeFood(engine::Engine& e, const std::string& name, glm::vec3 position,
+                          std::vector<std::string>* journal,
+                          const std::shared_ptr<IngredientSO>& kind, bool ingredient,
+                          bool kinematic, Configure&& configure) {
+    engine::SceneBatch scene(e);
+    auto food = scene.Object(name).Position(position);
+    AddBox(food, {0.1f, 0.1f, 0.1f});
+    AddBody(food, kinematic);
+    if (ingredient) food.Add<Ingredient>([&](Ingredient& i) { i.ingredientSo = kind; });
+    auto& interact = food.Add<ModularInteract>();
+    food.Add<HookJournal>([&](HookJournal& hooks) { hooks.journal = journal; });
+    configure(food);
     return interact;
 }
 
-// The player's rig: tracking space at the origin with the two hand anchors, placed from the
-// simulated input in the engine's late phase.
-struct Rig {
-    engine::GameObject* object = nullptr;
-    engine::XRCameraRig* rig = nullptr;
-    engine::GameObject* left = nullptr;
-    engine::GameObject* right = nullptr;
+// With the given modules added after the journal.
+template <class... Modules>
+ModularInteract& MakeFood(engine::Engine& e, const std::string& name, glm::vec3 position,
+                          std::vector<std::string>* journal,
+                          const std::shared_ptr<IngredientSO>& kind, bool ingredient = true,
+                          bool kinematic = false) {
+    return MakeFood(e, name, position, journal, kind, ingredient, kinematic,
+                    [](engine::ObjectBuilder& food) { (food.Add<Modules>(), ...); });
+}
+
+// What the hand tests' handlers write: it outlives the engine, whose teardown still reports.
+struct HandsWitnesses {
+    std::vector<std::string> journal;
+    int unsnaps = 0;
 };
 
-inline Rig MakeRig(engine::Engine& e) {
-    Rig r;
-    r.object = &e.CreateGameObject("rig");
-    r.left = &e.CreateGameObject("LeftHandAnchor");
-    r.right = &e.CreateGameObject("RightHandAnchor");
-    r.left->transform().SetParent(&r.object->transform(), false);
-    r.right->transform().SetParent(&r.object->transform(), false);
-    r.rig = &r.object->AddComponent<engine::XRCameraRig>();
-    r.rig->trackingSpace = engine::Ref<engine::Transform>(r.object->transform());
-    r.rig->leftHandAnchor = engine::Ref<engine::Transform>(r.left->transform());
-    r.rig->rightHandAnchor = engine::Ref<engine::Transform>(r.right->transform());
-    return r;
-}
+// A rig on the simulated input in a logged engine, for tests that add hands and food to it.
+class HandsTest : public testing::Test,
+                  protected HandsWitnesses,
+                  protected galley_test::LoggedEngine {
+protected:
+    engine::SimulatedXRInput input{engine};
+    Rig rig = MakeRig(engine);
 
-// A hand as the kitchen has it: below its controller's anchor, a kinematic body, a spherical
-// grab volume, a grip point at its origin and an audio source. The anchor is the node the anchor
-// offset is relative to, so the target pose the hand computes is its own.
-struct Hand {
-    engine::GameObject* anchor = nullptr;
-    engine::GameObject* object = nullptr;
-    Grabber* grabber = nullptr;
-    engine::SphereCollider* volume = nullptr;
-    engine::AudioSource* audio = nullptr;
-    engine::Transform* grip = nullptr;
+    engine::GameObject& Anchor(engine::XRController c) { return rig.Anchor(c); }
+    // Places the controller and runs two frames, so the anchors and then the physics see the pose.
+    void MoveController(engine::XRController c, glm::vec3 position,
+                        glm::quat rotation = glm::quat(1, 0, 0, 0)) {
+        input.SetPose(c, position, rotation);
+        engine.Run(2, kStep);
+    }
+    // Sets the grip and runs a frame.
+    void Grip(engine::XRController c, float value) {
+        input.SetGrip(c, value);
+        engine.Tick(kStep);
+    }
 };
-
-// `anchor` is a rig's anchor, or any object for a hand without a rig.
-template <class Configure>
-Hand MakeHand(engine::Engine& e, engine::GameObject& anchor, const std::string& name, engine::XRController controller,
-              Configure&& configure, float reach = 0.3f) {
-    Hand h;
-    h.anchor = &anchor;
-    h.object = &e.CreateGameObject(name);
-    h.object->SetActive(false);  // configured before its creation step
-    h.object->transform().SetParent(&anchor.transform(), false);
-    AddBody(*h.object, true);
-    engine::GameObject& volume = e.CreateGameObject(name + "Volume");
-    volume.transform().SetParent(&h.object->transform(), false);
-    h.volume = &volume.AddComponent<engine::SphereCollider>();
-    h.volume->SetRadius(reach);
-    h.volume->SetTrigger(true);
-    engine::GameObject& grip = e.CreateGameObject(name + "Grip");
-    grip.transform().SetParent(&h.object->transform(), false);
-    h.grip = &grip.transform();
-    h.audio = &h.object->AddComponent<engine::AudioSource>();
-    h.grabber = &h.object->AddComponent<Grabber>();
-    h.grabber->m_controller = controller;
-    h.grabber->m_grabVolumes = {engine::Ref<engine::Collider>(h.volume)};
-    h.grabber->m_gripTransform = engine::Ref<engine::Transform>(grip.transform());
-    h.grabber->m_parentTransform = engine::Ref<engine::Transform>(anchor.transform());
-    h.grabber->audioSource = engine::Ref<engine::AudioSource>(h.audio);
-    configure(*h.grabber);
-    h.object->SetActive(true);
-    return h;
-}
-
-inline Hand MakeHand(engine::Engine& e, engine::GameObject& anchor, const std::string& name,
-                     engine::XRController controller, float reach = 0.3f) {
-    return MakeHand(e, anchor, name, controller, [](Grabber&) {}, reach);
-}
 
 }  // namespace interaction_test

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include "tests/support/ExpectNear.h"
 
@@ -21,7 +21,6 @@ namespace {
 
 constexpr float kTol = 1e-4f;
 
-
 // A drawer whose travel is `travel` in its own axes, recording every progress report.
 struct Drawer {
     LinearGrabModule* module = nullptr;
@@ -29,15 +28,14 @@ struct Drawer {
 
     Drawer(Engine& e, glm::vec3 position, glm::vec3 travel, float defaultState = 0.0f,
            glm::quat rotation = glm::quat(1, 0, 0, 0)) {
-        grab_test::Build(
-            e, "drawer", position,
-            [&](GameObject& go) {
-                grab_test::AddGrabbableBox(go, {0.2f, 0.2f, 0.2f});
-                module = &go.AddComponent<LinearGrabModule>();
-                module->_movementConstraint = travel;
-                module->defaultState = defaultState;
-            },
-            rotation);
+        {
+            engine::SceneBatch scene(e);
+            auto go = scene.Object("drawer").Position(position).Rotation(rotation);
+            grab_test::AddGrabbableBox(go, {0.2f, 0.2f, 0.2f});
+            module = &go.Add<LinearGrabModule>();
+            module->_movementConstraint = travel;
+            module->defaultState = defaultState;
+        }
         module->progressHandler += [this](float p) { reports.push_back(p); };
     }
     glm::vec3 position() const { return module->transform().position(); }
@@ -51,7 +49,7 @@ TEST(LinearGrabModule, FirstFrameTurnsTheTravelIntoHalfOfItInWorldSpace) {
     Drawer drawer(engine, {1, 2, 3}, {0, 0, 2}, 0.0f, turned);
     engine.Tick(grab_test::kStep);
     ExpectNear(drawer.module->_movementConstraint, {1, 0, 0});
-    ExpectNear(drawer.module->_initPos, {2, 2, 3});
+    ExpectNear(drawer.module->initPos(), {2, 2, 3});
     ExpectNear(drawer.position(), {1, 2, 3});
     EXPECT_NEAR(drawer.module->GetProgress(), 1.0f, kTol);
     EXPECT_TRUE(drawer.reports.empty());  // only moves while held report
@@ -85,7 +83,7 @@ TEST_P(LinearGrabModuleDefaultState, PlacesTheSliderAndReportsFromThere) {
     SimulatedHand hand(engine, c.placed);
     hand.Settle();
     hand.Squeeze();
-    ASSERT_EQ(hand.held(), drawer.module->modularInteract.get());
+    ASSERT_EQ(hand.held(), drawer.module->modularInteract().get());
     ASSERT_FALSE(drawer.reports.empty());
     EXPECT_NEAR(drawer.reports.front(), c.progress, kTol);
     ExpectNear(drawer.position(), c.placed);
@@ -235,19 +233,21 @@ TEST(LinearGrabModule, UnsetTransformIsTheModulesOwn) {
 
 TEST(LinearGrabModule, SlidesAnotherTransformWhenOneIsSet) {
     Engine engine;
-    GameObject& panel = engine.CreateGameObject("panel");
-    panel.transform().SetPosition({5, 0, 0});
     LinearGrabModule* module = nullptr;
-    grab_test::Build(engine, "handle", {0, 1, 0}, [&](GameObject& go) {
+    engine::Transform* panel = nullptr;
+    {
+        engine::SceneBatch scene(engine);
+        panel = &scene.Object("panel").Position({5, 0, 0}).transform();
+        auto go = scene.Object("handle").Position({0, 1, 0});
         grab_test::AddGrabbableBox(go, {0.2f, 0.2f, 0.2f});
-        module = &go.AddComponent<LinearGrabModule>();
-        module->_influencedTransform = engine::Ref<engine::Transform>(panel.transform());
+        module = &go.Add<LinearGrabModule>();
+        module->_influencedTransform = engine::Ref<engine::Transform>(panel);
         module->_movementConstraint = {0, 0, 1};
-    });
+    }
     SimulatedHand hand(engine, {0, 1, 0});
     hand.Settle();
     hand.Squeeze();
     hand.MoveAndStep({0, 1, 0.5f});
-    ExpectNear(panel.transform().position(), {5, 0, 0.5f});
+    ExpectNear(panel->position(), {5, 0, 0.5f});
     ExpectNear(module->transform().position(), {0, 1, 0});
 }

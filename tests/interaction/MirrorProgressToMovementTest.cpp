@@ -20,26 +20,28 @@ namespace {
 
 constexpr float kTol = 1e-4f;
 
-
 // A 1 m drawer along world z at the origin, with a follower moving a flap at (0, 2, 0).
 struct Rig {
     GameObject* flap = nullptr;
     MirrorProgressToMovement* follower = nullptr;
 
-    Rig(Engine& e, bool singleDir, glm::vec3 travel = {0, 1, 0}, glm::quat flapRotation = glm::quat(1, 0, 0, 0),
-        glm::vec3 flapScale = {1, 1, 1}) {
-        flap = &e.CreateGameObject("flap");
-        flap->transform().SetPosition({0, 2, 0});
-        flap->transform().SetRotation(flapRotation);
-        flap->transform().SetLocalScale(flapScale);
-        grab_test::Build(e, "drawer", {0, 0, 0}, [&](GameObject& go) {
+    Rig(Engine& e, bool singleDir, glm::vec3 travel = {0, 1, 0},
+        glm::quat flapRotation = glm::quat(1, 0, 0, 0), glm::vec3 flapScale = {1, 1, 1}) {
+        {
+            engine::SceneBatch scene(e);
+            flap = &scene.Object("flap")
+                        .Position({0, 2, 0})
+                        .Rotation(flapRotation)
+                        .LocalScale(flapScale)
+                        .gameObject();
+            auto go = scene.Object("drawer").Position({0, 0, 0});
             grab_test::AddGrabbableBox(go, {0.2f, 0.2f, 0.2f});
-            go.AddComponent<LinearGrabModule>()._movementConstraint = {0, 0, 1};
-            follower = &go.AddComponent<MirrorProgressToMovement>();
+            go.Add<LinearGrabModule>()._movementConstraint = {0, 0, 1};
+            follower = &go.Add<MirrorProgressToMovement>();
             follower->_influencedTransform = engine::Ref<engine::Transform>(flap->transform());
             follower->_movementConstraint = travel;
             follower->singleDir = singleDir;
-        });
+        }
     }
 };
 
@@ -48,20 +50,22 @@ struct Rig {
 TEST(MirrorProgressToMovement, CreationStepNotesWhereTheFollowerStands) {
     Engine engine;
     Rig rig(engine, false);
-    ExpectNear(rig.follower->initPos, {0, 2, 0});
-    EXPECT_EQ(rig.follower->internalProgress, 0.0f);
+    ExpectNear(rig.follower->initPos(), {0, 2, 0});
+    EXPECT_EQ(rig.follower->internalProgress(), 0.0f);
 }
 
 TEST(MirrorProgressToMovement, UnsetTransformIsTheComponentsOwn) {
     Engine engine;
     MirrorProgressToMovement* follower = nullptr;
-    grab_test::Build(engine, "drawer", {1, 0, 0}, [&](GameObject& go) {
+    {
+        engine::SceneBatch scene(engine);
+        auto go = scene.Object("drawer").Position({1, 0, 0});
         grab_test::AddGrabbableBox(go, {0.2f, 0.2f, 0.2f});
-        go.AddComponent<LinearGrabModule>();
-        follower = &go.AddComponent<MirrorProgressToMovement>();
-    });
+        go.Add<LinearGrabModule>();
+        follower = &go.Add<MirrorProgressToMovement>();
+    }
     EXPECT_EQ(follower->_influencedTransform.get(), &follower->transform());
-    ExpectNear(follower->initPos, {1, 0, 0});
+    ExpectNear(follower->initPos(), {1, 0, 0});
 }
 
 struct FollowCase {
@@ -84,16 +88,17 @@ TEST_P(MirrorProgressToMovementFollow, MovesWithTheSlider) {
     for (std::size_t i = 0; i < c.handZ.size(); ++i) {
         SCOPED_TRACE(i);
         hand.MoveAndStep({0, 0, c.handZ[i]});
-        EXPECT_NEAR(rig.follower->internalProgress, c.followerQ[i], kTol);
+        EXPECT_NEAR(rig.follower->internalProgress(), c.followerQ[i], kTol);
         ExpectNear(rig.flap->transform().position(), {0, 2 + c.followerQ[i], 0});
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MirrorProgressToMovementFollow,
-    ::testing::Values(FollowCase{"twoWay", false, {0.6f, 0.4f, 0.7f, 0.0f}, {0.6f, 0.4f, 0.7f, 0.0f}},
-                      FollowCase{"oneWay", true, {0.6f, 0.4f, 0.7f, 0.0f}, {0.6f, 0.6f, 0.7f, 0.7f}},
-                      FollowCase{"oneWayToTheEnd", true, {1.5f, 0.2f}, {1.0f, 1.0f}}),
+    ::testing::Values(
+        FollowCase{"twoWay", false, {0.6f, 0.4f, 0.7f, 0.0f}, {0.6f, 0.4f, 0.7f, 0.0f}},
+        FollowCase{"oneWay", true, {0.6f, 0.4f, 0.7f, 0.0f}, {0.6f, 0.6f, 0.7f, 0.7f}},
+        FollowCase{"oneWayToTheEnd", true, {1.5f, 0.2f}, {1.0f, 1.0f}}),
     [](const auto& param) { return std::string(param.param.what); });
 
 TEST(MirrorProgressToMovement, ResetInternalProgressRearmsAOneWayFollower) {
@@ -104,10 +109,10 @@ TEST(MirrorProgressToMovement, ResetInternalProgressRearmsAOneWayFollower) {
     hand.Squeeze();
     hand.MoveAndStep({0, 0, 0.8f});
     hand.MoveAndStep({0, 0, 0.3f});
-    EXPECT_NEAR(rig.follower->internalProgress, 0.8f, kTol);
+    EXPECT_NEAR(rig.follower->internalProgress(), 0.8f, kTol);
     rig.follower->SetInternalProgress(0.0f);
     hand.MoveAndStep({0, 0, 0.3f});
-    EXPECT_NEAR(rig.follower->internalProgress, 0.3f, kTol);
+    EXPECT_NEAR(rig.follower->internalProgress(), 0.3f, kTol);
     ExpectNear(rig.flap->transform().position(), {0, 2.3f, 0});
 }
 

@@ -21,14 +21,16 @@ struct Rig {
     std::vector<std::string> raised;
 
     explicit Rig(Engine& e) {
-        grab_test::Build(e, "drawer", {0, 0, 0}, [&](GameObject& go) {
+        {
+            engine::SceneBatch scene(e);
+            auto go = scene.Object("drawer").Position({0, 0, 0});
             grab_test::AddGrabbableBox(go, {0.2f, 0.2f, 0.2f});
-            module = &go.AddComponent<LinearGrabModule>();
+            module = &go.Add<LinearGrabModule>();
             module->_movementConstraint = {0, 0, 1};
-            close = &go.AddComponent<OnLinearClose>();
+            close = &go.Add<OnLinearClose>();
             close->onClose.AddListener([this] { raised.push_back("close"); });
             close->onOpen.AddListener([this] { raised.push_back("open"); });
-        });
+        }
     }
 };
 
@@ -57,9 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"firstAboveRaisesNothing", {1.0f, 0.95f}, {}, false},
         ReportCase{"firstAtThresholdOpens", {0.9f}, {"open"}, true},
         ReportCase{"firstBelowOpens", {0.3f, 0.2f, 0.9f}, {"open"}, true},
-        ReportCase{"closesOnceAboveAfterOpen", {0.5f, 0.91f, 1.0f, 0.99f}, {"open", "close"}, false},
+        ReportCase{
+            "closesOnceAboveAfterOpen", {0.5f, 0.91f, 1.0f, 0.99f}, {"open", "close"}, false},
         ReportCase{"justAboveCloses", {0.9f, 0.90000004f}, {"open", "close"}, false},
-        ReportCase{"noHysteresis", {0.9f, 0.95f, 0.9f, 0.95f}, {"open", "close", "open", "close"}, false}),
+        ReportCase{
+            "noHysteresis", {0.9f, 0.95f, 0.9f, 0.95f}, {"open", "close", "open", "close"}, false}),
     [](const auto& param) { return std::string(param.param.what); });
 
 TEST(OnLinearClose, FollowsTheDoorThroughTheHand) {

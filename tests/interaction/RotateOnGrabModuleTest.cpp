@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include "engine/core/MathUtil.h"
 #include "engine/log/LogCapture.h"
@@ -38,25 +38,26 @@ struct Knob {
     RotateOnGrabModule* module = nullptr;
     std::vector<std::string> raised;
 
-    Knob(Engine& e, Axis axis, glm::vec3 euler, Constraints constraints = {}, const std::vector<Area>& areas = {}) {
-        grab_test::Build(
-            e, "knob", kPivot,
-            [&](GameObject& go) {
-                grab_test::AddGrabbableBox(go, {0.1f, 0.1f, 0.1f});
-                module = &go.AddComponent<RotateOnGrabModule>();
-                module->_influencedTransform = engine::Ref<engine::Transform>(go.transform());
-                module->_axisConstraints = axis;
-                module->constraints = constraints;
-                for (const Area& a : areas) {
-                    SnapPoint point;
-                    point.name = a.name;
-                    point._areaStart = a.start;
-                    point._areaEnd = a.end;
-                    point._event.AddListener([this, name = std::string(a.name)] { raised.push_back(name); });
-                    module->_snapStates.push_back(point);
-                }
-            },
-            engine::EulerToQuat(euler));
+    Knob(Engine& e, Axis axis, glm::vec3 euler, Constraints constraints = {},
+         const std::vector<Area>& areas = {}) {
+        {
+            engine::SceneBatch scene(e);
+            auto go = scene.Object("knob").Position(kPivot).Rotation(engine::EulerToQuat(euler));
+            grab_test::AddGrabbableBox(go, {0.1f, 0.1f, 0.1f});
+            module = &go.Add<RotateOnGrabModule>();
+            module->_influencedTransform = engine::Ref<engine::Transform>(go.transform());
+            module->_axisConstraints = axis;
+            module->constraints = constraints;
+            for (const Area& a : areas) {
+                SnapPoint point;
+                point.name = a.name;
+                point._areaStart = a.start;
+                point._areaEnd = a.end;
+                point._event.AddListener(
+                    [this, name = std::string(a.name)] { raised.push_back(name); });
+                module->_snapStates.push_back(point);
+            }
+        }
     }
     engine::Transform& transform() const { return module->transform(); }
     float localY() const { return transform().localEulerAngles().y; }
@@ -65,7 +66,8 @@ struct Knob {
 // Where the hand is to hold a knob turning about world up at absolute angle `degrees` (0 along +z,
 // 90 along +x, as the knob's own forward turns).
 glm::vec3 AroundUp(float degrees) {
-    return kPivot + kRadius * glm::vec3(std::sin(glm::radians(degrees)), 0.0f, std::cos(glm::radians(degrees)));
+    return kPivot + kRadius * glm::vec3(std::sin(glm::radians(degrees)), 0.0f,
+                                        std::cos(glm::radians(degrees)));
 }
 
 std::vector<std::string> SnapLines(const engine::LogCapture& log) {
@@ -94,8 +96,9 @@ TEST_P(RotateOnGrabModuleShift, CorrectsOnceIntoTheCircle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RotateOnGrabModuleShift,
-                         ::testing::Values(ShiftCase{180, 225, 45}, ShiftCase{135, 225, 360}, ShiftCase{136, 225, 1},
-                                           ShiftCase{0, 225, 225}, ShiftCase{360, 0, 360}, ShiftCase{10, -20, 350},
+                         ::testing::Values(ShiftCase{180, 225, 45}, ShiftCase{135, 225, 360},
+                                           ShiftCase{136, 225, 1}, ShiftCase{0, 225, 225},
+                                           ShiftCase{360, 0, 360}, ShiftCase{10, -20, 350},
                                            ShiftCase{300, 500, 440}, ShiftCase{-500, 0, -140}));
 
 struct ClampCase {
@@ -112,11 +115,11 @@ TEST_P(RotateOnGrabModuleClamp, ClampsTheChosenAngleAndRebuildsTheOthers) {
     Engine engine;
     Knob knob(engine, c.axis, {0, 0, 0}, c.constraints);
     const glm::quat clamped =
-        knob.module->ClampRotation(engine::EulerToQuat(c.euler), c.constraints._minAngle, c.constraints._maxAngle,
-                                   c.constraints._shiftValue);
+        knob.module->ClampRotation(engine::EulerToQuat(c.euler), c.constraints._minAngle,
+                                   c.constraints._maxAngle, c.constraints._shiftValue);
     EXPECT_LT(engine::AngleBetween(clamped, engine::EulerToQuat(c.clamped)), kAngleTol)
-        << "got " << engine::QuatToEuler(clamped).x << ", " << engine::QuatToEuler(clamped).y << ", "
-        << engine::QuatToEuler(clamped).z;
+        << "got " << engine::QuatToEuler(clamped).x << ", " << engine::QuatToEuler(clamped).y
+        << ", " << engine::QuatToEuler(clamped).z;
 }
 
 constexpr Constraints kDefaults{};
@@ -125,7 +128,8 @@ constexpr Constraints kTenToHundred{10, 100, 0};
 INSTANTIATE_TEST_SUITE_P(
     Cases, RotateOnGrabModuleClamp,
     ::testing::Values(
-        // With the defaults the angle stays above 135 up to 225; out of that band, on either side, 225.
+        // With the defaults the angle stays above 135 up to 225; out of that band, on either side,
+        // 225.
         ClampCase{Axis::LocalY, {0, 180, 0}, kDefaults, {0, 180, 0}},
         ClampCase{Axis::LocalY, {0, 136, 0}, kDefaults, {0, 136, 0}},
         ClampCase{Axis::LocalY, {0, 135, 0}, kDefaults, {0, 225, 0}},
@@ -151,7 +155,8 @@ TEST(RotateOnGrabModule, LocalAngleAndProgressWithTheDefaults) {
     knob.transform().SetLocalEulerAngles({0, 225, 0});
     EXPECT_NEAR(knob.module->AngleToRotationProgress(knob.module->GetLocalAngle()), 1.0f, kTol);
     knob.transform().SetLocalEulerAngles({0, 135.5f, 0});
-    EXPECT_NEAR(knob.module->AngleToRotationProgress(knob.module->GetLocalAngle()), 0.5f / 90.0f, kTol);
+    EXPECT_NEAR(knob.module->AngleToRotationProgress(knob.module->GetLocalAngle()), 0.5f / 90.0f,
+                kTol);
 }
 
 TEST(RotateOnGrabModule, DirectionsPerAxis) {
@@ -162,8 +167,9 @@ TEST(RotateOnGrabModule, DirectionsPerAxis) {
         glm::vec3 plane;
         glm::vec3 reference;
     };
-    for (const Row& row : {Row{Axis::LocalX, {0, 0, -1}, {0, 1, 0}}, Row{Axis::LocalY, {0, 1, 0}, {1, 0, 0}},
-                           Row{Axis::LocalZ, {1, 0, 0}, {0, 1, 0}}}) {
+    for (const Row& row :
+         {Row{Axis::LocalX, {0, 0, -1}, {0, 1, 0}}, Row{Axis::LocalY, {0, 1, 0}, {1, 0, 0}},
+          Row{Axis::LocalZ, {1, 0, 0}, {0, 1, 0}}}) {
         Knob knob(engine, row.axis, euler);
         EXPECT_LT(glm::length(knob.module->PlaneVec() - row.plane), kTol);
         EXPECT_LT(glm::length(knob.module->InitRelVec() - row.reference), kTol);
@@ -186,7 +192,8 @@ TEST(RotateOnGrabModule, AnAxisOutsideTheEnumerationTurnsNothing) {
 TEST(RotateOnGrabModule, OnAnAreaBoundaryTheFirstWinsUnlessActiveThenTheSecond) {
     Engine engine;
     engine::LogCapture log;
-    Knob knob(engine, Axis::LocalY, {0, 180, 0}, kDefaults, {{"first", 0.0f, 0.5f}, {"second", 0.5f, 1.0f}});
+    Knob knob(engine, Axis::LocalY, {0, 180, 0}, kDefaults,
+              {{"first", 0.0f, 0.5f}, {"second", 0.5f, 1.0f}});
     ASSERT_EQ(knob.module->AngleToRotationProgress(knob.module->GetLocalAngle()), 0.5f);
     EXPECT_EQ(knob.module->curSnapState(), nullptr);
     knob.module->GetState();
@@ -233,29 +240,31 @@ TEST_P(RotateOnGrabModuleTurn, TheHandTurnsTheKnobWithinItsRange) {
     SimulatedHand hand(engine, AroundUp(grabAt));
     hand.Settle();
     hand.Squeeze();
-    ASSERT_EQ(hand.held(), knob.module->modularInteract.get());
+    ASSERT_EQ(hand.held(), knob.module->modularInteract().get());
     EXPECT_NEAR(knob.localY(), c.start, kAngleTol);  // no jump at the grab
 
     hand.MoveAndStep(AroundUp(grabAt + c.target - c.start));
     EXPECT_NEAR(knob.localY(), c.expected, kAngleTol);
-    EXPECT_NEAR(knob.module->AngleToRotationProgress(knob.module->GetLocalAngle()), c.progress, kTol);
+    EXPECT_NEAR(knob.module->AngleToRotationProgress(knob.module->GetLocalAngle()), c.progress,
+                kTol);
     const glm::vec3 euler = knob.transform().localEulerAngles();
     EXPECT_NEAR(std::min(euler.x, 360.0f - euler.x), 0.0f, kAngleTol);
     EXPECT_NEAR(std::min(euler.z, 360.0f - euler.z), 0.0f, kAngleTol);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RotateOnGrabModuleTurn,
-                         ::testing::Values(TurnCase{"defaultsHeldAt180", kDefaults, 180, 180, 180, 0.5f},
-                                           TurnCase{"defaultsTo150", kDefaults, 180, 150, 150, 15.0f / 90.0f},
-                                           TurnCase{"defaultsTo200", kDefaults, 180, 200, 200, 65.0f / 90.0f},
-                                           TurnCase{"defaultsTo136", kDefaults, 180, 136, 136, 1.0f / 90.0f},
-                                           TurnCase{"defaultsTo134", kDefaults, 180, 134, 225, 1.0f},
-                                           TurnCase{"defaultsTo225", kDefaults, 180, 225, 225, 1.0f},
-                                           TurnCase{"defaultsTo226", kDefaults, 180, 226, 225, 1.0f},
-                                           TurnCase{"rangeTo5", kTenToHundred, 50, 5, 10, 0.0f},
-                                           TurnCase{"rangeTo200", kTenToHundred, 50, 200, 100, 1.0f},
-                                           TurnCase{"rangeTo60", kTenToHundred, 50, 60, 60, 50.0f / 90.0f}),
-                         [](const auto& param) { return std::string(param.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RotateOnGrabModuleTurn,
+    ::testing::Values(TurnCase{"defaultsHeldAt180", kDefaults, 180, 180, 180, 0.5f},
+                      TurnCase{"defaultsTo150", kDefaults, 180, 150, 150, 15.0f / 90.0f},
+                      TurnCase{"defaultsTo200", kDefaults, 180, 200, 200, 65.0f / 90.0f},
+                      TurnCase{"defaultsTo136", kDefaults, 180, 136, 136, 1.0f / 90.0f},
+                      TurnCase{"defaultsTo134", kDefaults, 180, 134, 225, 1.0f},
+                      TurnCase{"defaultsTo225", kDefaults, 180, 225, 225, 1.0f},
+                      TurnCase{"defaultsTo226", kDefaults, 180, 226, 225, 1.0f},
+                      TurnCase{"rangeTo5", kTenToHundred, 50, 5, 10, 0.0f},
+                      TurnCase{"rangeTo200", kTenToHundred, 50, 200, 100, 1.0f},
+                      TurnCase{"rangeTo60", kTenToHundred, 50, 60, 60, 50.0f / 90.0f}),
+    [](const auto& param) { return std::string(param.param.what); });
 
 // Turning about local z, which the engine applies first, leaves the other two angles alone.
 TEST(RotateOnGrabModule, AHandCirclingTheAxisTurnsOnlyWithinTheLimits) {
@@ -289,7 +298,8 @@ TEST(RotateOnGrabModule, AHandCirclingTheAxisTurnsOnlyWithinTheLimits) {
 TEST(RotateOnGrabModule, EnteringAnAreaActivatesItsPointOnce) {
     Engine engine;
     engine::LogCapture log;
-    Knob knob(engine, Axis::LocalY, {0, 180, 0}, kDefaults, {{"low", 0.0f, 0.3f}, {"high", 0.7f, 1.0f}});
+    Knob knob(engine, Axis::LocalY, {0, 180, 0}, kDefaults,
+              {{"low", 0.0f, 0.3f}, {"high", 0.7f, 1.0f}});
     SimulatedHand hand(engine, AroundUp(0));
     hand.Settle();
     hand.Squeeze();
@@ -356,9 +366,10 @@ TEST(RotateOnGrabModule, GrabOffsetTurnsTheHandOntoTheReferenceAndIsLogged) {
         log.Clear();
         hand.Squeeze();
         ASSERT_NE(hand.held(), nullptr);
-        EXPECT_LT(glm::length(knob.module->offset * handDirection - knob.module->InitRelVec()), kTol);
+        EXPECT_LT(glm::length(knob.module->offset() * handDirection - knob.module->InitRelVec()),
+                  kTol);
         // Even from straight behind the reference the offset turns about the knob's own axis.
-        const glm::vec3 euler = engine::QuatToEuler(knob.module->offset);
+        const glm::vec3 euler = engine::QuatToEuler(knob.module->offset());
         EXPECT_NEAR(std::min(euler.x, 360.0f - euler.x), 0.0f, kAngleTol);
         EXPECT_NEAR(std::min(euler.z, 360.0f - euler.z), 0.0f, kAngleTol);
         int offsetLines = 0;
@@ -392,10 +403,11 @@ TEST_P(RotateOnGrabModuleWarning, NegativeConstraintsAreOnlyReported) {
         EXPECT_EQ(entry.context, "knob");
     }
     EXPECT_EQ(warnings, c.warns ? 1 : 0);
-    EXPECT_LT(glm::length(knob.module->planeVec - glm::vec3(0, 1, 0)), kTol);  // it runs on
+    EXPECT_LT(glm::length(knob.module->planeVec() - glm::vec3(0, 1, 0)), kTol);  // it runs on
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RotateOnGrabModuleWarning,
-                         ::testing::Values(WarningCase{{0, 90, 225}, false}, WarningCase{{-1, 90, 225}, true},
-                                           WarningCase{{0, -90, 225}, true}, WarningCase{{0, 90, -225}, true},
-                                           WarningCase{{-1, -1, -1}, true}, WarningCase{{100, 10, 0}, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RotateOnGrabModuleWarning,
+    ::testing::Values(WarningCase{{0, 90, 225}, false}, WarningCase{{-1, 90, 225}, true},
+                      WarningCase{{0, -90, 225}, true}, WarningCase{{0, 90, -225}, true},
+                      WarningCase{{-1, -1, -1}, true}, WarningCase{{100, 10, 0}, false}));

@@ -1,21 +1,18 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/audio/AudioSource.h"
+#include "engine/authoring/ObjectBuilder.h"
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/SphereCollider.h"
 #include "engine/xr/SimulatedXRInput.h"
-#include "engine/xr/XRCameraRig.h"
 #include "game/interaction/Grabber.h"
 #include "game/interaction/ModularInteract.h"
+#include "tests/interaction/HandRig.h"
 
 // A hand driven through the simulated XR input, for tests that grab through the real stack, and
 // helpers for the objects it grabs.
@@ -23,65 +20,33 @@ namespace grab_test {
 
 constexpr float kStep = 1.0f / 90.0f;
 
-// Builds an object switched off, lets `configure` add components and set their editor fields,
-// then switches it on, so every creation step sees the configured fields.
-inline engine::GameObject& Build(engine::Engine& e, const std::string& name, glm::vec3 position,
-                                 const std::function<void(engine::GameObject&)>& configure,
-                                 glm::quat rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) {
-    engine::GameObject& go = e.CreateGameObject(name);
-    go.SetActive(false);
-    go.transform().SetPosition(position);
-    go.transform().SetRotation(rotation);
-    configure(go);
-    go.SetActive(true);
-    return go;
-}
-
-// The grabbable part of a slider, knob or door: a solid box, a kinematic body and a ModularInteract.
-inline ModularInteract& AddGrabbableBox(engine::GameObject& go, glm::vec3 size) {
-    go.AddComponent<engine::BoxCollider>().SetSize(size);
-    auto& body = go.AddComponent<engine::Rigidbody>();
-    body.SetKinematic(true);
-    body.SetUseGravity(false);
-    return go.AddComponent<ModularInteract>();
+// The grabbable part of a slider, knob or door: a solid box, a kinematic body and a
+// ModularInteract.
+inline ModularInteract& AddGrabbableBox(engine::ObjectBuilder object, glm::vec3 size) {
+    object.Add<engine::BoxCollider>([&](engine::BoxCollider& box) { box.SetSize(size); });
+    object.Add<engine::Rigidbody>([](engine::Rigidbody& body) {
+        body.SetKinematic(true);
+        body.SetUseGravity(false);
+    });
+    return object.Add<ModularInteract>();
 }
 
 // A hand on the player's rig, driven through the simulated XR input: the rig places the
 // controller's anchor from the input's pose after every frame's updates and then tells the hand,
-// which carries what it holds and reads its grip. Under the anchor the hand has a kinematic body,
-// a small spherical grab volume and an audio source for its grab sound. Tracking space is the
-// world. Declare it after the Engine so it goes first.
+// which carries what it holds and reads its grip. It is a compact hand (grab volume and grip on
+// the hand itself) with a small reach. Tracking space is the world. Declare it after the Engine
+// so it goes first.
 class SimulatedHand {
 public:
     explicit SimulatedHand(engine::Engine& e, glm::vec3 position, float grabRadius = 0.04f,
                            engine::XRController controller = engine::XRController::RightTouch)
         : engine_(e), controller_(controller) {
         input_.SetPose(controller_, position);
-        engine::GameObject& rigObject = e.CreateGameObject("cameraRig");
-        anchor_ = &e.CreateGameObject("handAnchor");
-        anchor_->transform().SetParent(&rigObject.transform(), false);
-        auto& rig = rigObject.AddComponent<engine::XRCameraRig>();
-        rig.trackingSpace = engine::Ref<engine::Transform>(rigObject.transform());
-        (controller_ == engine::XRController::LeftTouch ? rig.leftHandAnchor : rig.rightHandAnchor) =
-            engine::Ref<engine::Transform>(anchor_->transform());
-
-        engine::GameObject& hand = e.CreateGameObject("hand");
-        hand.SetActive(false);  // configured before its creation step
-        hand.transform().SetParent(&anchor_->transform(), false);
-        auto& body = hand.AddComponent<engine::Rigidbody>();
-        body.SetKinematic(true);
-        body.SetUseGravity(false);
-        auto& volume = hand.AddComponent<engine::SphereCollider>();
-        volume.SetRadius(grabRadius);
-        volume.SetTrigger(true);
-        auto& audio = hand.AddComponent<engine::AudioSource>();
-        grabber_ = &hand.AddComponent<Grabber>();
-        grabber_->m_controller = controller_;
-        grabber_->m_gripTransform = engine::Ref<engine::Transform>(hand.transform());
-        grabber_->m_parentTransform = engine::Ref<engine::Transform>(anchor_->transform());
-        grabber_->m_grabVolumes = {engine::Ref<engine::Collider>(volume)};
-        grabber_->audioSource = engine::Ref<engine::AudioSource>(audio);
-        hand.SetActive(true);
+        const Rig rig = MakeRig(e, "cameraRig");
+        anchor_ = &rig.Anchor(controller_);
+        grabber_ = MakeHand(e, *anchor_, "hand", controller_, HandShape{grabRadius, true},
+                            [](Grabber&, engine::ObjectBuilder&) {})
+                       .grabber;
     }
 
     Grabber& grabber() const { return *grabber_; }

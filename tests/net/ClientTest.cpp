@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -90,10 +90,12 @@ bool WaitForLog(const engine::LogCapture& log, std::string_view part) {
 }
 
 // The kind and text of each line from the first that contains `from` on.
-std::vector<std::pair<engine::LogType, std::string>> LinesFrom(const engine::LogCapture& log, std::string_view from) {
+std::vector<std::pair<engine::LogType, std::string>> LinesFrom(const engine::LogCapture& log,
+                                                               std::string_view from) {
     std::vector<std::pair<engine::LogType, std::string>> lines;
     for (const auto& e : log.entries())
-        if (!lines.empty() || e.text.find(from) != std::string::npos) lines.emplace_back(e.type, e.text);
+        if (!lines.empty() || e.text.find(from) != std::string::npos)
+            lines.emplace_back(e.type, e.text);
     return lines;
 }
 
@@ -110,7 +112,8 @@ struct Connected {
     void Record(std::initializer_list<const char*> names) {
         for (const char* name : names)
             client.On(name, [this, n = std::string(name)](const Data& data) {
-                recorder.Add(n + "(" + (data && !data->empty() ? (*data)[0].ToString() : "") + ")", &data);
+                recorder.Add(n + "(" + (data && !data->empty() ? (*data)[0].ToString() : "") + ")",
+                             &data);
             });
     }
 
@@ -121,7 +124,8 @@ struct Connected {
 };
 
 TEST(Client, CodecNamesAreTheProtocolCodec) {
-    const NetEvent event("room_join", std::vector<NetValue>{NetValue("K7Q2"), NetValue(), NetValue(1.5f)});
+    const NetEvent event("room_join",
+                         std::vector<NetValue>{NetValue("K7Q2"), NetValue(), NetValue(1.5f)});
     EXPECT_EQ(Client::ToByteArray(event), protocol::EncodeEvent(event));
     EXPECT_EQ(Client::ToFrame(event), protocol::EncodeFrame(event));
     EXPECT_EQ(Client::FromByteArray(protocol::EncodeEvent(event)), event);
@@ -143,10 +147,11 @@ TEST(Client, EmitBeforeConnectDisconnectsOnce) {
     EXPECT_EQ(disconnected, 1);
     EXPECT_FALSE(client.connected);
     // The reason first, then the disconnect.
-    EXPECT_EQ(LinesFrom(log, "Client could not send"),
-              (std::vector<std::pair<engine::LogType, std::string>>{
-                  {engine::LogType::Warning, "Client could not send \"room_request\": not connected"},
-                  {engine::LogType::Log, "disconnectiong"}}));
+    EXPECT_EQ(
+        LinesFrom(log, "Client could not send"),
+        (std::vector<std::pair<engine::LogType, std::string>>{
+            {engine::LogType::Warning, "Client could not send \"room_request\": not connected"},
+            {engine::LogType::Log, "disconnectiong"}}));
 }
 
 TEST(Client, EveryEmitFormFailsIntoDisconnect) {
@@ -154,7 +159,10 @@ TEST(Client, EveryEmitFormFailsIntoDisconnect) {
     const std::pair<const char*, std::function<void(Client&)>> forms[] = {
         {"name only", [](Client& cl) { cl.Emit("room_request"); }},
         {"one value", [](Client& cl) { cl.Emit("room_join", NetValue("K7Q2")); }},
-        {"array", [](Client& cl) { cl.Emit("x", Data(std::vector<NetValue>{NetValue(1), NetValue()})); }},
+        {"array",
+         [](Client& cl) {
+             cl.Emit("x", Data(std::vector<NetValue>{NetValue(1), NetValue()}));
+         }},
     };
     for (const auto& [label, emit] : forms) {
         SCOPED_TRACE(label);
@@ -194,7 +202,9 @@ TEST(Client, EmitOnAWriteErrorDisconnects) {
     const auto lines = LinesFrom(log, "Client could not send");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].first, engine::LogType::Warning);
-    EXPECT_EQ(lines[0].second.rfind("Client could not send \"room_request\": write failed: ", 0), 0u) << lines[0].second;
+    EXPECT_EQ(lines[0].second.rfind("Client could not send \"room_request\": write failed: ", 0),
+              0u)
+        << lines[0].second;
     EXPECT_EQ(lines[1].second, "disconnectiong");
 }
 
@@ -210,9 +220,13 @@ TEST(Client, EachEmitFormSendsOneFrame) {
          NetEvent("room_request", std::vector<NetValue>{NetValue(0)})},
         {"one value", [](Client& cl) { cl.Emit("room_join", NetValue("K7Q2")); },
          NetEvent("room_join", std::vector<NetValue>{NetValue("K7Q2")})},
-        {"array", [](Client& cl) { cl.Emit("x", Data(std::vector<NetValue>{NetValue(1), NetValue(2.5f), NetValue()})); },
+        {"array",
+         [](Client& cl) {
+             cl.Emit("x", Data(std::vector<NetValue>{NetValue(1), NetValue(2.5f), NetValue()}));
+         },
          NetEvent("x", std::vector<NetValue>{NetValue(1), NetValue(2.5f), NetValue()})},
-        {"null array", [](Client& cl) { cl.Emit("event_refill_recipe", Data()); }, NetEvent("event_refill_recipe", std::nullopt)},
+        {"null array", [](Client& cl) { cl.Emit("event_refill_recipe", Data()); },
+         NetEvent("event_refill_recipe", std::nullopt)},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.label);
@@ -289,7 +303,8 @@ TEST(Client, ConnectToAFullAcceptQueueFailsAtTheConnectDeadline) {
     EXPECT_FALSE(client.IsReceiving());
     const std::string endpoint = "127.0.0.1:" + std::to_string(listener.port());
     EXPECT_EQ(log.texts(engine::LogType::Warning),
-              std::vector<std::string>{"Client could not connect to " + endpoint + ": cannot connect to " + endpoint +
+              std::vector<std::string>{"Client could not connect to " + endpoint +
+                                       ": cannot connect to " + endpoint +
                                        " within 200 ms: Connection timed out"});
     EXPECT_EQ(log.texts().size(), 1u);
 }
@@ -316,7 +331,9 @@ TEST(Client, EmitToAPeerThatStopsReadingFailsAtTheSendDeadline) {
     const auto lines = LinesFrom(log, "Client could not send");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].first, engine::LogType::Warning);
-    EXPECT_EQ(lines[0].second.rfind("Client could not send \"flood\": write did not finish within 200 ms (", 0), 0u)
+    EXPECT_EQ(lines[0].second.rfind(
+                  "Client could not send \"flood\": write did not finish within 200 ms (", 0),
+              0u)
         << lines[0].second;
     EXPECT_EQ(lines[1].second, "disconnectiong");
     // The connection is closed: the next send fails at once, through the same disconnect step.
@@ -359,7 +376,8 @@ TEST(Client, DeadlinesAreSettings) {
         EXPECT_EQ(client.connectDeadline(), c.connect);
         const auto warnings = log.texts(engine::LogType::Warning);
         EXPECT_EQ(static_cast<int>(warnings.size()), c.warnings);
-        for (const auto& w : warnings) EXPECT_NE(w.find("must be a number of milliseconds"), std::string::npos) << w;
+        for (const auto& w : warnings)
+            EXPECT_NE(w.find("must be a number of milliseconds"), std::string::npos) << w;
     }
     Client client;
     client.SetSendDeadline(300ms);
@@ -456,7 +474,9 @@ TEST(Client, BadLengthOrPayloadEndsTheLoopWithAWarning) {
     const Case cases[] = {
         {"negative length", {0xFE, 0xFF, 0xFF, 0xFF}, "negative"},
         {"length above the maximum", {0x01, 0x00, 0x10, 0x00}, "exceeds the maximum"},
-        {"payload that does not decode", {0x03, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03}, "serialization header"},
+        {"payload that does not decode",
+         {0x03, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03},
+         "serialization header"},
         {"empty payload", {0x00, 0x00, 0x00, 0x00}, "empty payload"},
     };
     for (const auto& k : cases) {
@@ -490,7 +510,8 @@ TEST(Client, MaxFrameSizeIsASetting) {
 TEST(Client, HandlerFailureEndsTheLoop) {
     engine::LogCapture log;
     Connected c;
-    c.client.On("boom", [](const Data& d) { (void)d.value().at(0).AsString(); });  // an Int32 arrives
+    c.client.On("boom",
+                [](const Data& d) { (void)d.value().at(0).AsString(); });  // an Int32 arrives
     c.Record({"after"});
     c.peer.Send(Cat({Frame("boom", {NetValue(5)}), Frame("after")}));
     ASSERT_TRUE(WaitForLog(log, "Client receive loop ended: event argument is Int32, not String"));
@@ -580,7 +601,8 @@ TEST(Client, OffRemovesTheFirstEqualHandler) {
     client.On("e", Client::NetEventDelegate(&a, &Owner::Handle));
     client.On("e", Client::NetEventDelegate(&b, &Owner::Handle));
     client.On("e", Client::NetEventDelegate(&a, &Owner::Handle));
-    client.Off("e", Client::NetEventDelegate(&a, &Owner::Other));  // another method: nothing removed
+    client.Off("e",
+               Client::NetEventDelegate(&a, &Owner::Other));  // another method: nothing removed
     client.Off("e", Client::NetEventDelegate(&a, &Owner::Handle));
     c.Record({"e"});
     c.peer.Send(Frame("e"));
@@ -588,7 +610,8 @@ TEST(Client, OffRemovesTheFirstEqualHandler) {
     EXPECT_EQ(a.calls, 1);
     EXPECT_EQ(b.calls, 1);
 
-    EXPECT_THROW(client.Off("missing", Client::NetEventDelegate(&a, &Owner::Handle)), std::out_of_range);
+    EXPECT_THROW(client.Off("missing", Client::NetEventDelegate(&a, &Owner::Handle)),
+                 std::out_of_range);
     client.On("free", FreeHandler);
     client.Off("free", FreeHandler);
     // The list went empty and the name with it.
@@ -599,13 +622,17 @@ TEST(Client, DelegateEquality) {
     Owner a, b;
     const Client::NetEventDelegate lambda = [](const Data&) {};
     const Client::NetEventDelegate copy = lambda;
-    EXPECT_TRUE(Client::NetEventDelegate(&a, &Owner::Handle) == Client::NetEventDelegate(&a, &Owner::Handle));
-    EXPECT_FALSE(Client::NetEventDelegate(&a, &Owner::Handle) == Client::NetEventDelegate(&b, &Owner::Handle));
-    EXPECT_FALSE(Client::NetEventDelegate(&a, &Owner::Handle) == Client::NetEventDelegate(&a, &Owner::Other));
+    EXPECT_TRUE(Client::NetEventDelegate(&a, &Owner::Handle) ==
+                Client::NetEventDelegate(&a, &Owner::Handle));
+    EXPECT_FALSE(Client::NetEventDelegate(&a, &Owner::Handle) ==
+                 Client::NetEventDelegate(&b, &Owner::Handle));
+    EXPECT_FALSE(Client::NetEventDelegate(&a, &Owner::Handle) ==
+                 Client::NetEventDelegate(&a, &Owner::Other));
     EXPECT_TRUE(Client::NetEventDelegate(FreeHandler) == Client::NetEventDelegate(FreeHandler));
     EXPECT_TRUE(copy == lambda);
     EXPECT_FALSE(Client::NetEventDelegate([](const Data&) {}) == lambda);
-    EXPECT_FALSE(Client::NetEventDelegate(FreeHandler) == Client::NetEventDelegate(&a, &Owner::Handle));
+    EXPECT_FALSE(Client::NetEventDelegate(FreeHandler) ==
+                 Client::NetEventDelegate(&a, &Owner::Handle));
 }
 
 TEST(Client, OnWritesEventAddedToStandardOutput) {

@@ -19,14 +19,15 @@ class DnsResolverAgainstDnsmasq : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         server_ = std::make_unique<DnsmasqServer>(
-            GALLEY_DNSMASQ, std::vector<std::string>{
-                                "--srv-host=_quellamarin._tcp.galley.test,relay.galley.test,4000,10,5",
-                                "--srv-host=_quellamarin._tcp.multi.galley.test,a.galley.test,1001,20,1",
-                                "--srv-host=_quellamarin._tcp.multi.galley.test,b.galley.test,1002,10,2",
-                                "--host-record=relay.galley.test,127.0.0.1",
-                                "--host-record=plain.galley.test,127.0.0.2",
-                                "--txt-record=_quellamarin._tcp.nosrv.galley.test,no relay here",
-                            });
+            GALLEY_DNSMASQ,
+            std::vector<std::string>{
+                "--srv-host=_quellamarin._tcp.galley.test,relay.galley.test,4000,10,5",
+                "--srv-host=_quellamarin._tcp.multi.galley.test,a.galley.test,1001,20,1",
+                "--srv-host=_quellamarin._tcp.multi.galley.test,b.galley.test,1002,10,2",
+                "--host-record=relay.galley.test,127.0.0.1",
+                "--host-record=plain.galley.test,127.0.0.2",
+                "--txt-record=_quellamarin._tcp.nosrv.galley.test,no relay here",
+            });
     }
     static void TearDownTestSuite() { server_.reset(); }
 
@@ -44,13 +45,19 @@ TEST_F(DnsResolverAgainstDnsmasq, FindsTheServiceRecord) {
 
 TEST_F(DnsResolverAgainstDnsmasq, ReturnsEveryRecord) {
     auto records = DnsResolver::GetSrvRecords("multi.galley.test", Endpoint());
-    std::sort(records.begin(), records.end(), [](const SrvRecord& a, const SrvRecord& b) { return a.Port < b.Port; });
-    EXPECT_EQ(records, (std::vector<SrvRecord>{{20, 1, 1001, "a.galley.test"}, {10, 2, 1002, "b.galley.test"}}));
+    std::sort(records.begin(), records.end(),
+              [](const SrvRecord& a, const SrvRecord& b) { return a.Port < b.Port; });
+    EXPECT_EQ(records, (std::vector<SrvRecord>{{20, 1, 1001, "a.galley.test"},
+                                               {10, 2, 1002, "b.galley.test"}}));
 }
 
 TEST_F(DnsResolverAgainstDnsmasq, NameWithoutRecordsGivesAnEmptyList) {
     // The service name exists (it has a TXT record) but has no SRV record: no error, no records.
     EXPECT_TRUE(DnsResolver::GetSrvRecords("nosrv.galley.test", Endpoint()).empty());
+    // Authoritative for galley.test, it answers NXDOMAIN for a name it does not know, and for a
+    // domain that has an address but no service name under it: no records either.
+    EXPECT_TRUE(DnsResolver::GetSrvRecords("nothing.galley.test", Endpoint()).empty());
+    EXPECT_TRUE(DnsResolver::GetSrvRecords("plain.galley.test", Endpoint()).empty());
 }
 
 TEST_F(DnsResolverAgainstDnsmasq, ErrorAnswersAreFailures) {
@@ -59,10 +66,6 @@ TEST_F(DnsResolverAgainstDnsmasq, ErrorAnswersAreFailures) {
         const char* message;
     };
     const Case cases[] = {
-        // Authoritative for galley.test: a name it does not know does not exist.
-        {"nothing.galley.test", "NXDOMAIN: _quellamarin._tcp.nothing.galley.test does not exist"},
-        // The domain has an address, but the service name under it does not exist.
-        {"plain.galley.test", "NXDOMAIN: _quellamarin._tcp.plain.galley.test does not exist"},
         // Anything else it would have to forward, and it has nowhere to forward to.
         {"elsewhere.example", "the answer is an error, REFUSED"},
     };
@@ -73,7 +76,8 @@ TEST_F(DnsResolverAgainstDnsmasq, ErrorAnswersAreFailures) {
             ADD_FAILURE() << "no failure";
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-            EXPECT_EQ(std::string(e.what()).rfind("DNS server " + Endpoint().ToString(), 0), 0u) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind("DNS server " + Endpoint().ToString(), 0), 0u)
+                << e.what();
         }
     }
 }

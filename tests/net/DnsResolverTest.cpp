@@ -21,7 +21,8 @@ struct DnsResolverAccess {
     static std::vector<SrvRecord> ParseSrvRecords(std::span<const std::uint8_t> response) {
         return DnsResolver::ParseSrvRecords(response);
     }
-    static std::string ReadDomainName(std::span<const std::uint8_t> response, std::size_t& position) {
+    static std::string ReadDomainName(std::span<const std::uint8_t> response,
+                                      std::size_t& position) {
         return DnsResolver::ReadDomainName(response, position);
     }
 };
@@ -41,11 +42,15 @@ constexpr std::string_view kQuestion = "_quellamarin._tcp.galley.test";
 // Sets GALLEY_DNS_SERVER for the life of the object.
 class ScopedDnsServer {
 public:
-    explicit ScopedDnsServer(const std::string& value) { ::setenv("GALLEY_DNS_SERVER", value.c_str(), 1); }
+    explicit ScopedDnsServer(const std::string& value) {
+        ::setenv("GALLEY_DNS_SERVER", value.c_str(), 1);
+    }
     ~ScopedDnsServer() { ::unsetenv("GALLEY_DNS_SERVER"); }
 };
 
-engine::net::IpEndpoint Loopback(std::uint16_t port) { return {{127, 0, 0, 1}, port}; }
+engine::net::IpEndpoint Loopback(std::uint16_t port) {
+    return {{127, 0, 0, 1}, port};
+}
 
 TEST(DnsResolverQuery, MatchesTheDatagramLayout) {
     const Bytes q = DnsResolverAccess::BuildDnsQuery(kQuestion, 33);
@@ -80,7 +85,8 @@ TEST(DnsResolverQuery, EmptyPartsBecomeZeroLengthLabels) {
 }
 
 TEST(DnsResolverQuery, RefusesNamesThatCannotBeEncoded) {
-    EXPECT_THROW(DnsResolverAccess::BuildDnsQuery(std::string(64, 'a') + ".test", 33), std::invalid_argument);
+    EXPECT_THROW(DnsResolverAccess::BuildDnsQuery(std::string(64, 'a') + ".test", 33),
+                 std::invalid_argument);
     EXPECT_THROW(DnsResolverAccess::BuildDnsQuery("caf\xC3\xA9.test", 33), std::invalid_argument);
     std::string longName;
     for (int i = 0; i < 5; ++i) longName += std::string(60, 'a') + ".";
@@ -105,48 +111,116 @@ TEST(DnsResolverParse, WalksEverySection) {
     const std::uint16_t q = 12;  // offset of the question name
     const ParseCase cases[] = {
         {"owner is a pointer to the question",
-         Answer().Pointer(q).Fixed(33, 6 + DnsAnswerBuilder::NameLength("relay.galley.test")).SrvData(10, 5, 4000, "relay.galley.test").bytes,
+         Answer()
+             .Pointer(q)
+             .Fixed(33, 6 + DnsAnswerBuilder::NameLength("relay.galley.test"))
+             .SrvData(10, 5, 4000, "relay.galley.test")
+             .bytes,
          {{10, 5, 4000, "relay.galley.test"}}},
         {"an A record before the SRV record",
-         Answer().Pointer(q).Fixed(1, 4).Raw({127, 0, 0, 1})
-             .Pointer(q).Fixed(33, 6 + DnsAnswerBuilder::NameLength("r.test")).SrvData(1, 2, 3, "r.test").bytes,
+         Answer()
+             .Pointer(q)
+             .Fixed(1, 4)
+             .Raw({127, 0, 0, 1})
+             .Pointer(q)
+             .Fixed(33, 6 + DnsAnswerBuilder::NameLength("r.test"))
+             .SrvData(1, 2, 3, "r.test")
+             .bytes,
          {{1, 2, 3, "r.test"}}},
         {"target as labels then a pointer",
          // "relay" then a pointer to "galley.test" inside the question (12 + 1 + 12 + 1 + 4)
-         Answer().Pointer(q).Fixed(33, 6 + 6 + 2).U16(0).U16(0).U16(443).Name("relay", false).Pointer(30).bytes,
+         Answer()
+             .Pointer(q)
+             .Fixed(33, 6 + 6 + 2)
+             .U16(0)
+             .U16(0)
+             .U16(443)
+             .Name("relay", false)
+             .Pointer(30)
+             .bytes,
          {{0, 0, 443, "relay.galley.test"}}},
         {"records stay in answer order",
-         Answer().Pointer(q).Fixed(33, 6 + 5).SrvData(20, 0, 1, "b.c")
-             .Pointer(q).Fixed(33, 6 + 5).SrvData(10, 0, 2, "d.e").bytes,
+         Answer()
+             .Pointer(q)
+             .Fixed(33, 6 + 5)
+             .SrvData(20, 0, 1, "b.c")
+             .Pointer(q)
+             .Fixed(33, 6 + 5)
+             .SrvData(10, 0, 2, "d.e")
+             .bytes,
          {{20, 0, 1, "b.c"}, {10, 0, 2, "d.e"}}},
         {"additional section after the answer",
-         DnsAnswerBuilder().Header(1, 1, 1, 1).Question(kQuestion)
-             .Pointer(q).Fixed(33, 6 + 5).SrvData(1, 1, 1, "a.b")  // answer
-             .Name("galley.test").Fixed(2, 6).Name("ns.x")          // authority: NS
-             .Pointer(q).Fixed(33, 6 + 5).SrvData(2, 2, 2, "c.d")  // additional
+         DnsAnswerBuilder()
+             .Header(1, 1, 1, 1)
+             .Question(kQuestion)
+             .Pointer(q)
+             .Fixed(33, 6 + 5)
+             .SrvData(1, 1, 1, "a.b")  // answer
+             .Name("galley.test")
+             .Fixed(2, 6)
+             .Name("ns.x")  // authority: NS
+             .Pointer(q)
+             .Fixed(33, 6 + 5)
+             .SrvData(2, 2, 2, "c.d")  // additional
              .bytes,
          {{1, 1, 1, "a.b"}, {2, 2, 2, "c.d"}}},
         {"header and question only", Answer().bytes, {}},
         {"name error with an SOA in authority",
-         DnsAnswerBuilder().Header(1, 0, 1, 0, 0x8183).Question(kQuestion)
-             .Name("galley.test").Fixed(6, 4 + 4 + 20).Name("ns").Name("me").U32(1).U32(2).U32(3).U32(4).U32(5)
+         DnsAnswerBuilder()
+             .Header(1, 0, 1, 0, 0x8183)
+             .Question(kQuestion)
+             .Name("galley.test")
+             .Fixed(6, 4 + 4 + 20)
+             .Name("ns")
+             .Name("me")
+             .U32(1)
+             .U32(2)
+             .U32(3)
+             .U32(4)
+             .U32(5)
              .bytes,
          {}},
-        {"root target", Answer().Pointer(q).Fixed(33, 7).U16(0).U16(0).U16(0).U8(0).bytes, {{0, 0, 0, ""}}},
+        {"root target",
+         Answer().Pointer(q).Fixed(33, 7).U16(0).U16(0).U16(0).U8(0).bytes,
+         {{0, 0, 0, ""}}},
         // An SRV record ends where its target ends, whatever its RDLENGTH says.
-        {"SRV RDLENGTH shorter than its data", Answer().Pointer(q).Fixed(33, 8).SrvData(1, 1, 1, "abc").bytes,
+        {"SRV RDLENGTH shorter than its data",
+         Answer().Pointer(q).Fixed(33, 8).SrvData(1, 1, 1, "abc").bytes,
          {{1, 1, 1, "abc"}}},
         {"SRV RDLENGTH zero, another record after it",
-         Answer().Pointer(q).Fixed(33, 0).SrvData(1, 2, 3, "a.b").Pointer(q).Fixed(33, 6 + 5).SrvData(4, 5, 6, "c.d").bytes,
+         Answer()
+             .Pointer(q)
+             .Fixed(33, 0)
+             .SrvData(1, 2, 3, "a.b")
+             .Pointer(q)
+             .Fixed(33, 6 + 5)
+             .SrvData(4, 5, 6, "c.d")
+             .bytes,
          {{1, 2, 3, "a.b"}, {4, 5, 6, "c.d"}}},
         {"SRV RDLENGTH longer than its data, another record after it",
-         Answer().Pointer(q).Fixed(33, 6 + 5 + 16).SrvData(1, 2, 3, "a.b").Pointer(q).Fixed(33, 6 + 5).SrvData(4, 5, 6, "c.d").bytes,
+         Answer()
+             .Pointer(q)
+             .Fixed(33, 6 + 5 + 16)
+             .SrvData(1, 2, 3, "a.b")
+             .Pointer(q)
+             .Fixed(33, 6 + 5)
+             .SrvData(4, 5, 6, "c.d")
+             .bytes,
          {{1, 2, 3, "a.b"}, {4, 5, 6, "c.d"}}},
-        {"SRV RDLENGTH past the end of the answer", Answer().Pointer(q).Fixed(33, 0xFFFF).SrvData(7, 8, 9, "e.f").bytes,
+        {"SRV RDLENGTH past the end of the answer",
+         Answer().Pointer(q).Fixed(33, 0xFFFF).SrvData(7, 8, 9, "e.f").bytes,
          {{7, 8, 9, "e.f"}}},
         {"pointer chain",
          // the target points at the owner name of the record, which points at the question
-         Answer().Name("x", false).Pointer(q).Fixed(33, 8).U16(1).U16(1).U16(1).Pointer(q + static_cast<std::uint16_t>(kQuestion.size()) + 2 + 4).bytes,
+         Answer()
+             .Name("x", false)
+             .Pointer(q)
+             .Fixed(33, 8)
+             .U16(1)
+             .U16(1)
+             .U16(1)
+             .Pointer(q + static_cast<std::uint16_t>(kQuestion.size()) + 2 + 4)
+             .bytes,
          {{1, 1, 1, "x._quellamarin._tcp.galley.test"}}},
     };
     for (const auto& c : cases) {
@@ -161,25 +235,52 @@ TEST(DnsResolverParse, WalksEverySection) {
 
 TEST(DnsResolverParse, RefusesMalformedAnswers) {
     const std::uint16_t q = 12;
-    const std::uint16_t srvAt = static_cast<std::uint16_t>(12 + kQuestion.size() + 2 + 4);  // first record
+    const std::uint16_t srvAt =
+        static_cast<std::uint16_t>(12 + kQuestion.size() + 2 + 4);  // first record
     const ParseCase cases[] = {
         {"empty", {}, {}},
         {"shorter than a header", Bytes(11, 0), {}},
         {"question without its end", DnsAnswerBuilder().Header(1).Raw({3, 'a', 'b'}).bytes, {}},
-        {"question without type and class", DnsAnswerBuilder().Header(1).Name("a").U16(33).bytes, {}},
+        {"question without type and class",
+         DnsAnswerBuilder().Header(1).Name("a").U16(33).bytes,
+         {}},
         {"record cut inside its fixed part", Answer().Pointer(q).U16(33).U16(1).bytes, {}},
         {"record data past the end", Answer().Pointer(q).Fixed(1, 10).Raw({1, 2, 3}).bytes, {}},
-        {"SRV data shorter than its fields", Answer().Pointer(q).Fixed(33, 4).U16(1).U16(2).bytes, {}},
-        {"target pointer to a later offset", Answer().Pointer(q).Fixed(33, 8).U16(1).U16(1).U16(1).Pointer(500).bytes, {}},
+        {"SRV data shorter than its fields",
+         Answer().Pointer(q).Fixed(33, 4).U16(1).U16(2).bytes,
+         {}},
+        {"target pointer to a later offset",
+         Answer().Pointer(q).Fixed(33, 8).U16(1).U16(1).U16(1).Pointer(500).bytes,
+         {}},
         {"target pointer to itself",
-         Answer().Pointer(q).Fixed(33, 8).U16(1).U16(1).U16(1).Pointer(static_cast<std::uint16_t>(srvAt + 2 + 10 + 6)).bytes, {}},
+         Answer()
+             .Pointer(q)
+             .Fixed(33, 8)
+             .U16(1)
+             .U16(1)
+             .U16(1)
+             .Pointer(static_cast<std::uint16_t>(srvAt + 2 + 10 + 6))
+             .bytes,
+         {}},
         {"pointers looping through labels",
          // target: "a" then a pointer back to that same "a"
-         Answer().Pointer(q).Fixed(33, 10).U16(1).U16(1).U16(1).Name("a", false)
-             .Pointer(static_cast<std::uint16_t>(srvAt + 2 + 10 + 6)).bytes, {}},
-        {"reserved label type", Answer().Pointer(q).Fixed(33, 7).U16(1).U16(1).U16(1).U8(0x40).bytes, {}},
+         Answer()
+             .Pointer(q)
+             .Fixed(33, 10)
+             .U16(1)
+             .U16(1)
+             .U16(1)
+             .Name("a", false)
+             .Pointer(static_cast<std::uint16_t>(srvAt + 2 + 10 + 6))
+             .bytes,
+         {}},
+        {"reserved label type",
+         Answer().Pointer(q).Fixed(33, 7).U16(1).U16(1).U16(1).U8(0x40).bytes,
+         {}},
         {"owner with reserved label type", Answer().U8(0x80).Fixed(1, 0).bytes, {}},
-        {"NUL inside a target label", Answer().Pointer(q).Fixed(33, 10).U16(1).U16(1).U16(1).Raw({2, 'a', 0, 0}).bytes, {}},
+        {"NUL inside a target label",
+         Answer().Pointer(q).Fixed(33, 10).U16(1).U16(1).U16(1).Raw({2, 'a', 0, 0}).bytes,
+         {}},
         {"target name longer than 253",
          [] {
              DnsAnswerBuilder b = Answer();
@@ -198,9 +299,19 @@ TEST(DnsResolverParse, RefusesMalformedAnswers) {
 
 TEST(DnsResolverParse, EveryCutOffAnswerFailsOrGivesAPrefix) {
     const Bytes full = Answer()
-                           .Pointer(12).Fixed(33, 6 + 6 + 2).U16(1).U16(2).U16(3).Name("relay", false).Pointer(30)
-                           .Pointer(12).Fixed(1, 4).Raw({10, 0, 0, 1})
-                           .Pointer(12).Fixed(33, 6 + 5).SrvData(4, 5, 6, "b.c")
+                           .Pointer(12)
+                           .Fixed(33, 6 + 6 + 2)
+                           .U16(1)
+                           .U16(2)
+                           .U16(3)
+                           .Name("relay", false)
+                           .Pointer(30)
+                           .Pointer(12)
+                           .Fixed(1, 4)
+                           .Raw({10, 0, 0, 1})
+                           .Pointer(12)
+                           .Fixed(33, 6 + 5)
+                           .SrvData(4, 5, 6, "b.c")
                            .bytes;
     const auto all = DnsResolverAccess::ParseSrvRecords(full);
     ASSERT_EQ(all.size(), 2u);
@@ -216,7 +327,8 @@ TEST(DnsResolverParse, EveryCutOffAnswerFailsOrGivesAPrefix) {
 }
 
 TEST(DnsResolverParse, ReadDomainNameMovesPastThePointer) {
-    const Bytes msg = DnsAnswerBuilder().Name("galley.test").Name("relay", false).Pointer(0).U8(0xEE).bytes;
+    const Bytes msg =
+        DnsAnswerBuilder().Name("galley.test").Name("relay", false).Pointer(0).U8(0xEE).bytes;
     std::size_t pos = 13;
     EXPECT_EQ(DnsResolverAccess::ReadDomainName(msg, pos), "relay.galley.test");
     EXPECT_EQ(pos, 13u + 6 + 2);
@@ -231,8 +343,12 @@ TEST(DnsResolverParse, ReadDomainNameMovesPastThePointer) {
 Bytes ReplyTo(const Bytes& query, std::uint16_t idDelta = 0, std::uint16_t flags = 0x8180,
               std::uint16_t port = 7000) {
     const std::uint16_t id = static_cast<std::uint16_t>(((query[0] << 8) | query[1]) + idDelta);
-    return DnsAnswerBuilder().Header(id, 1, 0, 0, flags).Question(kQuestion)
-        .Pointer(12).Fixed(33, 6 + DnsAnswerBuilder::NameLength("relay.galley.test")).SrvData(5, 6, port, "relay.galley.test")
+    return DnsAnswerBuilder()
+        .Header(id, 1, 0, 0, flags)
+        .Question(kQuestion)
+        .Pointer(12)
+        .Fixed(33, 6 + DnsAnswerBuilder::NameLength("relay.galley.test"))
+        .SrvData(5, 6, port, "relay.galley.test")
         .bytes;
 }
 
@@ -268,16 +384,33 @@ TEST(DnsResolverExchange, FailsOnBadAnswers) {
         {"another ID", [](const Bytes& q) { return ReplyTo(q, 1); }, "ID does not match"},
         {"a zero-byte datagram", [](const Bytes&) { return Bytes{}; }, "shorter than its ID"},
         {"a one-byte datagram", [](const Bytes& q) { return Bytes{q[0]}; }, "shorter than its ID"},
-        {"only the ID", [](const Bytes& q) { return Bytes{q[0], q[1]}; }, "Malformed DNS answer"},
-        {"a cut-off record", [](const Bytes& q) {
+        {"only the ID",
+         [](const Bytes& q) {
+             return Bytes{q[0], q[1]};
+         },
+         "Malformed DNS answer"},
+        {"a cut-off record",
+         [](const Bytes& q) {
              Bytes r = ReplyTo(q);
              r.resize(r.size() - 3);
              return r;
-         }, "Malformed DNS answer"},
-        {"a forward pointer", [](const Bytes& q) {
+         },
+         "Malformed DNS answer"},
+        {"a forward pointer",
+         [](const Bytes& q) {
              const std::uint16_t id = static_cast<std::uint16_t>((q[0] << 8) | q[1]);
-             return DnsAnswerBuilder().Header(id).Question(kQuestion).Pointer(12).Fixed(33, 8).U16(1).U16(1).U16(1).Pointer(400).bytes;
-         }, "earlier offset"},
+             return DnsAnswerBuilder()
+                 .Header(id)
+                 .Question(kQuestion)
+                 .Pointer(12)
+                 .Fixed(33, 8)
+                 .U16(1)
+                 .U16(1)
+                 .U16(1)
+                 .Pointer(400)
+                 .bytes;
+         },
+         "earlier offset"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -287,7 +420,10 @@ TEST(DnsResolverExchange, FailsOnBadAnswers) {
             ADD_FAILURE() << "no failure";
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-            EXPECT_EQ(std::string(e.what()).rfind("DNS server 127.0.0.1:" + std::to_string(server.port()), 0), 0u) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind(
+                          "DNS server 127.0.0.1:" + std::to_string(server.port()), 0),
+                      0u)
+                << e.what();
         }
     }
 }
@@ -304,7 +440,6 @@ TEST(DnsResolverExchange, TruncatedAndErrorAnswersAreLoggedFailures) {
         {"truncated", 0x8380, "the answer is truncated (TC set)"},
         {"FORMERR", 0x8181, "FORMERR"},
         {"SERVFAIL", 0x8182, "the answer is an error, SERVFAIL"},
-        {"NXDOMAIN", 0x8183, "NXDOMAIN: _quellamarin._tcp.galley.test does not exist"},
         {"NOTIMP", 0x8184, "NOTIMP"},
         {"REFUSED", 0x8185, "the answer is an error, REFUSED"},
         {"an unassigned code", 0x818B, "response code 11"},
@@ -316,7 +451,8 @@ TEST(DnsResolverExchange, TruncatedAndErrorAnswersAreLoggedFailures) {
         UdpResponder server([&c](const Bytes& q) { return ReplyTo(q, 0, c.flags); });
         const std::string asked = "DNS server 127.0.0.1:" + std::to_string(server.port()) + ": ";
         try {
-            const auto records = DnsResolver::GetSrvRecords("galley.test", Loopback(server.port()), kShortBound);
+            const auto records =
+                DnsResolver::GetSrvRecords("galley.test", Loopback(server.port()), kShortBound);
             ADD_FAILURE() << "no failure, " << records.size() << " records";
         } catch (const std::runtime_error& e) {
             const std::string what = e.what();
@@ -326,6 +462,18 @@ TEST(DnsResolverExchange, TruncatedAndErrorAnswersAreLoggedFailures) {
             EXPECT_EQ(std::count(warnings.begin(), warnings.end(), what), 1) << what;
         }
     }
+}
+
+TEST(DnsResolverExchange, ANameThatDoesNotExistHasNoRecords) {
+    // NXDOMAIN is the server's answer that the name has no records, not a failed lookup.
+    engine::LogCapture log;
+    UdpResponder server([](const Bytes& q) {
+        const std::uint16_t id = static_cast<std::uint16_t>((q[0] << 8) | q[1]);
+        return DnsAnswerBuilder().Header(id, 0, 0, 0, 0x8183).Question(kQuestion).bytes;
+    });
+    EXPECT_TRUE(
+        DnsResolver::GetSrvRecords("galley.test", Loopback(server.port()), kShortBound).empty());
+    EXPECT_TRUE(log.texts(engine::LogType::Warning).empty());
 }
 
 TEST(DnsResolverExchange, StrayDatagramsAreDiscardedAndTheWaitGoesOn) {
@@ -339,14 +487,26 @@ TEST(DnsResolverExchange, StrayDatagramsAreDiscardedAndTheWaitGoesOn) {
     };
     const Case cases[] = {
         {"a late answer with another ID, then the answer",
-         [&](const Bytes& q) { return std::vector<Reply>{wrongId(q), right(q)}; }, 1},
+         [&](const Bytes& q) {
+             return std::vector<Reply>{wrongId(q), right(q)};
+         },
+         1},
         {"a datagram from another port with the right ID, then the answer",
-         [&](const Bytes& q) { return std::vector<Reply>{{ReplyTo(q, 0, 0x8180, 2222), true}, right(q)}; }, 0},
+         [&](const Bytes& q) {
+             return std::vector<Reply>{{ReplyTo(q, 0, 0x8180, 2222), true}, right(q)};
+         },
+         0},
         {"an error answer from another port, then the answer",
-         [&](const Bytes& q) { return std::vector<Reply>{{ReplyTo(q, 0, 0x8183), true}, right(q)}; }, 0},
+         [&](const Bytes& q) {
+             return std::vector<Reply>{{ReplyTo(q, 0, 0x8183), true}, right(q)};
+         },
+         0},
         {"several strays of both kinds, then the answer",
          [&](const Bytes& q) {
-             return std::vector<Reply>{wrongId(q), {ReplyTo(q, 0, 0x8180, 2222), true}, wrongId(q), Reply{Bytes{0xFF}, true},
+             return std::vector<Reply>{wrongId(q),
+                                       {ReplyTo(q, 0, 0x8180, 2222), true},
+                                       wrongId(q),
+                                       Reply{Bytes{0xFF}, true},
                                        right(q)};
          },
          2},
@@ -361,21 +521,26 @@ TEST(DnsResolverExchange, StrayDatagramsAreDiscardedAndTheWaitGoesOn) {
         } catch (const std::exception& e) {
             ADD_FAILURE() << e.what();
         }
-        EXPECT_EQ(log.CountContaining("discarded a datagram: ID does not match the query"), c.discardedIds);
+        EXPECT_EQ(log.CountContaining("discarded a datagram: ID does not match the query"),
+                  c.discardedIds);
         EXPECT_EQ(server.queries().size(), 1u);
     }
 }
 
 TEST(DnsResolverExchange, OnlyStrayDatagramsFailAtTheBound) {
     UdpResponder server{UdpResponder::Replies([](const Bytes& q) {
-        return std::vector<UdpResponder::Reply>{{ReplyTo(q, 1)}, {ReplyTo(q), true}, {ReplyTo(q, 2)}};
+        return std::vector<UdpResponder::Reply>{
+            {ReplyTo(q, 1)}, {ReplyTo(q), true}, {ReplyTo(q, 2)}};
     })};
     try {
         DnsResolver::GetSrvRecords("galley.test", Loopback(server.port()), kShortBound);
         ADD_FAILURE() << "no failure";
     } catch (const std::runtime_error& e) {
         const std::string what = e.what();
-        EXPECT_EQ(what.rfind("DNS server 127.0.0.1:" + std::to_string(server.port()) + " did not answer within 300 ms", 0), 0u)
+        EXPECT_EQ(what.rfind("DNS server 127.0.0.1:" + std::to_string(server.port()) +
+                                 " did not answer within 300 ms",
+                             0),
+                  0u)
             << what;
         EXPECT_NE(what.find("2 datagrams discarded"), std::string::npos) << what;
     }
@@ -384,7 +549,8 @@ TEST(DnsResolverExchange, OnlyStrayDatagramsFailAtTheBound) {
 
 TEST(DnsResolverExchange, SilentServerFailsAfterTheBound) {
     UdpResponder server([](const Bytes&) { return std::nullopt; });
-    EXPECT_THROW(DnsResolver::GetSrvRecords("galley.test", Loopback(server.port())), std::runtime_error);
+    EXPECT_THROW(DnsResolver::GetSrvRecords("galley.test", Loopback(server.port())),
+                 std::runtime_error);
     EXPECT_EQ(server.queries().size(), 1u);
 }
 
@@ -397,15 +563,19 @@ TEST(DnsResolverExchange, NothingListeningFails) {
     // The refusal comes back as an ICMP error on the connected socket, or as silence; either
     // way the failure says which server it was.
     try {
-        DnsResolver::GetSrvRecords("galley.test", Loopback(static_cast<std::uint16_t>(port)), kShortBound);
+        DnsResolver::GetSrvRecords("galley.test", Loopback(static_cast<std::uint16_t>(port)),
+                                   kShortBound);
         ADD_FAILURE() << "no failure";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("DNS server 127.0.0.1:" + std::to_string(port), 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind("DNS server 127.0.0.1:" + std::to_string(port), 0),
+                  0u)
+            << e.what();
     }
 }
 
 TEST(DnsResolverSystem, MalformedSettingIsAnError) {
-    for (const char* value : {"localhost", "127.0.0.1:", "127.0.0.1:0", "127.0.0.1:65536", "::1", "1.2.3"}) {
+    for (const char* value :
+         {"localhost", "127.0.0.1:", "127.0.0.1:0", "127.0.0.1:65536", "::1", "1.2.3"}) {
         SCOPED_TRACE(value);
         ScopedDnsServer setting(value);
         EXPECT_THROW(DnsResolver::GetSystemDnsServer(), std::invalid_argument);

@@ -83,27 +83,32 @@ TEST(NetworkInterface, ReadsNameserversInOrder) {
     ::close(fd);
     {
         std::ofstream out(path);
-        out << "# comment\nsearch example\nnameserver 10.0.0.1\n  nameserver\t2001:db8::1\nnameserver 10.0.0.2 # x\n"
+        out << "# comment\nsearch example\nnameserver 10.0.0.1\n  "
+               "nameserver\t2001:db8::1\nnameserver 10.0.0.2 # x\n"
                "; nameserver 9.9.9.9\nnameserver\n";
     }
-    EXPECT_EQ(NetworkInterface::ReadResolvConf(path), (std::vector<std::string>{"10.0.0.1", "2001:db8::1", "10.0.0.2"}));
+    EXPECT_EQ(NetworkInterface::ReadResolvConf(path),
+              (std::vector<std::string>{"10.0.0.1", "2001:db8::1", "10.0.0.2"}));
     const auto interfaces = NetworkInterface::GetAll(path);
     std::remove(path);
     EXPECT_TRUE(NetworkInterface::ReadResolvConf("/nonexistent/resolv.conf").empty());
 
     // Every Linux machine has a loopback interface; it is listed as such.
-    const auto lo = std::find_if(interfaces.begin(), interfaces.end(),
-                                 [](const NetworkInterface& i) { return i.type == NetworkInterface::Type::Loopback; });
+    const auto lo = std::find_if(
+        interfaces.begin(), interfaces.end(),
+        [](const NetworkInterface& i) { return i.type == NetworkInterface::Type::Loopback; });
     ASSERT_NE(lo, interfaces.end());
     for (const auto& i : interfaces) EXPECT_EQ(i.dnsServers.size(), 3u) << i.name;
 }
 
 TEST(UdpSocket, ReceiveIsBoundedAndKeepsEmptyDatagrams) {
-    galley_test::UdpResponder echo([](const std::vector<std::uint8_t>& q) -> std::optional<std::vector<std::uint8_t>> {
-        if (q.size() == 1 && q[0] == 0) return std::vector<std::uint8_t>{};  // a zero-length datagram
-        if (q.size() == 1 && q[0] == 1) return std::nullopt;                 // silence
-        return q;
-    });
+    galley_test::UdpResponder echo(
+        [](const std::vector<std::uint8_t>& q) -> std::optional<std::vector<std::uint8_t>> {
+            if (q.size() == 1 && q[0] == 0)
+                return std::vector<std::uint8_t>{};               // a zero-length datagram
+            if (q.size() == 1 && q[0] == 1) return std::nullopt;  // silence
+            return q;
+        });
     UdpSocket socket;
     socket.Connect({{127, 0, 0, 1}, echo.port()});
     const std::vector<std::uint8_t> hello = {'h', 'i'};
@@ -126,9 +131,16 @@ TEST(DeadlineSetting, ParsesMilliseconds) {
         std::optional<std::chrono::milliseconds> expected;
     };
     const Case cases[] = {
-        {"1", 1ms},           {"300", 300ms},   {"86400000", 86'400'000ms}, {"0", std::nullopt},
-        {"-5", std::nullopt}, {"5s", std::nullopt}, {"+5", std::nullopt},   {" 5", std::nullopt},
-        {"86400001", std::nullopt}, {"99999999999999999999", std::nullopt},
+        {"1", 1ms},
+        {"300", 300ms},
+        {"86400000", 86'400'000ms},
+        {"0", std::nullopt},
+        {"-5", std::nullopt},
+        {"5s", std::nullopt},
+        {"+5", std::nullopt},
+        {" 5", std::nullopt},
+        {"86400001", std::nullopt},
+        {"99999999999999999999", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -194,11 +206,14 @@ struct GatedLookup {
 TEST(HostResolver, ANameLookupIsBoundedByTheDeadline) {
     auto gate = std::make_shared<GatedLookup>();
     try {
-        HostResolver::ResolveStream("relay.galley.test", "7777", Deadline(100ms), gate->Function(gate));
+        HostResolver::ResolveStream("relay.galley.test", "7777", Deadline(100ms),
+                                    gate->Function(gate));
         ADD_FAILURE() << "resolved";
     } catch (const std::system_error& e) {
         EXPECT_EQ(e.code(), std::errc::timed_out);
-        EXPECT_NE(std::string(e.what()).find("cannot resolve relay.galley.test within 100 ms"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("cannot resolve relay.galley.test within 100 ms"),
+                  std::string::npos)
+            << e.what();
     }
     // The lookup left behind finishes on its own and frees what it found.
     gate->OpenAndWaitForReturn();
@@ -208,15 +223,19 @@ TEST(HostResolver, ANameLookupIsBoundedByTheDeadline) {
 TEST(HostResolver, AnswersInTimeAndAddressesWithoutALookup) {
     auto gate = std::make_shared<GatedLookup>();
     gate->open = true;
-    const auto list = HostResolver::ResolveStream("relay.galley.test", "7777", Deadline(5s), gate->Function(gate));
+    const auto list = HostResolver::ResolveStream("relay.galley.test", "7777", Deadline(5s),
+                                                  gate->Function(gate));
     ASSERT_TRUE(list);
     EXPECT_EQ(gate->calls, 1);
     // A textual address needs no lookup at all.
-    const auto numeric = HostResolver::ResolveStream("127.0.0.1", "7777", Deadline(5s), gate->Function(gate));
+    const auto numeric =
+        HostResolver::ResolveStream("127.0.0.1", "7777", Deadline(5s), gate->Function(gate));
     ASSERT_TRUE(numeric);
     EXPECT_EQ(gate->calls, 1);
     // A name that does not resolve.
-    const HostResolver::Lookup none = [](const char*, const char*, const addrinfo*, addrinfo**) { return EAI_NONAME; };
+    const HostResolver::Lookup none = [](const char*, const char*, const addrinfo*, addrinfo**) {
+        return EAI_NONAME;
+    };
     try {
         HostResolver::ResolveStream("nowhere.galley.test", "7777", Deadline(5s), none);
         ADD_FAILURE() << "resolved";
@@ -257,7 +276,8 @@ TEST(TcpConnection, WriteFailsAtItsDeadline) {
         ADD_FAILURE() << "written";
     } catch (const std::system_error& e) {
         EXPECT_EQ(e.code(), std::errc::timed_out);
-        EXPECT_NE(std::string(e.what()).find("of 67108864 bytes sent"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("of 67108864 bytes sent"), std::string::npos)
+            << e.what();
     }
 }
 

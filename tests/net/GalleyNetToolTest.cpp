@@ -7,8 +7,8 @@
 
 #include "protocol/EventCodec.h"
 #include "tests/net/support/DnsAnswerBuilder.h"
-#include "tests/protocol/support/NrbfBuilder.h"
 #include "tests/net/support/UdpResponder.h"
+#include "tests/protocol/support/NrbfBuilder.h"
 
 namespace {
 
@@ -30,7 +30,9 @@ Result RunTool(std::vector<std::string> args, const std::string& input = "") {
     return {status, out.str(), err.str()};
 }
 
-std::string AsText(const Bytes& b) { return std::string(b.begin(), b.end()); }
+std::string AsText(const Bytes& b) {
+    return std::string(b.begin(), b.end());
+}
 
 TEST(GalleyNetTool, EncodeWritesThePayload) {
     struct Case {
@@ -38,13 +40,20 @@ TEST(GalleyNetTool, EncodeWritesThePayload) {
         NetEvent expected;
     };
     const Case cases[] = {
-        {{"encode", "room_request", "i:0"}, NetEvent("room_request", std::vector<NetValue>{NetValue(0)})},
-        {{"encode", "event_light_value", "f:0.75"}, NetEvent("event_light_value", std::vector<NetValue>{NetValue(0.75f)})},
-        {{"encode", "room_join", "s:AB 12"}, NetEvent("room_join", std::vector<NetValue>{NetValue("AB 12")})},
+        {{"encode", "room_request", "i:0"},
+         NetEvent("room_request", std::vector<NetValue>{NetValue(0)})},
+        {{"encode", "event_light_value", "f:0.75"},
+         NetEvent("event_light_value", std::vector<NetValue>{NetValue(0.75f)})},
+        {{"encode", "room_join", "s:AB 12"},
+         NetEvent("room_join", std::vector<NetValue>{NetValue("AB 12")})},
         {{"encode", "m", "null", "i:-2147483648", "s:"},
-         NetEvent("m", std::vector<NetValue>{NetValue(), NetValue(std::numeric_limits<std::int32_t>::min()), NetValue("")})},
-        {{"encode", "event_refill_recipe"}, NetEvent("event_refill_recipe", std::vector<NetValue>{})},
-        {{"encode", "--", "--odd", "s:--x"}, NetEvent("--odd", std::vector<NetValue>{NetValue("--x")})},
+         NetEvent("m", std::vector<NetValue>{NetValue(),
+                                             NetValue(std::numeric_limits<std::int32_t>::min()),
+                                             NetValue("")})},
+        {{"encode", "event_refill_recipe"},
+         NetEvent("event_refill_recipe", std::vector<NetValue>{})},
+        {{"encode", "--", "--odd", "s:--x"},
+         NetEvent("--odd", std::vector<NetValue>{NetValue("--x")})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[1]);
@@ -53,7 +62,8 @@ TEST(GalleyNetTool, EncodeWritesThePayload) {
         EXPECT_EQ(r.out, AsText(protocol::EncodeEvent(c.expected)));
     }
     const Result framed = RunTool({"encode", "--frame", "room_request", "i:0"});
-    EXPECT_EQ(framed.out, AsText(protocol::EncodeFrame(NetEvent("room_request", std::vector<NetValue>{NetValue(0)}))));
+    EXPECT_EQ(framed.out, AsText(protocol::EncodeFrame(
+                              NetEvent("room_request", std::vector<NetValue>{NetValue(0)}))));
 }
 
 TEST(GalleyNetTool, EncodeRefusesBadArguments) {
@@ -79,22 +89,34 @@ TEST(GalleyNetTool, EncodeRefusesBadArguments) {
 }
 
 TEST(GalleyNetTool, DecodePrintsOneJsonLine) {
-    const Bytes payload = protocol::EncodeEvent(NetEvent("room_request", std::vector<NetValue>{NetValue(0)}));
+    const Bytes payload =
+        protocol::EncodeEvent(NetEvent("room_request", std::vector<NetValue>{NetValue(0)}));
     const Result r = RunTool({"decode"}, AsText(payload));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "{\"eventName\":\"room_request\",\"data\":[{\"type\":\"Int32\",\"value\":0}]}\n");
+    EXPECT_EQ(r.out,
+              "{\"eventName\":\"room_request\",\"data\":[{\"type\":\"Int32\",\"value\":0}]}\n");
 }
 
 TEST(GalleyNetTool, DecodeTakesALongNullRun) {
     // [1, 300 nulls, 2] as a conforming writer puts it: the nulls are one ObjectNullMultiple.
-    const Bytes payload = galley_test::NrbfBuilder().Preamble().Str(3, "sparse").Ref(4).Array(4, 302).Int(1).Nulls(300).Int(2)
-                              .End().bytes;
+    const Bytes payload = galley_test::NrbfBuilder()
+                              .Preamble()
+                              .Str(3, "sparse")
+                              .Ref(4)
+                              .Array(4, 302)
+                              .Int(1)
+                              .Nulls(300)
+                              .Int(2)
+                              .End()
+                              .bytes;
     ASSERT_EQ(payload.size(), 182u);
     std::string nulls;
     for (int i = 0; i < 300; ++i) nulls += ",{\"type\":\"Null\",\"value\":null}";
     const std::string expected =
-        "{\"eventName\":\"sparse\",\"data\":[{\"type\":\"Int32\",\"value\":1}" + nulls + ",{\"type\":\"Int32\",\"value\":2}]}\n";
-    for (const auto& args : std::vector<std::vector<std::string>>{{"decode"}, {"decode", "--frames"}}) {
+        "{\"eventName\":\"sparse\",\"data\":[{\"type\":\"Int32\",\"value\":1}" + nulls +
+        ",{\"type\":\"Int32\",\"value\":2}]}\n";
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"decode"}, {"decode", "--frames"}}) {
         SCOPED_TRACE(args.back());
         const bool framed = args.size() > 1;
         const Bytes prefix = {static_cast<std::uint8_t>(payload.size()), 0, 0, 0};
@@ -105,7 +127,14 @@ TEST(GalleyNetTool, DecodeTakesALongNullRun) {
 }
 
 TEST(GalleyNetTool, DecodeNamesTheElementLimit) {
-    const Bytes payload = galley_test::NrbfBuilder().Preamble().Str(3, "e").Ref(4).Array(4, 65537).Nulls(65537).End().bytes;
+    const Bytes payload = galley_test::NrbfBuilder()
+                              .Preamble()
+                              .Str(3, "e")
+                              .Ref(4)
+                              .Array(4, 65537)
+                              .Nulls(65537)
+                              .End()
+                              .bytes;
     const Result r = RunTool({"decode"}, AsText(payload));
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.empty());
@@ -135,7 +164,9 @@ TEST(GalleyNetTool, DecodeFailuresExitWithOne) {
         {"garbage payload", {"decode"}, "\x01\x02\x03", ""},
         {"payload with a frame prefix", {"decode"}, AsText(good), ""},
         {"cut-off frame", {"decode", "--frames"}, AsText(good).substr(0, good.size() - 1), ""},
-        {"negative length after a good frame", {"decode", "--frames"}, AsText(good) + "\xFF\xFF\xFF\xFF",
+        {"negative length after a good frame",
+         {"decode", "--frames"},
+         AsText(good) + "\xFF\xFF\xFF\xFF",
          "{\"eventName\":\"a\",\"data\":null}\n"},
         {"missing file", {"decode", "/nonexistent/galley.bin"}, "", ""},
     };
@@ -166,30 +197,42 @@ TEST(GalleyNetTool, HelpOnEachCommand) {
 TEST(GalleyNetTool, SrvPrintsRecordsInAnswerOrder) {
     galley_test::UdpResponder server([](const Bytes& q) {
         const std::uint16_t id = static_cast<std::uint16_t>((q[0] << 8) | q[1]);
-        return galley_test::DnsAnswerBuilder().Header(id, 2).Question("_quellamarin._tcp.galley.test")
-            .Pointer(12).Fixed(33, 6 + 5).SrvData(20, 1, 1001, "a.b")
-            .Pointer(12).Fixed(33, 6 + 5).SrvData(10, 2, 1002, "c.d")
+        return galley_test::DnsAnswerBuilder()
+            .Header(id, 2)
+            .Question("_quellamarin._tcp.galley.test")
+            .Pointer(12)
+            .Fixed(33, 6 + 5)
+            .SrvData(20, 1, 1001, "a.b")
+            .Pointer(12)
+            .Fixed(33, 6 + 5)
+            .SrvData(10, 2, 1002, "c.d")
             .bytes;
     });
-    const Result r = RunTool({"srv", "galley.test", "--dns", "127.0.0.1:" + std::to_string(server.port())});
+    const Result r =
+        RunTool({"srv", "galley.test", "--dns", "127.0.0.1:" + std::to_string(server.port())});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "20 1 1001 a.b\n10 2 1002 c.d\n");
 }
 
 TEST(GalleyNetTool, SrvFailureExitsWithOne) {
     galley_test::UdpResponder server([](const Bytes&) { return Bytes{}; });
-    const Result r = RunTool({"srv", "galley.test", "--dns=127.0.0.1:" + std::to_string(server.port())});
+    const Result r =
+        RunTool({"srv", "galley.test", "--dns=127.0.0.1:" + std::to_string(server.port())});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Malformed DNS answer"), std::string::npos) << r.err;
 }
 
 // An answer to the tool's query with the given flags and SRV records (port, target).
-Bytes AnswerWith(const Bytes& q, std::uint16_t flags, std::vector<std::pair<std::uint16_t, std::string>> records) {
+Bytes AnswerWith(const Bytes& q, std::uint16_t flags,
+                 std::vector<std::pair<std::uint16_t, std::string>> records) {
     const std::uint16_t id = static_cast<std::uint16_t>((q[0] << 8) | q[1]);
     galley_test::DnsAnswerBuilder b;
-    b.Header(id, static_cast<std::uint16_t>(records.size()), 0, 0, flags).Question("_quellamarin._tcp.galley.test");
+    b.Header(id, static_cast<std::uint16_t>(records.size()), 0, 0, flags)
+        .Question("_quellamarin._tcp.galley.test");
     for (const auto& [port, target] : records)
-        b.Pointer(12).Fixed(33, 6 + galley_test::DnsAnswerBuilder::NameLength(target)).SrvData(1, 1, port, target);
+        b.Pointer(12)
+            .Fixed(33, 6 + galley_test::DnsAnswerBuilder::NameLength(target))
+            .SrvData(1, 1, port, target);
     return b.bytes;
 }
 
@@ -202,8 +245,14 @@ TEST(GalleyNetTool, SrvFailuresNameTheServer) {
     const Case cases[] = {
         {"an answer without SRV records", [](const Bytes& q) { return AnswerWith(q, 0x8180, {}); },
          "holds no SRV record for _quellamarin._tcp.galley.test"},
-        {"a truncated answer", [](const Bytes& q) { return AnswerWith(q, 0x8380, {{1001, "a.b"}}); }, "truncated"},
-        {"NXDOMAIN", [](const Bytes& q) { return AnswerWith(q, 0x8183, {}); }, "NXDOMAIN"},
+        {"a truncated answer",
+         [](const Bytes& q) {
+             return AnswerWith(q, 0x8380, {{1001, "a.b"}});
+         },
+         "truncated"},
+        // A name that does not exist has no records: the same message as an empty answer.
+        {"NXDOMAIN", [](const Bytes& q) { return AnswerWith(q, 0x8183, {}); },
+         "holds no SRV record for _quellamarin._tcp.galley.test"},
         {"SERVFAIL", [](const Bytes& q) { return AnswerWith(q, 0x8182, {}); }, "SERVFAIL"},
         {"REFUSED", [](const Bytes& q) { return AnswerWith(q, 0x8185, {}); }, "REFUSED"},
     };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/authoring/SceneBatch.h"
 #include "tests/orders/HatchRig.h"
 
 using engine::GameObject;
@@ -37,14 +38,15 @@ TEST_P(HatchDelivery, ScoresTheContentsAgainstTheOrderWhenTheDoorCloses) {
         x += 0.2f;
     }
     TakeDoor();
-    ASSERT_EQ(hole->_ingredients.size(), d.contents.size());
+    ASSERT_EQ(hole->ingredients().size(), d.contents.size());
     EXPECT_TRUE(results.empty());
     OpenAndClose();
     const int wanted = static_cast<int>(d.order.size());
-    EXPECT_EQ(CheckLines(), (std::vector<std::string>{CheckLine(wanted, static_cast<int>(d.contents.size()), d.score,
-                                                                d.score == wanted)}));
+    EXPECT_EQ(CheckLines(),
+              (std::vector<std::string>{CheckLine(wanted, static_cast<int>(d.contents.size()),
+                                                  d.score, d.score == wanted)}));
     EXPECT_EQ(results, (std::vector<float>{d.result}));
-    EXPECT_EQ(hole->_ingredients.size(), d.contents.size());  // the check destroys nothing
+    EXPECT_EQ(hole->ingredients().size(), d.contents.size());          // the check destroys nothing
     EXPECT_EQ(FoodHole::wantedIngredients()->size(), d.order.size());  // nor clears the order
 }
 
@@ -65,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HatchDelivery,
 TEST_F(Hatch, AnOrderSetInAnotherEngineIsNotScoredHere) {
     Build();
     engine::Engine other;  // current on this thread from here on
-    auto& otherGoal = other.CreateGameObject("goal").AddComponent<SetGoalRecipe>();
+    auto& otherGoal = engine::SceneBatch(other).Object("goal").Add<SetGoalRecipe>();
     *otherGoal.wantedIngredients = {b};
     otherGoal.UpdateFoodHole();
     EXPECT_FALSE(FoodHole::WantedIngredientsIn(engine));
@@ -91,9 +93,10 @@ TEST_F(Hatch, TheCheckLineIsWrittenExactly) {
     Food(c, {0.2f, 0, 0});
     TakeDoor();
     OpenAndClose();
-    EXPECT_EQ(CheckLines(), (std::vector<std::string>{
-                                "-------FoodHole------\x0d\x0a        Wanted: 1Current: 2Score: -2/1Perfect: "
-                                "False--------------------"}));
+    EXPECT_EQ(CheckLines(),
+              (std::vector<std::string>{
+                  "-------FoodHole------\x0d\x0a        Wanted: 1Current: 2Score: -2/1Perfect: "
+                  "False--------------------"}));
     EXPECT_EQ(results, (std::vector<float>{-2.0f}));
 }
 
@@ -102,7 +105,7 @@ TEST_F(Hatch, AnIngredientWithTwoCollidersInsideIsDeliveredTwice) {
     Order({a, a});
     Food(a, kHatch, true);
     TakeDoor();
-    EXPECT_EQ(hole->_ingredients.size(), 2u);
+    EXPECT_EQ(hole->ingredients().size(), 2u);
     OpenAndClose();
     EXPECT_EQ(CheckLines(), (std::vector<std::string>{CheckLine(2, 2, 2, true)}));
     EXPECT_EQ(results, (std::vector<float>{1.0f}));
@@ -114,10 +117,10 @@ TEST_F(Hatch, AnIngredientThatLeavesIsNoLongerDelivered) {
     Ingredient& wrong = Food(b, {0.2f, 0, 0});
     Food(a);
     hand.Settle();
-    ASSERT_EQ(hole->_ingredients.size(), 2u);
+    ASSERT_EQ(hole->ingredients().size(), 2u);
     wrong.transform().SetPosition({3, 0, 0});
     TakeDoor();
-    ASSERT_EQ(hole->_ingredients.size(), 1u);
+    ASSERT_EQ(hole->ingredients().size(), 1u);
     OpenAndClose();
     EXPECT_EQ(results, (std::vector<float>{1.0f}));
 }
@@ -130,7 +133,8 @@ struct EmptyCase {
 
 class HatchNothingToScore : public Hatch, public ::testing::WithParamInterface<EmptyCase> {};
 
-// Closing does nothing visible, and it still uses up the arming: the next check needs a new opening.
+// Closing does nothing visible, and it still uses up the arming: the next check needs a new
+// opening.
 TEST_P(HatchNothingToScore, ClosingDisarmsWithoutAnything) {
     const EmptyCase& e = GetParam();
     Build();
@@ -140,7 +144,7 @@ TEST_P(HatchNothingToScore, ClosingDisarmsWithoutAnything) {
     OpenAndClose();
     EXPECT_TRUE(CheckLines().empty());
     EXPECT_TRUE(results.empty());
-    EXPECT_FALSE(hole->check);
+    EXPECT_FALSE(hole->armed());
 
     if (!e.order) Order({a});
     if (!e.contents) Food(a);
@@ -153,7 +157,8 @@ TEST_P(HatchNothingToScore, ClosingDisarmsWithoutAnything) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HatchNothingToScore,
-                         ::testing::Values(EmptyCase{"noOrder", false, true}, EmptyCase{"emptyHatch", true, false},
+                         ::testing::Values(EmptyCase{"noOrder", false, true},
+                                           EmptyCase{"emptyHatch", true, false},
                                            EmptyCase{"neither", false, false}),
                          [](const auto& param) { return std::string(param.param.what); });
 
@@ -192,7 +197,7 @@ TEST_F(Hatch, ExactlyPointNineNeitherArmsNorChecks) {
                            Row{0.90000004f, false, 1}, Row{0.9f, false, 1}, Row{1.0f, false, 1}}) {
         SCOPED_TRACE(row.progress);
         door->progressHandler(row.progress);
-        EXPECT_EQ(hole->check, row.checkAfter);
+        EXPECT_EQ(hole->armed(), row.checkAfter);
         EXPECT_EQ(results.size(), row.results);
     }
 }
@@ -204,7 +209,7 @@ TEST_F(Hatch, AnIngredientDestroyedInsideCountsAsAbsent) {
     Food(a, {-0.2f, 0, 0});
     Ingredient& gone = Food(b, {0.2f, 0, 0});
     TakeDoor();
-    ASSERT_EQ(hole->_ingredients.size(), 2u);
+    ASSERT_EQ(hole->ingredients().size(), 2u);
     engine::Object::Destroy(gone.gameObject());
     hand.Step(2);
     OpenAndClose();
@@ -216,29 +221,35 @@ TEST_F(Hatch, AListedEntryWhoseIngredientIsGoneIsSkipped) {
     Build();
     Order({a});
     Ingredient& kept = Food(a, {-0.2f, 0, 0});
-    Ingredient& gone = Food(c, {3, 0, 0});  // outside: listed by hand below
+    Ingredient& gone = Food(c, {0.2f, 0, 0});
     hand.Settle();
-    ASSERT_EQ(hole->_ingredients.size(), 1u);
-    hole->_ingredients.emplace_back(&gone);
-    engine::Object::Destroy(gone.gameObject());
+    ASSERT_EQ(hole->ingredients().size(), 2u);
+    // Only the component goes: its collider stays inside, so no exit ever takes the entry out.
+    engine::Object::Destroy(gone);
     hand.Step();
-    ASSERT_EQ(hole->_ingredients.size(), 2u);
-    ASSERT_FALSE(hole->_ingredients[1]);
+    ASSERT_EQ(hole->ingredients().size(), 2u);
+    ASSERT_FALSE(hole->ingredients()[1]);
     TakeDoor();
     OpenAndClose();
     EXPECT_EQ(CheckLines(), (std::vector<std::string>{CheckLine(1, 1, 1, true)}));
     EXPECT_EQ(results, (std::vector<float>{1.0f}));
 
     // A hatch holding only gone entries is an empty one.
-    hole->_ingredients = {engine::Ref<Ingredient>(), hole->_ingredients[1]};
+    engine::Object::Destroy(kept);
+    hand.Step();
+    ASSERT_EQ(hole->ingredients().size(), 2u);
+    ASSERT_FALSE(hole->ingredients()[0]);
     OpenAndClose();
     EXPECT_EQ(results.size(), 1u);
-    EXPECT_FALSE(hole->check);
+    EXPECT_FALSE(hole->armed());
 
-    hole->_ingredients.emplace_back(&kept);
+    // DestroyContent takes the live entries with it and forgets the gone ones.
+    Ingredient& fresh = Food(b, {0, 0.2f, 0});
+    hand.Settle();
+    ASSERT_EQ(hole->ingredients().size(), 3u);
     hole->DestroyContent();
-    EXPECT_TRUE(hole->_ingredients.empty());
-    EXPECT_TRUE(kept.gameObject().isDestroyPending());
+    EXPECT_TRUE(hole->ingredients().empty());
+    EXPECT_TRUE(fresh.gameObject().isDestroyPending());
 }
 
 TEST_F(Hatch, DestroyContentDestroysEveryIngredientAndEmptiesTheList) {
@@ -246,17 +257,17 @@ TEST_F(Hatch, DestroyContentDestroysEveryIngredientAndEmptiesTheList) {
     Ingredient& first = Food(a, {-0.2f, 0, 0});
     Ingredient& second = Food(b, {0.2f, 0, 0});
     hand.Settle();
-    ASSERT_EQ(hole->_ingredients.size(), 2u);
+    ASSERT_EQ(hole->ingredients().size(), 2u);
     const engine::Ref<GameObject> firstObject(first.gameObject());
     const engine::Ref<GameObject> secondObject(second.gameObject());
     hole->DestroyContent();
-    EXPECT_TRUE(hole->_ingredients.empty());
+    EXPECT_TRUE(hole->ingredients().empty());
     EXPECT_TRUE(firstObject->isDestroyPending());
     EXPECT_TRUE(secondObject->isDestroyPending());
     hand.Step();
     EXPECT_FALSE(firstObject);
     EXPECT_FALSE(secondObject);
-    EXPECT_TRUE(hole->_ingredients.empty());
+    EXPECT_TRUE(hole->ingredients().empty());
 }
 
 TEST_F(Hatch, EveryHatchScoresAgainstTheOneOrder) {
@@ -265,16 +276,17 @@ TEST_F(Hatch, EveryHatchScoresAgainstTheOneOrder) {
     LinearGrabModule* firstDoor = door;
     std::vector<float> firstResults;
     std::swap(firstResults, results);
-    GameObject& second = engine.CreateGameObject("secondHatch");
-    second.SetActive(false);
-    second.transform().SetPosition({0, 0, 10});
-    auto& trigger = second.AddComponent<engine::BoxCollider>();
-    trigger.SetTrigger(true);
-    auto& other = second.AddComponent<FoodHole>();
-    other.linearGrabModule = engine::Ref<LinearGrabModule>(firstDoor);
     std::vector<float> otherResults;
-    other.onCheckSuccess.AddListener([&](float v) { otherResults.push_back(v); });
-    second.SetActive(true);
+    {
+        engine::SceneBatch scene(engine);
+        auto second = scene.Object("secondHatch").Position({0, 0, 10});
+        second.Add<engine::BoxCollider>(
+            [](engine::BoxCollider& trigger) { trigger.SetTrigger(true); });
+        second.Add<FoodHole>([&](FoodHole& other) {
+            other.linearGrabModule = engine::Ref<LinearGrabModule>(firstDoor);
+            other.onCheckSuccess.AddListener([&](float v) { otherResults.push_back(v); });
+        });
+    }
     Order({b});
     Food(b);
     Food(a, {0, 0, 10});
@@ -282,7 +294,7 @@ TEST_F(Hatch, EveryHatchScoresAgainstTheOneOrder) {
     OpenAndClose();
     EXPECT_EQ(results, (std::vector<float>{1.0f}));
     EXPECT_EQ(otherResults, (std::vector<float>{-1.0f}));
-    EXPECT_EQ(first->_ingredients.size(), 1u);
+    EXPECT_EQ(first->ingredients().size(), 1u);
 }
 
 }  // namespace

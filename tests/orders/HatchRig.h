@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/log/LogCapture.h"
 #include "engine/physics/BoxCollider.h"
@@ -14,7 +15,10 @@
 #include "game/interaction/LinearGrabModule.h"
 #include "game/orders/FoodHole.h"
 #include "game/orders/SetGoalRecipe.h"
+#include "tests/cooking/KitchenParts.h"
 #include "tests/interaction/SimulatedHand.h"
+#include "tests/support/LoggedEngine.h"
+#include "tests/support/SceneObjects.h"
 
 // A delivery hatch with its sliding door, a hand at the door, and helpers to order and to put
 // food in, for the hatch's tests.
@@ -27,52 +31,41 @@ inline const glm::vec3 kHatch{0, 0, 0};
 inline const glm::vec3 kDoor{5, 1, 0};  // the door slides 1 m along +z from here
 
 inline std::string CheckLine(int wanted, int current, int score, bool perfect) {
-    return "-------FoodHole------\r\n        Wanted: " + std::to_string(wanted) + "Current: " + std::to_string(current) +
-           "Score: " + std::to_string(score) + "/" + std::to_string(wanted) + "Perfect: " +
-           (perfect ? "True" : "False") + "--------------------";
+    return "-------FoodHole------\r\n        Wanted: " + std::to_string(wanted) +
+           "Current: " + std::to_string(current) + "Score: " + std::to_string(score) + "/" +
+           std::to_string(wanted) + "Perfect: " + (perfect ? "True" : "False") +
+           "--------------------";
 }
 
 // The order belongs to the fixture's engine, so every test starts without one.
-class Hatch : public ::testing::Test {
+class Hatch : public ::testing::Test, protected galley_test::LoggedEngine {
 protected:
     // A 1 m trigger at kHatch with its FoodHole, and the door's slider at kDoor.
     void Build() {
-        grab_test::Build(engine, "door", kDoor, [&](engine::GameObject& go) {
-            grab_test::AddGrabbableBox(go, {0.2f, 0.2f, 0.2f});
-            door = &go.AddComponent<LinearGrabModule>();
-            door->_movementConstraint = {0, 0, 1};
+        engine::SceneBatch scene(engine);
+        auto doorObject = scene.Object("door").Position(kDoor);
+        grab_test::AddGrabbableBox(doorObject, {0.2f, 0.2f, 0.2f});
+        door = &doorObject.Add<LinearGrabModule>([](LinearGrabModule& slider) {
+            slider._movementConstraint = {0, 0, 1};
         });
-        grab_test::Build(engine, "hatch", kHatch, [&](engine::GameObject& go) {
-            auto& trigger = go.AddComponent<engine::BoxCollider>();
-            trigger.SetSize({1, 1, 1});
-            trigger.SetTrigger(true);
-            hole = &go.AddComponent<FoodHole>();
-            hole->linearGrabModule = engine::Ref<LinearGrabModule>(door);
-            hole->onCheckSuccess.AddListener([this](float value) { results.push_back(value); });
+        auto hatch = scene.Object("hatch").Position(kHatch);
+        galley_test::AddBox(hatch, {1, 1, 1}, true);
+        hole = &hatch.Add<FoodHole>([this](FoodHole& foodHole) {
+            foodHole.linearGrabModule = engine::Ref<LinearGrabModule>(door);
+            foodHole.onCheckSuccess.AddListener([this](float value) { results.push_back(value); });
         });
     }
 
     // An ingredient of `kind` at `position`: one box, or two side by side on the same object.
     Ingredient& Food(const Kind& kind, glm::vec3 position = kHatch, bool twoColliders = false) {
-        engine::GameObject& go = engine.CreateGameObject(kind ? kind->name : "food");
-        go.transform().SetPosition(position);
-        go.AddComponent<engine::BoxCollider>().SetSize({0.1f, 0.1f, 0.1f});
-        if (twoColliders) {
-            auto& second = go.AddComponent<engine::BoxCollider>();
-            second.SetSize({0.1f, 0.1f, 0.1f});
-            second.SetCenter({0.15f, 0, 0});
-        }
-        auto& body = go.AddComponent<engine::Rigidbody>();
-        body.SetUseGravity(false);
-        auto& ingredient = go.AddComponent<Ingredient>();
-        ingredient.ingredientSo = kind;
-        return ingredient;
+        return cooking_test::MakeIngredient(engine, kind, position, twoColliders);
     }
 
     void Order(const std::vector<Kind>& kinds) {
-        engine::GameObject& go = engine.CreateGameObject("goal");
-        auto& goal = go.AddComponent<SetGoalRecipe>();
-        *goal.wantedIngredients = kinds;
+        engine::SceneBatch scene(engine);
+        auto& goal = scene.Object("goal").Add<SetGoalRecipe>(
+            [&](SetGoalRecipe& order) { *order.wantedIngredients = kinds; });
+        scene.Commit();
         goal.UpdateFoodHole();
     }
 
@@ -80,7 +73,7 @@ protected:
     void TakeDoor() {
         hand.Settle();
         hand.Squeeze();
-        ASSERT_EQ(hand.held(), door->modularInteract.get());
+        ASSERT_EQ(hand.held(), door->modularInteract().get());
     }
     // The hand slides the door to `progress` (1 at rest, 0 fully open).
     void DoorTo(float progress) { hand.MoveAndStep(kDoor + glm::vec3(0, 0, 1.0f - progress)); }
@@ -97,8 +90,6 @@ protected:
         return out;
     }
 
-    engine::Engine engine;
-    engine::LogCapture log;
     SimulatedHand hand{engine, kDoor};
     LinearGrabModule* door = nullptr;
     FoodHole* hole = nullptr;

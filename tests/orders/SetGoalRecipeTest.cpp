@@ -16,9 +16,10 @@ namespace {
 
 TEST_F(Hatch, TheOrderIsTheGoalsOwnListSoLaterEditsAreSeen) {
     Build();
-    GameObject& go = engine.CreateGameObject("goal");
-    auto& goal = go.AddComponent<SetGoalRecipe>();
-    *goal.wantedIngredients = {a};
+    engine::SceneBatch scene(engine);
+    auto& goal = scene.Object("goal").Add<SetGoalRecipe>(
+        [&](SetGoalRecipe& g) { *g.wantedIngredients = {a}; });
+    scene.Commit();
     goal.UpdateFoodHole();
     EXPECT_EQ(FoodHole::wantedIngredients().get(), goal.wantedIngredients.get());
     goal.wantedIngredients->push_back(b);
@@ -31,16 +32,17 @@ TEST_F(Hatch, TheOrderIsTheGoalsOwnListSoLaterEditsAreSeen) {
 
 TEST_F(Hatch, SetGoalRecipeRemovesItselfSoASecondCallDoesNothing) {
     Build();
-    GameObject& first = engine.CreateGameObject("firstGoal");
-    auto& goal = first.AddComponent<SetGoalRecipe>();
-    *goal.wantedIngredients = {a};
+    engine::SceneBatch scene(engine);
+    auto first = scene.Object("firstGoal");
+    auto& goal = first.Add<SetGoalRecipe>([&](SetGoalRecipe& g) { *g.wantedIngredients = {a}; });
+    scene.Commit();
     engine::EventList<> onStage;
     onStage.AddListener(goal, &SetGoalRecipe::UpdateFoodHole);
     onStage.Invoke();
     const auto setByFirst = FoodHole::wantedIngredients();
     ASSERT_TRUE(setByFirst);
     hand.Step();
-    EXPECT_EQ(first.GetComponent<SetGoalRecipe>(), nullptr);
+    EXPECT_EQ(first.gameObject().GetComponent<SetGoalRecipe>(), nullptr);
 
     Order({b, c});
     onStage.Invoke();
@@ -52,10 +54,11 @@ TEST_F(Hatch, SetGoalRecipeRemovesItselfSoASecondCallDoesNothing) {
 // A copied goal holds a list of its own: handing over the original's order and then editing the
 // copy's list leaves the order as it was.
 TEST_F(Hatch, ACopiedGoalHasItsOwnList) {
-    GameObject& go = engine.CreateGameObject("goal");
-    auto& goal = go.AddComponent<SetGoalRecipe>();
-    *goal.wantedIngredients = {a};
-    GameObject& copy = engine::Object::Instantiate(go);
+    engine::SceneBatch scene(engine);
+    auto go = scene.Object("goal");
+    auto& goal = go.Add<SetGoalRecipe>([&](SetGoalRecipe& g) { *g.wantedIngredients = {a}; });
+    scene.Commit();
+    GameObject& copy = engine::Object::Instantiate(go.gameObject());
     auto* copied = copy.GetComponent<SetGoalRecipe>();
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(*copied->wantedIngredients, (std::vector<Kind>{a}));

@@ -18,9 +18,12 @@ enum class Side { Static, Kinematic, Dynamic };
 
 const char* SideName(Side s) {
     switch (s) {
-        case Side::Static: return "static";
-        case Side::Kinematic: return "kinematic";
-        case Side::Dynamic: return "dynamic";
+        case Side::Static:
+            return "static";
+        case Side::Kinematic:
+            return "kinematic";
+        case Side::Dynamic:
+            return "dynamic";
     }
     return "?";
 }
@@ -30,17 +33,19 @@ const char* SideName(Side s) {
 Journal PassThrough(Side moverSide, bool moverTrigger, Side targetSide, bool targetTrigger) {
     Journal journal;
     Engine engine;
-    GameObject& target = Object(engine, "target", {0, 0, 0});
+    SceneBatch scene(engine);
+    auto target = scene.Object("target").Position({0, 0, 0});
     AddBox(target, {1, 1, 1}, targetTrigger);
     if (targetSide != Side::Static) AddBody(target, targetSide == Side::Kinematic);
-    target.AddComponent<ContactJournal>(&journal, "target");
+    target.Add<ContactJournal>(Writes(journal, "target"));
 
-    GameObject& mover = Object(engine, "mover", {-3, 0, 0});
+    auto mover = scene.Object("mover").Position({-3, 0, 0});
     AddSphere(mover, 0.25f, moverTrigger);
     engine::Rigidbody* rb = nullptr;
     if (moverSide != Side::Static) rb = &AddBody(mover, moverSide == Side::Kinematic);
-    mover.AddComponent<ContactJournal>(&journal, "mover");
+    mover.Add<ContactJournal>(Writes(journal, "mover"));
     if (rb && moverSide == Side::Dynamic) rb->SetVelocity({3, 0, 0});
+    scene.Commit();
 
     for (int i = 0; i < 180; ++i) {
         const glm::vec3 next = glm::vec3(-3.0f + 6.0f * static_cast<float>(i + 1) / 180.0f, 0, 0);
@@ -77,9 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A trigger pair needs a body on at least one side; kinematic bodies count.
         RuleCase{Side::Dynamic, false, Side::Static, true, true},
-        RuleCase{Side::Kinematic, false, Side::Static, true, true},   // held object through a trigger
-        RuleCase{Side::Static, true, Side::Kinematic, false, true},   // trigger moved onto a kinematic body
-        RuleCase{Side::Kinematic, true, Side::Static, false, true},   // a hand's volume over a static shelf
+        RuleCase{Side::Kinematic, false, Side::Static, true,
+                 true},  // held object through a trigger
+        RuleCase{Side::Static, true, Side::Kinematic, false,
+                 true},  // trigger moved onto a kinematic body
+        RuleCase{Side::Kinematic, true, Side::Static, false,
+                 true},  // a hand's volume over a static shelf
         RuleCase{Side::Kinematic, true, Side::Kinematic, true, true},
         RuleCase{Side::Dynamic, true, Side::Dynamic, false, true},
         RuleCase{Side::Static, true, Side::Static, false, false},

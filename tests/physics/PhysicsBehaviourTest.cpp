@@ -20,8 +20,8 @@ using namespace physics_test;
 
 namespace {
 
-GameObject& Floor(Engine& e) {
-    GameObject& floor = Object(e, "floor", {0, -0.5f, 0});
+engine::ObjectBuilder Floor(SceneBatch& scene) {
+    auto floor = scene.Object("floor").Position({0, -0.5f, 0});
     AddBox(floor, {20, 1, 20});
     return floor;
 }
@@ -29,13 +29,15 @@ GameObject& Floor(Engine& e) {
 TEST(Collisions, BeginCarriesTheImpactAndEndFollowsWhenBodiesPart) {
     Journal journal;
     Engine engine;
-    GameObject& floor = Floor(engine);
-    auto& floorLog = floor.AddComponent<ContactJournal>(&journal, "floor");
-    GameObject& box = Object(engine, "box", {0, 0.6f, 0});
+    SceneBatch scene(engine);
+    auto floor = Floor(scene);
+    auto& floorLog = floor.Add<ContactJournal>(Writes(journal, "floor"));
+    auto box = scene.Object("box").Position({0, 0.6f, 0});
     AddBox(box, {0.2f, 0.2f, 0.2f});
     auto& rb = AddBody(box, false);
     rb.SetVelocity({0, -4, 0});
-    auto& boxLog = box.AddComponent<ContactJournal>(&journal, "box");
+    auto& boxLog = box.Add<ContactJournal>(Writes(journal, "box"));
+    scene.Commit();
 
     for (int i = 0; i < 60 && boxLog.collisions.empty(); ++i) engine.Tick(kStep);
     ASSERT_EQ(boxLog.collisions.size(), 1u);
@@ -46,14 +48,14 @@ TEST(Collisions, BeginCarriesTheImpactAndEndFollowsWhenBodiesPart) {
     EXPECT_NEAR(seenByBox.relativeVelocity.y, 4.0f, 1e-4f);
     EXPECT_NEAR(seenByFloor.relativeVelocity.y, -4.0f, 1e-4f);
     EXPECT_EQ(seenByBox.rigidbody.get(), nullptr);
-    EXPECT_EQ(seenByBox.gameObject.get(), &floor);
+    EXPECT_EQ(seenByBox.gameObject.get(), &floor.gameObject());
     EXPECT_EQ(seenByFloor.rigidbody.get(), &rb);
-    EXPECT_EQ(seenByFloor.gameObject.get(), &box);
+    EXPECT_EQ(seenByFloor.gameObject.get(), &box.gameObject());
     ASSERT_FALSE(seenByBox.contacts.empty());
     for (const auto& p : seenByBox.contacts) {
         EXPECT_NEAR(p.normal.y, 1.0f, 1e-3f);  // from the floor towards the box
         EXPECT_NEAR(p.point.y, 0.0f, 0.02f);
-        EXPECT_EQ(p.thisCollider.get(), box.GetComponent<engine::Collider>());
+        EXPECT_EQ(p.thisCollider.get(), box.gameObject().GetComponent<engine::Collider>());
     }
     EXPECT_NEAR(seenByFloor.contacts.at(0).normal.y, -1.0f, 1e-3f);
 
@@ -66,27 +68,29 @@ TEST(Collisions, BeginCarriesTheImpactAndEndFollowsWhenBodiesPart) {
 TEST(Triggers, ChildVolumesReportToTheirOwnObjectAndToTheBodyOncePerPair) {
     Journal journal;
     Engine engine;
-    GameObject& hand = Object(engine, "hand", {0, 0, 0});
+    SceneBatch scene(engine);
+    auto hand = scene.Object("hand").Position({0, 0, 0});
     AddBody(hand, true);
     AddSphere(hand, 0.05f);  // the hand's own solid collider
-    hand.AddComponent<ContactJournal>(&journal, "hand");
+    hand.Add<ContactJournal>(Writes(journal, "hand"));
     for (const char* name : {"palm", "finger"}) {
-        GameObject& volume = Object(engine, name, {0, 0, 0});
-        volume.transform().SetParent(&hand.transform());
+        auto volume = hand.Child(name);
         AddSphere(volume, 0.2f, true);
-        volume.AddComponent<ContactJournal>(&journal, name);
+        volume.Add<ContactJournal>(Writes(journal, name));
     }
-    GameObject& apple = Object(engine, "apple", {0.1f, 0, 0});
+    auto apple = scene.Object("apple").Position({0.1f, 0, 0});
     AddSphere(apple, 0.05f);
     AddBody(apple, false);
+    scene.Commit();
 
     engine.Run(2, kStep);
     std::sort(journal.begin(), journal.end());
     EXPECT_EQ(journal, (Journal{"finger trigger-enter apple", "hand collision-enter apple",
                                 "hand trigger-enter apple", "hand trigger-enter apple",
                                 "palm trigger-enter apple"}));
-    EXPECT_EQ(hand.GetComponentInChildren<engine::SphereCollider>()->attachedRigidbody(),
-              hand.GetComponent<engine::Rigidbody>());
+    EXPECT_EQ(
+        hand.gameObject().GetComponentInChildren<engine::SphereCollider>()->attachedRigidbody(),
+        hand.gameObject().GetComponent<engine::Rigidbody>());
 }
 
 // How a collider can stop taking part; each ends its contacts with notifications.
@@ -100,21 +104,23 @@ class LeavingEndsContacts : public ::testing::TestWithParam<LeaveCase> {};
 TEST_P(LeavingEndsContacts, TriggerAndCollisionPartnersHearTheEnd) {
     Journal journal;
     Engine engine;
-    GameObject& zone = Object(engine, "zone", {0, 0, 0});
+    SceneBatch scene(engine);
+    auto zone = scene.Object("zone");
     AddBox(zone, {2, 2, 2}, true);
-    zone.AddComponent<ContactJournal>(&journal, "zone");
-    GameObject& floor = Object(engine, "floor", {0, -0.6f, 0});
+    zone.Add<ContactJournal>(Writes(journal, "zone"));
+    auto floor = scene.Object("floor").Position({0, -0.6f, 0});
     AddBox(floor, {2, 0.2f, 2});
-    floor.AddComponent<ContactJournal>(&journal, "floor");
-    GameObject& ball = Object(engine, "ball", {0, -0.4f, 0});
+    floor.Add<ContactJournal>(Writes(journal, "floor"));
+    auto ball = scene.Object("ball").Position({0, -0.4f, 0});
     AddSphere(ball, 0.1f);
     AddBody(ball, false, true);
+    scene.Commit();
 
     engine.Run(5, kStep);
     ASSERT_EQ(Count(journal, "zone trigger-enter ball"), 1);
     ASSERT_EQ(Count(journal, "floor collision-enter ball"), 1);
     journal.clear();
-    GetParam().leave(ball);
+    GetParam().leave(ball.gameObject());
     engine.Run(2, kStep);
     EXPECT_EQ(journal, (Journal{"zone trigger-exit ball", "floor collision-exit ball"}));
     journal.clear();
@@ -124,11 +130,16 @@ TEST_P(LeavingEndsContacts, TriggerAndCollisionPartnersHearTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, LeavingEndsContacts,
-    ::testing::Values(
-        LeaveCase{"DisableCollider", [](GameObject& b) { b.GetComponent<engine::Collider>()->SetEnabled(false); }},
-        LeaveCase{"SwitchObjectOff", [](GameObject& b) { b.SetActive(false); }},
-        LeaveCase{"DestroyObject", [](GameObject& b) { engine::Object::Destroy(b); }},
-        LeaveCase{"DestroyCollider", [](GameObject& b) { engine::Object::Destroy(*b.GetComponent<engine::Collider>()); }}),
+    ::testing::Values(LeaveCase{"DisableCollider",
+                                [](GameObject& b) {
+                                    b.GetComponent<engine::Collider>()->SetEnabled(false);
+                                }},
+                      LeaveCase{"SwitchObjectOff", [](GameObject& b) { b.SetActive(false); }},
+                      LeaveCase{"DestroyObject", [](GameObject& b) { engine::Object::Destroy(b); }},
+                      LeaveCase{"DestroyCollider",
+                                [](GameObject& b) {
+                                    engine::Object::Destroy(*b.GetComponent<engine::Collider>());
+                                }}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // Destroys the other side, then the own object, from inside the notification.
@@ -144,31 +155,36 @@ public:
 
 TEST(Triggers, HandlersMayDestroyBothSidesWhileTheStepIsDelivered) {
     Engine engine;
-    GameObject& zone = Object(engine, "zone", {0, 0, 0});
+    SceneBatch scene(engine);
+    auto zone = scene.Object("zone");
     AddBox(zone, {1, 1, 1}, true);
-    auto& zoneSide = zone.AddComponent<Destroyer>();
-    GameObject& ball = Object(engine, "ball", {0, 0, 0});
+    auto& zoneSide = zone.Add<Destroyer>();
+    auto ball = scene.Object("ball");
     AddSphere(ball, 0.1f);
     AddBody(ball, false);
-    auto& ballSide = ball.AddComponent<Destroyer>();
+    auto& ballSide = ball.Add<Destroyer>();
+    scene.Commit();
     engine::Ref<Destroyer> zoneRef(zoneSide), ballRef(ballSide);
 
     engine.Tick(kStep);
     EXPECT_FALSE(zoneRef);
     EXPECT_FALSE(ballRef);
     engine.Run(3, kStep);
-    EXPECT_EQ(engine::PhysicsWorld::Current(), nullptr);  // the last physics component took it along
+    EXPECT_EQ(engine::PhysicsWorld::Current(),
+              nullptr);  // the last physics component took it along
 }
 
 TEST(Moves, DirectTransformMovesReachStaticAndKinematicColliders) {
     Journal journal;
     Engine engine;
-    GameObject& held = Object(engine, "held", {0, 0, 0});
+    SceneBatch scene(engine);
+    auto held = scene.Object("held");
     AddBox(held, {0.2f, 0.2f, 0.2f});
     AddBody(held, true);
-    held.AddComponent<ContactJournal>(&journal, "held");
-    GameObject& zone = Object(engine, "zone", {5, 0, 0});
+    held.Add<ContactJournal>(Writes(journal, "held"));
+    auto zone = scene.Object("zone").Position({5, 0, 0});
     AddBox(zone, {1, 1, 1}, true);
+    scene.Commit();
 
     engine.Run(3, kStep);
     EXPECT_TRUE(journal.empty());
@@ -182,12 +198,14 @@ TEST(Moves, DirectTransformMovesReachStaticAndKinematicColliders) {
 
 TEST(Moves, DynamicPoseIsWrittenBackAndKinematicMovesCarryVelocity) {
     Engine engine;
-    GameObject& falling = Object(engine, "falling", {0, 10, 0});
+    SceneBatch scene(engine);
+    auto falling = scene.Object("falling").Position({0, 10, 0});
     AddSphere(falling, 0.1f);
     AddBody(falling, false, true);
-    GameObject& carried = Object(engine, "carried", {0, 0, 0});
+    auto carried = scene.Object("carried");
     AddSphere(carried, 0.1f);
     auto& kin = AddBody(carried, true);
+    scene.Commit();
 
     kin.MovePosition({0.09f, 0, 0});
     engine.Tick(kStep);
@@ -201,17 +219,19 @@ TEST(Moves, DynamicPoseIsWrittenBackAndKinematicMovesCarryVelocity) {
 
 TEST(Moves, ReparentingUnderABodyMakesTheColliderPartOfIt) {
     Engine engine;
-    GameObject& body = Object(engine, "body", {0, 0, 0});
+    SceneBatch scene(engine);
+    auto body = scene.Object("body");
     AddBody(body, false, true);
     AddBox(body, {0.2f, 0.2f, 0.2f});
-    GameObject& lid = Object(engine, "lid", {0, 0.2f, 0});
+    auto lid = scene.Object("lid").Position({0, 0.2f, 0});
     auto& lidBox = AddBox(lid, {0.2f, 0.05f, 0.2f});
+    scene.Commit();
     engine.Tick(kStep);
     EXPECT_EQ(lidBox.attachedRigidbody(), nullptr);
     lid.transform().SetParent(&body.transform());
     const float offset = lid.transform().position().y - body.transform().position().y;
     engine.Run(10, kStep);
-    EXPECT_EQ(lidBox.attachedRigidbody(), body.GetComponent<engine::Rigidbody>());
+    EXPECT_EQ(lidBox.attachedRigidbody(), body.gameObject().GetComponent<engine::Rigidbody>());
     EXPECT_LT(lid.transform().position().y, 0.2f);  // falls with the body
     EXPECT_NEAR(lid.transform().position().y - body.transform().position().y, offset, 1e-4f);
 }
@@ -219,20 +239,23 @@ TEST(Moves, ReparentingUnderABodyMakesTheColliderPartOfIt) {
 TEST(IgnoreCollision, SwitchingItOffLetsBodiesPassAndOnAgainStopsThem) {
     Journal journal;
     Engine engine;
-    GameObject& floor = Object(engine, "floor", {0, -10, 0});  // thick, so the ignored box is still inside
+    SceneBatch scene(engine);
+    auto floor =
+        scene.Object("floor").Position({0, -10, 0});  // thick, so the ignored box is still inside
     auto& floorBox = AddBox(floor, {20, 20, 20});
-    GameObject& a = Object(engine, "a", {0, 0.5f, 0});
+    auto a = scene.Object("a").Position({0, 0.5f, 0});
     auto& aBox = AddBox(a, {0.2f, 0.2f, 0.2f});
     AddBody(a, false, true);
-    a.AddComponent<ContactJournal>(&journal, "a");
-    GameObject& b = Object(engine, "b", {1, 0.5f, 0});
+    a.Add<ContactJournal>(Writes(journal, "a"));
+    auto b = scene.Object("b").Position({1, 0.5f, 0});
     AddBox(b, {0.2f, 0.2f, 0.2f});
     AddBody(b, false, true);
+    scene.Commit();
 
     engine::Physics::IgnoreCollision(aBox, floorBox);
     EXPECT_TRUE(engine::Physics::GetIgnoreCollision(floorBox, aBox));
     engine.Run(90, kStep);
-    EXPECT_LT(a.transform().position().y, -1.0f);  // fell into the floor
+    EXPECT_LT(a.transform().position().y, -1.0f);          // fell into the floor
     EXPECT_NEAR(b.transform().position().y, 0.1f, 0.01f);  // rests on it
     EXPECT_TRUE(journal.empty());
 
@@ -249,11 +272,13 @@ public:
 
 TEST(Forces, AContinuousForceChangesVelocityByStepOverMass) {
     Engine engine;
-    GameObject& go = Object(engine, "sled", {0, 0, 0});
+    SceneBatch scene(engine);
+    auto go = scene.Object("sled");
     AddSphere(go, 0.1f);
     auto& rb = AddBody(go, false);
     rb.SetMass(2.0f);
-    go.AddComponent<Pusher>().force = {4, 0, 0};
+    go.Add<Pusher>().force = {4, 0, 0};
+    scene.Commit();
     engine.Run(9, kStep);
     EXPECT_NEAR(rb.velocity().x, 9 * 4.0f * kStep / 2.0f, 1e-4f);
 }
@@ -267,10 +292,12 @@ TEST(FixedStep, DefaultsToTheHeadsetRateAndIsASetting) {
         Engine engine;
         EXPECT_FLOAT_EQ(engine.clock().fixedDeltaTime, 1.0f / 90.0f);
         engine.SetFixedDeltaTime(c.step);
-        GameObject& go = Object(engine, "drifter", {0, 0, 0});
+        SceneBatch scene(engine);
+        auto go = scene.Object("drifter");
         AddSphere(go, 0.1f);
         auto& rb = AddBody(go, false);
         rb.SetVelocity({1, 0, 0});
+        scene.Commit();
         engine.Tick(c.step);
         EXPECT_NEAR(go.transform().position().x, c.step, 1e-5f) << c.frames;
     }
@@ -280,23 +307,27 @@ TEST(FixedStep, DefaultsToTheHeadsetRateAndIsASetting) {
 std::string RunPile() {
     Journal journal;
     Engine engine;
-    Floor(engine).AddComponent<ContactJournal>(&journal, "floor");
-    GameObject& zone = Object(engine, "zone", {0, 0.5f, 0});
+    SceneBatch scene(engine);
+    Floor(scene).Add<ContactJournal>(Writes(journal, "floor"));
+    auto zone = scene.Object("zone").Position({0, 0.5f, 0});
     AddBox(zone, {1, 1, 1}, true);
-    zone.AddComponent<ContactJournal>(&journal, "zone");
-    std::vector<GameObject*> boxes;
+    zone.Add<ContactJournal>(Writes(journal, "zone"));
+    std::vector<engine::Transform*> boxes;
     for (int i = 0; i < 12; ++i) {
-        GameObject& box = Object(engine, "box" + std::to_string(i),
-                                 {0.05f * static_cast<float>(i % 3), 0.5f + 0.25f * static_cast<float>(i), 0.03f * static_cast<float>(i % 4)});
+        auto box =
+            scene.Object("box" + std::to_string(i))
+                .Position({0.05f * static_cast<float>(i % 3), 0.5f + 0.25f * static_cast<float>(i),
+                           0.03f * static_cast<float>(i % 4)});
         AddBox(box, {0.2f, 0.2f, 0.2f});
         AddBody(box, false, true).SetAngularVelocity({0.1f * static_cast<float>(i), 0, 0});
-        boxes.push_back(&box);
+        boxes.push_back(&box.transform());
     }
+    scene.Commit();
     std::ostringstream out;
     for (int f = 0; f < 120; ++f) {
         engine.Tick(kStep);
-        for (GameObject* b : boxes) {
-            const glm::vec3 p = b->transform().position();
+        for (engine::Transform* b : boxes) {
+            const glm::vec3 p = b->position();
             out << p.x << ',' << p.y << ',' << p.z << ';';
         }
     }
@@ -313,13 +344,15 @@ TEST(Determinism, TheSameInputsAndStepsGiveTheSameRun) {
 TEST(Sleeping, ATriggerMovedOntoARestingBodyIsStillReported) {
     Journal journal;
     Engine engine;
-    Floor(engine);
-    GameObject& box = Object(engine, "box", {0, 0.1f, 0});
+    SceneBatch scene(engine);
+    Floor(scene);
+    auto box = scene.Object("box").Position({0, 0.1f, 0});
     AddBox(box, {0.2f, 0.2f, 0.2f});
     auto& rb = AddBody(box, false, true);
-    GameObject& zone = Object(engine, "zone", {5, 0, 0});
+    auto zone = scene.Object("zone").Position({5, 0, 0});
     AddBox(zone, {1, 1, 1}, true);
-    zone.AddComponent<ContactJournal>(&journal, "zone");
+    zone.Add<ContactJournal>(Writes(journal, "zone"));
+    scene.Commit();
     for (int i = 0; i < 600 && !rb.IsSleeping(); ++i) engine.Tick(kStep);
     ASSERT_TRUE(rb.IsSleeping());
     zone.transform().SetPosition({0, 0.2f, 0});
@@ -329,9 +362,11 @@ TEST(Sleeping, ATriggerMovedOntoARestingBodyIsStillReported) {
 
 TEST(Kinematic, VelocitySetWhileKinematicTakesEffectWhenReleased) {
     Engine engine;
-    GameObject& go = Object(engine, "thrown", {0, 0, 0});
+    SceneBatch scene(engine);
+    auto go = scene.Object("thrown");
     AddSphere(go, 0.1f);
     auto& rb = AddBody(go, true);
+    scene.Commit();
     engine.Run(2, kStep);
     rb.SetVelocity({2, 0, 0});
     rb.SetKinematic(false);
@@ -345,12 +380,14 @@ TEST(Kinematic, VelocitySetWhileKinematicTakesEffectWhenReleased) {
 
 TEST(Instantiate, CopiesTheEditorFieldsOfBodiesAndColliders) {
     Engine engine;
-    GameObject& prefab = engine.CreatePrefab("crate");
+    SceneBatch scene(engine);
+    auto prefab = scene.Prefab("crate");
     auto& box = AddBox(prefab, {0.3f, 0.4f, 0.5f}, true);
     box.SetCenter({0, 0.1f, 0});
     auto& rb = AddBody(prefab, true, false);
     rb.SetMass(3.0f);
-    GameObject& copy = engine::Object::Instantiate(prefab, {1, 2, 3}, glm::quat(1, 0, 0, 0));
+    GameObject& copy =
+        engine::Object::Instantiate(prefab.gameObject(), {1, 2, 3}, glm::quat(1, 0, 0, 0));
     auto* copyBox = copy.GetComponent<engine::BoxCollider>();
     auto* copyRb = copy.GetComponent<engine::Rigidbody>();
     ASSERT_TRUE(copyBox && copyRb);
@@ -365,7 +402,7 @@ TEST(Instantiate, CopiesTheEditorFieldsOfBodiesAndColliders) {
 
 struct BoundsCase {
     const char* name;
-    std::function<engine::Collider&(GameObject&)> make;
+    std::function<engine::Collider&(engine::ObjectBuilder&)> make;
     glm::vec3 expectedMin, expectedMax;
     glm::vec3 query, expectedClosest;
 };
@@ -374,9 +411,11 @@ class ColliderBounds : public ::testing::TestWithParam<BoundsCase> {};
 
 TEST_P(ColliderBounds, WorldBoxAndClosestPoint) {
     Engine engine;
-    GameObject& go = Object(engine, "shape", {1, 2, 3});
+    SceneBatch scene(engine);
+    auto go = scene.Object("shape").Position({1, 2, 3});
     const BoundsCase& c = GetParam();
     engine::Collider& col = c.make(go);
+    scene.Commit();
     const engine::Bounds b = col.bounds();
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(b.min()[i], c.expectedMin[i], 1e-4f);
@@ -387,26 +426,44 @@ TEST_P(ColliderBounds, WorldBoxAndClosestPoint) {
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, ColliderBounds,
-    ::testing::Values(
-        BoundsCase{"Box", [](GameObject& g) -> engine::Collider& { return AddBox(g, {2, 4, 6}); },
-                   {0, 0, 0}, {2, 4, 6}, {5, 1, 3}, {2, 1, 3}},
-        BoundsCase{"BoxInside", [](GameObject& g) -> engine::Collider& { return AddBox(g, {2, 4, 6}); },
-                   {0, 0, 0}, {2, 4, 6}, {1.5f, 1, 2}, {1.5f, 1, 2}},
-        BoundsCase{"BoxTurnedAndScaled",
-                   [](GameObject& g) -> engine::Collider& {
-                       g.transform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
-                       g.transform().SetLocalScale({2, 1, 1});
-                       auto& box = AddBox(g, {1, 1, 1});
-                       box.SetCenter({0.5f, 0, 0});
-                       return box;
-                   },
-                   {0.5f, 2, 2.5f}, {1.5f, 4, 3.5f}, {0, 0, 0}, {0.5f, 2, 2.5f}},
-        BoundsCase{"Sphere",
-                   [](GameObject& g) -> engine::Collider& {
-                       g.transform().SetLocalScale({1, 3, 2});
-                       return AddSphere(g, 0.5f);
-                   },
-                   {-0.5f, 0.5f, 1.5f}, {2.5f, 3.5f, 4.5f}, {1, 10, 3}, {1, 3.5f, 3}}),
+    ::testing::Values(BoundsCase{"Box",
+                                 [](engine::ObjectBuilder& g) -> engine::Collider& {
+                                     return AddBox(g, {2, 4, 6});
+                                 },
+                                 {0, 0, 0},
+                                 {2, 4, 6},
+                                 {5, 1, 3},
+                                 {2, 1, 3}},
+                      BoundsCase{"BoxInside",
+                                 [](engine::ObjectBuilder& g) -> engine::Collider& {
+                                     return AddBox(g, {2, 4, 6});
+                                 },
+                                 {0, 0, 0},
+                                 {2, 4, 6},
+                                 {1.5f, 1, 2},
+                                 {1.5f, 1, 2}},
+                      BoundsCase{"BoxTurnedAndScaled",
+                                 [](engine::ObjectBuilder& g) -> engine::Collider& {
+                                     g.Rotation(
+                                          glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)))
+                                         .LocalScale({2, 1, 1});
+                                     auto& box = AddBox(g, {1, 1, 1});
+                                     box.SetCenter({0.5f, 0, 0});
+                                     return box;
+                                 },
+                                 {0.5f, 2, 2.5f},
+                                 {1.5f, 4, 3.5f},
+                                 {0, 0, 0},
+                                 {0.5f, 2, 2.5f}},
+                      BoundsCase{"Sphere",
+                                 [](engine::ObjectBuilder& g) -> engine::Collider& {
+                                     g.LocalScale({1, 3, 2});
+                                     return AddSphere(g, 0.5f);
+                                 },
+                                 {-0.5f, 0.5f, 1.5f},
+                                 {2.5f, 3.5f, 4.5f},
+                                 {1, 10, 3},
+                                 {1, 3.5f, 3}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

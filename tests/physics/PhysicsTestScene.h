@@ -17,19 +17,17 @@
 
 namespace physics_test {
 
+using engine::SceneBatch;
 using galley_test::AddBody;
 using galley_test::AddBox;
 using galley_test::AddSphere;
 using galley_test::Count;
-using galley_test::Object;
+using galley_test::Writes;
 
 // Writes every physics notification its object receives into a shared journal as
 // "<label> <kind> <other collider's object>".
 class ContactJournal : public engine::Component {
 public:
-    ContactJournal() = default;
-    ContactJournal(std::vector<std::string>* j, std::string l) : journal(j), label(std::move(l)) {}
-
     std::vector<std::string>* journal = nullptr;
     std::string label;
     std::vector<engine::Collision> collisions;  // every collision begin, as received
@@ -40,7 +38,9 @@ public:
         collisions.push_back(c);
         Note("collision-enter", *c.collider);
     }
-    void OnCollisionExit(const engine::Collision& c) override { Note("collision-exit", *c.collider); }
+    void OnCollisionExit(const engine::Collision& c) override {
+        Note("collision-exit", *c.collider);
+    }
 
     void Fields(engine::FieldVisitor& visit) override { visit("label", label)("journal", journal); }
 

@@ -20,14 +20,15 @@ struct Drop {
 
 // A thick floor and a box falling onto it, both writing into the journal.
 Drop BuildDrop(Engine& e, const std::string& suffix, Journal& journal) {
-    GameObject& floor = Object(e, "floor" + suffix, {0, -10, 0});
+    SceneBatch scene(e);
+    auto floor = scene.Object("floor" + suffix).Position({0, -10, 0});
     auto& floorBox = AddBox(floor, {20, 20, 20});
-    floor.AddComponent<ContactJournal>(&journal, "floor" + suffix);
-    GameObject& box = Object(e, "box" + suffix, {0, 0.5f, 0});
+    floor.Add<ContactJournal>(Writes(journal, "floor" + suffix));
+    auto box = scene.Object("box" + suffix).Position({0, 0.5f, 0});
     auto& boxCollider = AddBox(box, {0.2f, 0.2f, 0.2f});
     AddBody(box, false, true);
-    box.AddComponent<ContactJournal>(&journal, "box" + suffix);
-    return Drop{&box, &boxCollider, &floorBox};
+    box.Add<ContactJournal>(Writes(journal, "box" + suffix));
+    return Drop{&box.gameObject(), &boxCollider, &floorBox};
 }
 
 // The same place in two engines: each world holds only its own engine's bodies, an ignored pair
@@ -52,7 +53,7 @@ TEST(PhysicsWorld, EachEngineSimulatesOnlyItsOwnBodies) {
     EXPECT_EQ(engine::PhysicsWorld::Of(a)->bodyCount(), 1u);
     EXPECT_EQ(engine::PhysicsWorld::Of(b)->colliderCount(), 2u);
     EXPECT_EQ(engine::PhysicsWorld::Current(), engine::PhysicsWorld::Of(b));
-    EXPECT_LT(inA.box->transform().position().y, -1.0f);         // fell into its ignored floor
+    EXPECT_LT(inA.box->transform().position().y, -1.0f);          // fell into its ignored floor
     EXPECT_NEAR(inB.box->transform().position().y, 0.1f, 0.01f);  // rests on its own
     EXPECT_EQ(journal, (Journal{"floorB collision-enter boxB", "boxB collision-enter floorB"}));
 }

@@ -14,17 +14,19 @@ namespace {
 
 using galley_test::NrbfBuilder;
 using Networking::DecodeError;
+using NetworkingData::NetEvent;
+using NetworkingData::NetValue;
 using protocol::DecodeEvent;
 using protocol::EncodeEvent;
 using protocol::EncodeFrame;
 using protocol::SplitFrames;
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
 using Bytes = std::vector<std::uint8_t>;
 
 const std::string kLibrary = "Galley, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
-Bytes Ascii(std::string_view s) { return Bytes(s.begin(), s.end()); }
+Bytes Ascii(std::string_view s) {
+    return Bytes(s.begin(), s.end());
+}
 
 // Everything up to and including the array header, as the headset writes it.
 Bytes Prefix(std::string_view name, std::int32_t count) {
@@ -32,8 +34,10 @@ Bytes Prefix(std::string_view name, std::int32_t count) {
 }
 
 TEST(EventCodec, WritesTheWorkedExampleByteForByte) {
-    Bytes expected = {0x00, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-    expected.insert(expected.end(), {0x0C, 0x02, 0x00, 0x00, 0x00, static_cast<std::uint8_t>(kLibrary.size())});
+    Bytes expected = {0x00, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,
+                      0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    expected.insert(expected.end(),
+                    {0x0C, 0x02, 0x00, 0x00, 0x00, static_cast<std::uint8_t>(kLibrary.size())});
     expected = galley_test::Cat({expected, Ascii(kLibrary)});
     expected.insert(expected.end(), {0x05, 0x01, 0x00, 0x00, 0x00, 0x17});
     expected = galley_test::Cat({expected, Ascii("NetworkingData.NetEvent")});
@@ -54,7 +58,8 @@ TEST(EventCodec, WritesTheWorkedExampleByteForByte) {
     const Bytes frame = EncodeFrame(event);
     ASSERT_EQ(frame.size(), expected.size() + 4);
     EXPECT_EQ(Bytes(frame.begin() + 4, frame.end()), expected);
-    const std::uint32_t length = frame[0] | frame[1] << 8 | frame[2] << 16 | static_cast<std::uint32_t>(frame[3]) << 24;
+    const std::uint32_t length =
+        frame[0] | frame[1] << 8 | frame[2] << 16 | static_cast<std::uint32_t>(frame[3]) << 24;
     EXPECT_EQ(length, expected.size());
 }
 
@@ -125,7 +130,8 @@ TEST(EventCodec, LengthPrefixCountsPayloadBytesOnly) {
         std::size_t payloadSize;
         Bytes prefix;
     };
-    const Case cases[] = {{200, {0xC8, 0, 0, 0}}, {256, {0x00, 0x01, 0, 0}}, {1000, {0xE8, 0x03, 0, 0}}};
+    const Case cases[] = {
+        {200, {0xC8, 0, 0, 0}}, {256, {0x00, 0x01, 0, 0}}, {1000, {0xE8, 0x03, 0, 0}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.payloadSize);
         bool found = false;
@@ -146,7 +152,8 @@ TEST(EventCodec, StringLengthsCountUtf8Bytes) {
     const Bytes twoByte = EncodeEvent(NetEvent("\xC3\xA9t\xC3\xA9", std::nullopt));  // "été"
     const Bytes marker = NrbfBuilder().Str(3, "\xC3\xA9t\xC3\xA9").bytes;
     EXPECT_EQ(marker[5], 5);  // three characters, five bytes
-    EXPECT_NE(std::search(twoByte.begin(), twoByte.end(), marker.begin(), marker.end()), twoByte.end());
+    EXPECT_NE(std::search(twoByte.begin(), twoByte.end(), marker.begin(), marker.end()),
+              twoByte.end());
 
     const std::string long128(128, 'a');
     const Bytes payload = EncodeEvent(NetEvent(long128, std::nullopt));
@@ -164,41 +171,108 @@ TEST(EventCodec, AcceptsWhatOtherWritersProduce) {
     };
     const Case cases[] = {
         {"another library name",
-         NrbfBuilder().Preamble("Assembly-CSharp, Version=1.2.3.4, Culture=neutral, PublicKeyToken=abcdef0123456789")
-             .Str(3, "room_request").Ref(4).Array(4, 1).Int(0).End().bytes,
+         NrbfBuilder()
+             .Preamble("Assembly-CSharp, Version=1.2.3.4, Culture=neutral, "
+                       "PublicKeyToken=abcdef0123456789")
+             .Str(3, "room_request")
+             .Ref(4)
+             .Array(4, 1)
+             .Int(0)
+             .End()
+             .bytes,
          want},
         {"data before eventName",
-         NrbfBuilder().Header().Library(2, "X").Class(1, "NetworkingData.NetEvent", {{"data", 5}, {"eventName", 1}}, 2)
-             .Ref(4).Str(3, "room_request").Array(4, 1).Int(0).End().bytes,
+         NrbfBuilder()
+             .Header()
+             .Library(2, "X")
+             .Class(1, "NetworkingData.NetEvent", {{"data", 5}, {"eventName", 1}}, 2)
+             .Ref(4)
+             .Str(3, "room_request")
+             .Array(4, 1)
+             .Int(0)
+             .End()
+             .bytes,
          want},
         {"unusual ids",
-         NrbfBuilder().Header(-7).Library(99, "L").NetEventClass(-7, 99).Str(1000, "room_request").Ref(0)
-             .Array(0, 1).Int(0).End().bytes,
+         NrbfBuilder()
+             .Header(-7)
+             .Library(99, "L")
+             .NetEventClass(-7, 99)
+             .Str(1000, "room_request")
+             .Ref(0)
+             .Array(0, 1)
+             .Int(0)
+             .End()
+             .bytes,
          want},
         {"array inline in the class",
          NrbfBuilder().Preamble().Str(3, "room_request").Array(4, 1).Int(0).End().bytes, want},
         {"array inline, data first",
-         NrbfBuilder().Header().Library(2, "X").Class(1, "NetworkingData.NetEvent", {{"data", 5}, {"eventName", 1}}, 2)
-             .Array(4, 1).Int(0).Str(3, "room_request").End().bytes,
+         NrbfBuilder()
+             .Header()
+             .Library(2, "X")
+             .Class(1, "NetworkingData.NetEvent", {{"data", 5}, {"eventName", 1}}, 2)
+             .Array(4, 1)
+             .Int(0)
+             .Str(3, "room_request")
+             .End()
+             .bytes,
          want},
         {"name given by reference",
-         NrbfBuilder().Preamble().Ref(8).Ref(4).Array(4, 1).Int(0).Str(8, "room_request").End().bytes, want},
+         NrbfBuilder()
+             .Preamble()
+             .Ref(8)
+             .Ref(4)
+             .Array(4, 1)
+             .Int(0)
+             .Str(8, "room_request")
+             .End()
+             .bytes,
+         want},
         {"library record just before the class",
-         NrbfBuilder().Header().Library(5, "first").Library(2, "X").NetEventClass().Str(3, "room_request").Ref(4)
-             .Array(4, 1).Int(0).End().bytes,
+         NrbfBuilder()
+             .Header()
+             .Library(5, "first")
+             .Library(2, "X")
+             .NetEventClass()
+             .Str(3, "room_request")
+             .Ref(4)
+             .Array(4, 1)
+             .Int(0)
+             .End()
+             .bytes,
          want},
         {"element referring to a string read before",
-         NrbfBuilder().Preamble().Str(3, "message").Ref(4).Array(4, 2).Str(5, "hi").Ref(5).End().bytes,
+         NrbfBuilder()
+             .Preamble()
+             .Str(3, "message")
+             .Ref(4)
+             .Array(4, 2)
+             .Str(5, "hi")
+             .Ref(5)
+             .End()
+             .bytes,
          NetEvent("message", std::vector<NetValue>{NetValue("hi"), NetValue("hi")})},
         {"element referring to the name",
          NrbfBuilder().Preamble().Str(3, "message").Ref(4).Array(4, 1).Ref(3).End().bytes,
          NetEvent("message", std::vector<NetValue>{NetValue("message")})},
         {"null runs",
-         NrbfBuilder().Preamble().Str(3, "n").Ref(4).Array(4, 5).Nulls256(2).Int(1).Nulls(2).End().bytes,
-         NetEvent("n", std::vector<NetValue>{NetValue(), NetValue(), NetValue(1), NetValue(), NetValue()})},
+         NrbfBuilder()
+             .Preamble()
+             .Str(3, "n")
+             .Ref(4)
+             .Array(4, 5)
+             .Nulls256(2)
+             .Int(1)
+             .Nulls(2)
+             .End()
+             .bytes,
+         NetEvent("n", std::vector<NetValue>{NetValue(), NetValue(), NetValue(1), NetValue(),
+                                             NetValue()})},
         {"both members null as one run", NrbfBuilder().Preamble().Nulls256(2).End().bytes,
          NetEvent(std::nullopt, std::nullopt)},
-        {"an unreferenced string", NrbfBuilder().Preamble().Null().Null().Str(9, "spare").End().bytes,
+        {"an unreferenced string",
+         NrbfBuilder().Preamble().Null().Null().Str(9, "spare").End().bytes,
          NetEvent(std::nullopt, std::nullopt)},
     };
     for (const auto& c : cases) {
@@ -236,42 +310,99 @@ TEST(EventCodec, RefusesEverythingElse) {
         {"wrong major version", NrbfBuilder().Byte(0).Int32(1).Int32(-1).Int32(2).Int32(0).bytes},
         {"no MessageEnd", pre().Str(3, "e").Null().bytes},
         {"bytes after MessageEnd", pre().Str(3, "e").Null().End().Byte(0).bytes},
-        {"another class name",
-         NrbfBuilder().Header().Library(2, "X").Class(1, "System.Object", {{"eventName", 1}, {"data", 5}}, 2).Null().Null()
-             .End().bytes},
+        {"another class name", NrbfBuilder()
+                                   .Header()
+                                   .Library(2, "X")
+                                   .Class(1, "System.Object", {{"eventName", 1}, {"data", 5}}, 2)
+                                   .Null()
+                                   .Null()
+                                   .End()
+                                   .bytes},
         {"class name differing in case",
-         NrbfBuilder().Header().Library(2, "X").Class(1, "networkingdata.netevent", {{"eventName", 1}, {"data", 5}}, 2)
-             .Null().Null().End().bytes},
-        {"root id not the class", NrbfBuilder().Header(3).Library(2, "X").NetEventClass().Str(3, "e").Null().End().bytes},
-        {"root id undefined", NrbfBuilder().Header(42).Library(2, "X").NetEventClass().Null().Null().End().bytes},
+         NrbfBuilder()
+             .Header()
+             .Library(2, "X")
+             .Class(1, "networkingdata.netevent", {{"eventName", 1}, {"data", 5}}, 2)
+             .Null()
+             .Null()
+             .End()
+             .bytes},
+        {"root id not the class",
+         NrbfBuilder().Header(3).Library(2, "X").NetEventClass().Str(3, "e").Null().End().bytes},
+        {"root id undefined",
+         NrbfBuilder().Header(42).Library(2, "X").NetEventClass().Null().Null().End().bytes},
         {"class naming an undefined library",
          NrbfBuilder().Header().Library(2, "X").NetEventClass(1, 3).Null().Null().End().bytes},
         {"three members",
-         NrbfBuilder().Header().Library(2, "X")
-             .Class(1, "NetworkingData.NetEvent", {{"eventName", 1}, {"data", 5}, {"more", 1}}, 2).Null().Null().Null()
-             .End().bytes},
+         NrbfBuilder()
+             .Header()
+             .Library(2, "X")
+             .Class(1, "NetworkingData.NetEvent", {{"eventName", 1}, {"data", 5}, {"more", 1}}, 2)
+             .Null()
+             .Null()
+             .Null()
+             .End()
+             .bytes},
         {"unknown member name",
-         NrbfBuilder().Header().Library(2, "X").Class(1, "NetworkingData.NetEvent", {{"eventName", 1}, {"dat", 5}}, 2)
-             .Null().Null().End().bytes},
+         NrbfBuilder()
+             .Header()
+             .Library(2, "X")
+             .Class(1, "NetworkingData.NetEvent", {{"eventName", 1}, {"dat", 5}}, 2)
+             .Null()
+             .Null()
+             .End()
+             .bytes},
         {"member named twice",
-         NrbfBuilder().Header().Library(2, "X").Class(1, "NetworkingData.NetEvent", {{"eventName", 1}, {"eventName", 1}}, 2)
-             .Null().Null().End().bytes},
+         NrbfBuilder()
+             .Header()
+             .Library(2, "X")
+             .Class(1, "NetworkingData.NetEvent", {{"eventName", 1}, {"eventName", 1}}, 2)
+             .Null()
+             .Null()
+             .End()
+             .bytes},
         {"eventName typed as Object",
-         NrbfBuilder().Header().Library(2, "X").Class(1, "NetworkingData.NetEvent", {{"eventName", 2}, {"data", 5}}, 2)
-             .Null().Null().End().bytes},
-        {"system class record",
-         NrbfBuilder().Header().Byte(0x04).Int32(1).String("NetworkingData.NetEvent").Int32(0).End().bytes},
-        {"class without member types",
-         NrbfBuilder().Header().Library(2, "X").Byte(0x03).Int32(1).String("NetworkingData.NetEvent").Int32(2)
-             .String("eventName").String("data").Int32(2).Null().Null().End().bytes},
+         NrbfBuilder()
+             .Header()
+             .Library(2, "X")
+             .Class(1, "NetworkingData.NetEvent", {{"eventName", 2}, {"data", 5}}, 2)
+             .Null()
+             .Null()
+             .End()
+             .bytes},
+        {"system class record", NrbfBuilder()
+                                    .Header()
+                                    .Byte(0x04)
+                                    .Int32(1)
+                                    .String("NetworkingData.NetEvent")
+                                    .Int32(0)
+                                    .End()
+                                    .bytes},
+        {"class without member types", NrbfBuilder()
+                                           .Header()
+                                           .Library(2, "X")
+                                           .Byte(0x03)
+                                           .Int32(1)
+                                           .String("NetworkingData.NetEvent")
+                                           .Int32(2)
+                                           .String("eventName")
+                                           .String("data")
+                                           .Int32(2)
+                                           .Null()
+                                           .Null()
+                                           .End()
+                                           .bytes},
         {"class with id", NrbfBuilder().Header().Byte(0x01).Int32(1).Int32(1).End().bytes},
         {"method call", NrbfBuilder().Header().Byte(0x15).Int32(0x12).End().bytes},
         {"method return", NrbfBuilder().Header().Byte(0x16).Int32(0x08).End().bytes},
-        {"multi-dimensional array", NrbfBuilder().Header().Byte(0x07).Int32(1).Byte(2).Int32(2).Int32(1).Int32(1).End().bytes},
-        {"primitive array", NrbfBuilder().Header().Byte(0x0F).Int32(1).Int32(1).Byte(8).Int32(0).End().bytes},
+        {"multi-dimensional array",
+         NrbfBuilder().Header().Byte(0x07).Int32(1).Byte(2).Int32(2).Int32(1).Int32(1).End().bytes},
+        {"primitive array",
+         NrbfBuilder().Header().Byte(0x0F).Int32(1).Int32(1).Byte(8).Int32(0).End().bytes},
         {"string array", NrbfBuilder().Header().Byte(0x11).Int32(1).Int32(0).End().bytes},
         {"reference to an undefined id", pre().Str(3, "e").Ref(4).End().bytes},
-        {"element referring to an undefined id", pre().Str(3, "e").Ref(4).Array(4, 1).Ref(77).End().bytes},
+        {"element referring to an undefined id",
+         pre().Str(3, "e").Ref(4).Array(4, 1).Ref(77).End().bytes},
         {"data referring to a string", pre().Str(3, "e").Ref(3).End().bytes},
         {"eventName referring to the array", pre().Ref(4).Ref(4).Array(4, 0).End().bytes},
         {"element referring to the array", pre().Str(3, "e").Ref(4).Array(4, 1).Ref(4).End().bytes},
@@ -279,33 +410,75 @@ TEST(EventCodec, RefusesEverythingElse) {
         {"string where the array belongs", pre().Str(3, "e").Str(4, "x").End().bytes},
         {"array where the name belongs", pre().Array(3, 0).Null().End().bytes},
         {"array inside the array", pre().Str(3, "e").Ref(4).Array(4, 1).Array(5, 0).End().bytes},
-        {"object id defined twice", pre().Str(3, "e").Ref(4).Array(4, 1).Str(3, "again").End().bytes},
-        {"library id defined twice", NrbfBuilder().Header().Library(2, "X").Library(2, "Y").NetEventClass().Null().Null().End().bytes},
+        {"object id defined twice",
+         pre().Str(3, "e").Ref(4).Array(4, 1).Str(3, "again").End().bytes},
+        {"library id defined twice", NrbfBuilder()
+                                         .Header()
+                                         .Library(2, "X")
+                                         .Library(2, "Y")
+                                         .NetEventClass()
+                                         .Null()
+                                         .Null()
+                                         .End()
+                                         .bytes},
         {"two class records", pre().Null().Null().NetEventClass(9, 2).Null().Null().End().bytes},
         {"negative array length", pre().Str(3, "e").Ref(4).Array(4, -1).End().bytes},
-        {"array length past the end", pre().Str(3, "e").Ref(4).Array(4, 0x7FFFFFFF).Int(0).End().bytes},
-        {"string length past the end", pre().Byte(0x06).Int32(3).Raw({0xFF, 0xFF, 0xFF, 0xFF, 0x07}).bytes},
-        {"string length of six groups", pre().Byte(0x06).Int32(3).Raw({0x80, 0x80, 0x80, 0x80, 0x80, 0x01}).bytes},
-        {"string length above 2^31-1", pre().Byte(0x06).Int32(3).Raw({0xFF, 0xFF, 0xFF, 0xFF, 0x0F}).bytes},
+        {"array length past the end",
+         pre().Str(3, "e").Ref(4).Array(4, 0x7FFFFFFF).Int(0).End().bytes},
+        {"string length past the end",
+         pre().Byte(0x06).Int32(3).Raw({0xFF, 0xFF, 0xFF, 0xFF, 0x07}).bytes},
+        {"string length of six groups",
+         pre().Byte(0x06).Int32(3).Raw({0x80, 0x80, 0x80, 0x80, 0x80, 0x01}).bytes},
+        {"string length above 2^31-1",
+         pre().Byte(0x06).Int32(3).Raw({0xFF, 0xFF, 0xFF, 0xFF, 0x0F}).bytes},
         {"invalid UTF-8 in a string", pre().Str(3, "\xC3(").Null().End().bytes},
-        {"null run longer than the array", pre().Str(3, "e").Ref(4).Array(4, 2).Nulls256(3).End().bytes},
-        {"empty null run", pre().Str(3, "e").Ref(4).Array(4, 2).Nulls256(0).Nulls256(2).End().bytes},
+        {"null run longer than the array",
+         pre().Str(3, "e").Ref(4).Array(4, 2).Nulls256(3).End().bytes},
+        {"empty null run",
+         pre().Str(3, "e").Ref(4).Array(4, 2).Nulls256(0).Nulls256(2).End().bytes},
         {"negative null run", pre().Str(3, "e").Ref(4).Array(4, 2).Nulls(-1).End().bytes},
         {"null run longer than the class", pre().Nulls256(3).End().bytes},
         {"MessageEnd inside the array", pre().Str(3, "e").Ref(4).Array(4, 2).Int(0).End().bytes},
         {"MessageEnd inside the class", pre().Str(3, "e").End().bytes},
         {"null at the top level", pre().Null().Null().Null().End().bytes},
         {"primitive at the top level", pre().Null().Null().Int(0).End().bytes},
-        {"primitive typed Null", pre().Str(3, "e").Ref(4).Array(4, 1).Byte(0x08).Byte(17).End().bytes},
-        {"primitive typed String", pre().Str(3, "e").Ref(4).Array(4, 1).Byte(0x08).Byte(18).String("x").End().bytes},
+        {"primitive typed Null",
+         pre().Str(3, "e").Ref(4).Array(4, 1).Byte(0x08).Byte(17).End().bytes},
+        {"primitive typed String",
+         pre().Str(3, "e").Ref(4).Array(4, 1).Byte(0x08).Byte(18).String("x").End().bytes},
         {"primitive type 4", pre().Str(3, "e").Ref(4).Array(4, 1).Byte(0x08).Byte(4).End().bytes},
         {"primitive type 0", pre().Str(3, "e").Ref(4).Array(4, 1).Byte(0x08).Byte(0).End().bytes},
-        {"primitive cut off", pre().Str(3, "e").Ref(4).Array(4, 1).Byte(0x08).Byte(9).Int32(0).bytes},
-        {"char as a surrogate", pre().Str(3, "e").Ref(4).Array(4, 1).Byte(0x08).Byte(3).Raw({0xED, 0xA0, 0x80}).End().bytes},
-        {"char of four bytes", pre().Str(3, "e").Ref(4).Array(4, 1).Byte(0x08).Byte(3).Raw({0xF0, 0x9F, 0x98, 0x80}).End().bytes},
-        {"decimal that is not a number", pre().Str(3, "e").Ref(4).Array(4, 1).Byte(0x08).Byte(5).String("1e5").End().bytes},
-        {"datetime past year 9999",
-         pre().Str(3, "e").Ref(4).Array(4, 1).Byte(0x08).Byte(13).LE(3'155'378'976'000'000'000ULL, 8).End().bytes},
+        {"primitive cut off",
+         pre().Str(3, "e").Ref(4).Array(4, 1).Byte(0x08).Byte(9).Int32(0).bytes},
+        {"char as a surrogate", pre()
+                                    .Str(3, "e")
+                                    .Ref(4)
+                                    .Array(4, 1)
+                                    .Byte(0x08)
+                                    .Byte(3)
+                                    .Raw({0xED, 0xA0, 0x80})
+                                    .End()
+                                    .bytes},
+        {"char of four bytes", pre()
+                                   .Str(3, "e")
+                                   .Ref(4)
+                                   .Array(4, 1)
+                                   .Byte(0x08)
+                                   .Byte(3)
+                                   .Raw({0xF0, 0x9F, 0x98, 0x80})
+                                   .End()
+                                   .bytes},
+        {"decimal that is not a number",
+         pre().Str(3, "e").Ref(4).Array(4, 1).Byte(0x08).Byte(5).String("1e5").End().bytes},
+        {"datetime past year 9999", pre()
+                                        .Str(3, "e")
+                                        .Ref(4)
+                                        .Array(4, 1)
+                                        .Byte(0x08)
+                                        .Byte(13)
+                                        .LE(3'155'378'976'000'000'000ULL, 8)
+                                        .End()
+                                        .bytes},
         {"unknown record type", pre().Str(3, "e").Ref(4).Array(4, 1).Byte(0x42).End().bytes},
         {"spare arrays filled by null runs",
          // Each array is filled by one five-byte run and stays within the limit on its own;
@@ -325,7 +498,18 @@ TEST(EventCodec, RefusesEverythingElse) {
 }
 
 // The event a conforming writer makes of [1, 300 nulls, 2]: the nulls are one ObjectNullMultiple.
-Bytes ThreeHundredNulls() { return NrbfBuilder().Preamble().Str(3, "sparse").Ref(4).Array(4, 302).Int(1).Nulls(300).Int(2).End().bytes; }
+Bytes ThreeHundredNulls() {
+    return NrbfBuilder()
+        .Preamble()
+        .Str(3, "sparse")
+        .Ref(4)
+        .Array(4, 302)
+        .Int(1)
+        .Nulls(300)
+        .Int(2)
+        .End()
+        .bytes;
+}
 
 TEST(EventCodec, AcceptsALongNullRunInAShortPayload) {
     const Bytes payload = ThreeHundredNulls();
@@ -366,12 +550,15 @@ TEST(EventCodec, ArrayElementsAreBoundedInAll) {
     const Case cases[] = {
         {"the allowance in one array", withArrays("e", {kAllowance}), std::nullopt},
         {"the allowance over two arrays", withArrays("e", {kAllowance - 10, 10}), std::nullopt},
-        {"one past the allowance", withArrays("e", {kAllowance + 1}), protocol::kArrayElementAllowance},
-        {"one past the allowance over two arrays", withArrays("e", {kAllowance, 1}), protocol::kArrayElementAllowance},
+        {"one past the allowance", withArrays("e", {kAllowance + 1}),
+         protocol::kArrayElementAllowance},
+        {"one past the allowance over two arrays", withArrays("e", {kAllowance, 1}),
+         protocol::kArrayElementAllowance},
         {"the byte count of a larger payload", withArrays(longName, {bigSize}), std::nullopt},
         {"one past the byte count of a larger payload", withArrays(longName, {bigSize + 1}),
          static_cast<std::size_t>(bigSize)},
-        {"the largest length there is", withArrays("e", {0x7FFFFFFF}), protocol::kArrayElementAllowance},
+        {"the largest length there is", withArrays("e", {0x7FFFFFFF}),
+         protocol::kArrayElementAllowance},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -381,19 +568,23 @@ TEST(EventCodec, ArrayElementsAreBoundedInAll) {
             const NetEvent e = DecodeEvent(c.payload);
             EXPECT_FALSE(c.limitNamed) << "decoded";
             ASSERT_TRUE(e.data);
-            EXPECT_TRUE(std::all_of(e.data->begin(), e.data->end(), [](const NetValue& v) { return v.IsNull(); }));
+            EXPECT_TRUE(std::all_of(e.data->begin(), e.data->end(),
+                                    [](const NetValue& v) { return v.IsNull(); }));
         } catch (const DecodeError& e) {
             ASSERT_TRUE(c.limitNamed) << e.what();
-            EXPECT_NE(std::string(e.what()).find("more than " + std::to_string(*c.limitNamed) + " elements"), std::string::npos)
+            EXPECT_NE(std::string(e.what()).find("more than " + std::to_string(*c.limitNamed) +
+                                                 " elements"),
+                      std::string::npos)
                 << e.what();
         }
     }
 }
 
 TEST(EventCodec, EveryCutOffPayloadIsRefused) {
-    const NetEvent rich("event", std::vector<NetValue>{NetValue(1), NetValue(2.5f), NetValue("text"), NetValue(),
-                                                       NetValue::Char(u'\u20ac'), NetValue::Decimal("3.14"),
-                                                       NetValue::Double(-0.5), NetValue::DateTime(1)});
+    const NetEvent rich(
+        "event", std::vector<NetValue>{NetValue(1), NetValue(2.5f), NetValue("text"), NetValue(),
+                                       NetValue::Char(u'\u20ac'), NetValue::Decimal("3.14"),
+                                       NetValue::Double(-0.5), NetValue::DateTime(1)});
     for (const NetEvent& e : {NetEvent("room_request", std::vector<NetValue>{NetValue(0)}), rich}) {
         const Bytes payload = EncodeEvent(e);
         for (std::size_t n = 0; n < payload.size(); ++n) {

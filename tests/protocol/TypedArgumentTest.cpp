@@ -108,10 +108,11 @@ TEST(TypedArgument, FormatsWhatParsesBack) {
 }
 
 TEST(TypedArgument, KindsWithoutAWordHaveNoForm) {
-    for (const NetValue& v : {NetValue::Boolean(true), NetValue::Byte(1), NetValue::Char(u'a'), NetValue::Decimal("1.5"),
-                              NetValue::Double(0.5), NetValue::Int16(1), NetValue::Int64(1), NetValue::SByte(1),
-                              NetValue::TimeSpan(1), NetValue::DateTime(1), NetValue::UInt16(1), NetValue::UInt32(1),
-                              NetValue::UInt64(1)}) {
+    for (const NetValue& v :
+         {NetValue::Boolean(true), NetValue::Byte(1), NetValue::Char(u'a'),
+          NetValue::Decimal("1.5"), NetValue::Double(0.5), NetValue::Int16(1), NetValue::Int64(1),
+          NetValue::SByte(1), NetValue::TimeSpan(1), NetValue::DateTime(1), NetValue::UInt16(1),
+          NetValue::UInt32(1), NetValue::UInt64(1)}) {
         SCOPED_TRACE(v.KindName());
         EXPECT_EQ(FormatTypedArgument(v), std::nullopt);
     }

@@ -31,7 +31,8 @@ TEST(Utf8, AcceptsWellFormedText) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_TRUE(IsValidUtf8(c.bytes));
-        EXPECT_TRUE(IsValidUtf8(std::span(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size())));
+        EXPECT_TRUE(IsValidUtf8(
+            std::span(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size())));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 
 namespace {
@@ -11,7 +12,7 @@ using Type = Animator::ParameterType;
 
 TEST(AnimatorTest, BoolsReadBackAndDefaultToFalse) {
     engine::Engine engine;
-    auto& door = engine.CreateGameObject("door").AddComponent<Animator>();
+    auto& door = engine::SceneBatch(engine).Object("door").Add<Animator>();
     EXPECT_FALSE(door.GetBool("isOpen"));
     EXPECT_FALSE(door.HasParameter("isOpen"));
     door.SetBool("isOpen", true);
@@ -23,7 +24,7 @@ TEST(AnimatorTest, BoolsReadBackAndDefaultToFalse) {
 
 TEST(AnimatorTest, TriggersStaySetUntilReset) {
     engine::Engine engine;
-    auto& door = engine.CreateGameObject("door").AddComponent<Animator>();
+    auto& door = engine::SceneBatch(engine).Object("door").Add<Animator>();
     EXPECT_FALSE(door.IsTriggerSet("transition"));
     door.SetTrigger("transition");
     engine.Run(3, 1.0f / 90);
@@ -37,7 +38,7 @@ TEST(AnimatorTest, TriggersStaySetUntilReset) {
 
 TEST(AnimatorTest, ABoolIsNotATrigger) {
     engine::Engine engine;
-    auto& a = engine.CreateGameObject("a").AddComponent<Animator>();
+    auto& a = engine::SceneBatch(engine).Object("a").Add<Animator>();
     a.SetBool("DoorOpen", true);
     EXPECT_FALSE(a.IsTriggerSet("DoorOpen"));
     EXPECT_EQ(a.TriggerCount("DoorOpen"), 0);
@@ -45,7 +46,7 @@ TEST(AnimatorTest, ABoolIsNotATrigger) {
 
 TEST(AnimatorTest, NumbersReadBack) {
     engine::Engine engine;
-    auto& a = engine.CreateGameObject("a").AddComponent<Animator>();
+    auto& a = engine::SceneBatch(engine).Object("a").Add<Animator>();
     a.SetInteger("stage", 3);
     a.SetFloat("speed", 0.75f);
     EXPECT_EQ(a.GetInteger("stage"), 3);
@@ -56,7 +57,7 @@ TEST(AnimatorTest, NumbersReadBack) {
 
 TEST(AnimatorTest, HistoryKeepsEveryWriteInOrderWithItsTime) {
     engine::Engine engine;
-    auto& door = engine.CreateGameObject("door").AddComponent<Animator>();
+    auto& door = engine::SceneBatch(engine).Object("door").Add<Animator>();
     door.SetBool("isOpen", false);
     door.SetTrigger("transition");
     engine.RunFor(2.0f, 1.0f / 90);

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/sequence/Sequence.h"
 
@@ -16,7 +17,7 @@ constexpr float kFrame = 1.0f / 90;
 
 TEST(AudioSourceTest, OneShotsAreRecordedWithClipVolumeAndTime) {
     engine::Engine engine;
-    auto& source = engine.CreateGameObject("elevator").AddComponent<AudioSource>();
+    auto& source = engine::SceneBatch(engine).Object("elevator").Add<AudioSource>();
     auto hum = std::make_shared<AudioClip>("Hum", 1.5f);
     auto bell = std::make_shared<AudioClip>("Bell", 0.4f);
     source.SetVolume(0.5f);
@@ -47,8 +48,8 @@ TEST(AudioSourceTest, OneShotsAreRecordedWithClipVolumeAndTime) {
 TEST(AudioSourceTest, SilentSourcesAndEmptyClipsRecordNothing) {
     engine::Engine engine;
     auto clip = std::make_shared<AudioClip>("Grab", 0.2f);
-    auto& go = engine.CreateGameObject("hand");
-    auto& source = go.AddComponent<AudioSource>();
+    auto& source = engine::SceneBatch(engine).Object("hand").Add<AudioSource>();
+    engine::GameObject& go = source.gameObject();
 
     source.PlayOneShot(nullptr);
     source.SetEnabled(false);
@@ -71,7 +72,7 @@ TEST(AudioSourceTest, MainClipPlaysForItsLengthUnlessLooping) {
     for (Case c : {Case{false, false}, Case{true, true}}) {
         SCOPED_TRACE(c.loop);
         engine::Engine engine;
-        auto& source = engine.CreateGameObject("radio").AddComponent<AudioSource>();
+        auto& source = engine::SceneBatch(engine).Object("radio").Add<AudioSource>();
         source.SetClip(std::make_shared<AudioClip>("Tune", 0.5f));
         source.SetLoop(c.loop);
         source.Play();
@@ -87,29 +88,30 @@ TEST(AudioSourceTest, MainClipPlaysForItsLengthUnlessLooping) {
 
 TEST(AudioSourceTest, PlayOnAwakeStartsTheClipOfACopy) {
     engine::Engine engine;
-    auto& prefab = engine.CreatePrefab("speaker");
-    auto& source = prefab.AddComponent<AudioSource>();
-    source.SetClip(std::make_shared<AudioClip>("Sizzle", 2.0f));
-    source.SetVolume(0.3f);
+    engine::SceneBatch scene(engine);
+    auto prefab = scene.Prefab("speaker");
+    auto& source = prefab.Add<AudioSource>([](AudioSource& speaker) {
+        speaker.SetClip(std::make_shared<AudioClip>("Sizzle", 2.0f));
+        speaker.SetVolume(0.3f);
+    });
     EXPECT_FALSE(source.isPlaying());
 
-    auto* copy = engine::Object::Instantiate(prefab).GetComponent<AudioSource>();
+    auto* copy = engine::Object::Instantiate(prefab.gameObject()).GetComponent<AudioSource>();
     EXPECT_EQ(copy->clip(), source.clip());
     EXPECT_FLOAT_EQ(copy->volume(), 0.3f);
     EXPECT_TRUE(copy->isPlaying());
 
-    auto& quiet = engine.CreateGameObject("quiet");
-    quiet.SetActive(false);
-    auto& q = quiet.AddComponent<AudioSource>();
-    q.SetPlayOnAwake(false);
-    q.SetClip(source.clip());
-    quiet.SetActive(true);
+    auto& q = scene.Object("quiet").Add<AudioSource>([&](AudioSource& quiet) {
+        quiet.SetPlayOnAwake(false);
+        quiet.SetClip(source.clip());
+    });
+    scene.Commit();
     EXPECT_FALSE(q.isPlaying());
 }
 
 TEST(AudioSourceTest, VolumeIsClampedToTheUnitRange) {
     engine::Engine engine;
-    auto& source = engine.CreateGameObject("s").AddComponent<AudioSource>();
+    auto& source = engine::SceneBatch(engine).Object("s").Add<AudioSource>();
     struct Case {
         float set;
         float read;

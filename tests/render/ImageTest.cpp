@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 
 namespace {
@@ -14,8 +15,8 @@ using engine::Sprite;
 TEST(ImageTest, InstantiateKeepsTheSpriteItself) {
     engine::Engine engine;
     auto happy = std::make_shared<Sprite>("Happy");
-    auto& go = engine.CreateGameObject("rating");
-    auto& image = go.AddComponent<Image>();
+    auto& image = engine::SceneBatch(engine).Object("rating").Add<Image>();
+    engine::GameObject& go = image.gameObject();
     EXPECT_EQ(image.sprite(), nullptr);
     image.SetSprite(happy);
     image.SetColor(glm::vec4(0.5f));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 
 namespace {
@@ -10,8 +11,8 @@ using engine::Light;
 
 TEST(LightTest, InstantiateCopiesSettings) {
     engine::Engine engine;
-    auto& lamp = engine.CreateGameObject("lamp");
-    auto& light = lamp.AddComponent<Light>();
+    auto& light = engine::SceneBatch(engine).Object("lamp").Add<Light>();
+    engine::GameObject& lamp = light.gameObject();
     EXPECT_EQ(light.color(), glm::vec4(1.0f));
     light.SetType(Light::Type::Spot);
     light.SetColor({0.3f, 0.3f, 0.3f, 0.3f});

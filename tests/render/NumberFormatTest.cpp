@@ -46,7 +46,8 @@ TEST(NumberFormatTest, FloatsUseFloatDigits) {
         float value;
         const char* text;
     };
-    for (Case c : {Case{0.1f, "0.1"}, Case{180.5f, "180.5"}, Case{22.3f, "22.3"}, Case{-0.75f, "-0.75"}})
+    for (Case c :
+         {Case{0.1f, "0.1"}, Case{180.5f, "180.5"}, Case{22.3f, "22.3"}, Case{-0.75f, "-0.75"}})
         EXPECT_EQ(NumberFormat::General(c.value, std::locale::classic()), c.text) << c.text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 
 namespace {
@@ -10,7 +11,7 @@ using engine::ParticleSystem;
 
 TEST(ParticleSystemTest, PlayStopAndClear) {
     engine::Engine engine;
-    auto& smoke = engine.CreateGameObject("smoke").AddComponent<ParticleSystem>();
+    auto& smoke = engine::SceneBatch(engine).Object("smoke").Add<ParticleSystem>();
     smoke.Stop(true);  // started by playOnAwake; begin from rest
     EXPECT_FALSE(smoke.isPlaying());
 
@@ -40,8 +41,11 @@ TEST(ParticleSystemTest, PlayOnAwakeFollowsTheObjectsActiveFlag) {
     for (Case c : {Case{true, true}, Case{false, false}}) {
         SCOPED_TRACE(c.playOnAwake);
         engine::Engine engine;
-        auto& prefab = engine.CreatePrefab("smoke");
-        prefab.AddComponent<ParticleSystem>().SetPlayOnAwake(c.playOnAwake);
+        engine::GameObject& prefab =
+            engine::SceneBatch(engine)
+                .Prefab("smoke")
+                .Add<ParticleSystem>([&](ParticleSystem& p) { p.SetPlayOnAwake(c.playOnAwake); })
+                .gameObject();
         EXPECT_FALSE(prefab.GetComponent<ParticleSystem>()->isPlaying());  // templates never run
 
         auto& copy = engine::Object::Instantiate(prefab);

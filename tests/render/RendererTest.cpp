@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/core/MissingReferenceError.h"
 #include "engine/render/MeshFilter.h"
@@ -19,7 +20,7 @@ using engine::Renderer;
 
 TEST(RendererTest, SharedMaterialIsTheAssetUntilTheOwnInstanceIsTaken) {
     engine::Engine engine;
-    auto& r = engine.CreateGameObject("pot").AddComponent<MeshRenderer>();
+    auto& r = engine::SceneBatch(engine).Object("pot").Add<MeshRenderer>();
     auto shared = std::make_shared<Material>("Steel");
     r.SetSharedMaterial(shared);
     EXPECT_EQ(r.sharedMaterial(), shared);
@@ -38,8 +39,8 @@ TEST(RendererTest, ChangingTheInstanceLeavesTheSharedMaterialAndOtherRenderersAl
     engine::Engine engine;
     auto shared = std::make_shared<Material>("Lamp");
     shared->SetColor("_EmissionColor", glm::vec4(1.0f));
-    auto& a = engine.CreateGameObject("a").AddComponent<MeshRenderer>();
-    auto& b = engine.CreateGameObject("b").AddComponent<MeshRenderer>();
+    auto& a = engine::SceneBatch(engine).Object("a").Add<MeshRenderer>();
+    auto& b = engine::SceneBatch(engine).Object("b").Add<MeshRenderer>();
     a.SetSharedMaterial(shared);
     b.SetSharedMaterial(shared);
 
@@ -54,8 +55,8 @@ TEST(RendererTest, ChangingTheInstanceLeavesTheSharedMaterialAndOtherRenderersAl
 TEST(RendererTest, TwoRenderersGetTwoInstances) {
     engine::Engine engine;
     auto shared = std::make_shared<Material>();
-    auto& a = engine.CreateGameObject("a").AddComponent<Renderer>();
-    auto& b = engine.CreateGameObject("b").AddComponent<Renderer>();
+    auto& a = engine::SceneBatch(engine).Object("a").Add<Renderer>();
+    auto& b = engine::SceneBatch(engine).Object("b").Add<Renderer>();
     a.SetSharedMaterial(shared);
     b.SetSharedMaterial(shared);
     a.material()->SetInt("_HighlightEnabled", 1);
@@ -66,7 +67,7 @@ TEST(RendererTest, TwoRenderersGetTwoInstances) {
 TEST(RendererTest, ASharedMaterialChangedBeforeTheInstanceIsTakenShowsInIt) {
     engine::Engine engine;
     auto shared = std::make_shared<Material>();
-    auto& r = engine.CreateGameObject("r").AddComponent<Renderer>();
+    auto& r = engine::SceneBatch(engine).Object("r").Add<Renderer>();
     r.SetSharedMaterial(shared);
     shared->SetFloat("_Width", 4.0f);
     EXPECT_FLOAT_EQ(r.material()->GetFloat("_Width"), 4.0f);
@@ -76,7 +77,7 @@ TEST(RendererTest, ASharedMaterialChangedBeforeTheInstanceIsTakenShowsInIt) {
 
 TEST(RendererTest, AssigningASharedMaterialDropsTheInstance) {
     engine::Engine engine;
-    auto& r = engine.CreateGameObject("r").AddComponent<Renderer>();
+    auto& r = engine::SceneBatch(engine).Object("r").Add<Renderer>();
     r.SetSharedMaterial(std::make_shared<Material>("First"));
     auto firstInstance = r.material();
     auto second = std::make_shared<Material>("Second");
@@ -91,7 +92,7 @@ TEST(RendererTest, AssigningASharedMaterialDropsTheInstance) {
 
 TEST(RendererTest, MaterialsInstantiatesEverySlotAndKeepsEmptyOnesEmpty) {
     engine::Engine engine;
-    auto& r = engine.CreateGameObject("r").AddComponent<Renderer>();
+    auto& r = engine::SceneBatch(engine).Object("r").Add<Renderer>();
     auto body = std::make_shared<Material>("Body");
     auto lid = std::make_shared<Material>("Lid");
     r.SetSharedMaterials({body, nullptr, lid});
@@ -107,7 +108,7 @@ TEST(RendererTest, MaterialsInstantiatesEverySlotAndKeepsEmptyOnesEmpty) {
 
 TEST(RendererTest, OwnMaterialWithoutAnyMaterialThrows) {
     engine::Engine engine;
-    auto& r = engine.CreateGameObject("bare").AddComponent<Renderer>();
+    auto& r = engine::SceneBatch(engine).Object("bare").Add<Renderer>();
     EXPECT_EQ(r.sharedMaterial(), nullptr);
     EXPECT_THROW(r.material(), engine::MissingReferenceError);
     r.SetSharedMaterial(nullptr);
@@ -116,7 +117,7 @@ TEST(RendererTest, OwnMaterialWithoutAnyMaterialThrows) {
 
 TEST(RendererTest, EnabledFlagIsTheComponents) {
     engine::Engine engine;
-    auto& r = engine.CreateGameObject("hand").AddComponent<MeshRenderer>();
+    auto& r = engine::SceneBatch(engine).Object("hand").Add<MeshRenderer>();
     EXPECT_TRUE(r.enabled());
     r.SetEnabled(false);
     EXPECT_FALSE(r.enabled());
@@ -125,17 +126,17 @@ TEST(RendererTest, EnabledFlagIsTheComponents) {
 
 TEST(RendererTest, FoundAsARendererOnItsObject) {
     engine::Engine engine;
-    auto& go = engine.CreateGameObject("shade");
-    auto& r = go.AddComponent<MeshRenderer>();
+    auto& r = engine::SceneBatch(engine).Object("shade").Add<MeshRenderer>();
+    engine::GameObject& go = r.gameObject();
     EXPECT_EQ(go.GetComponent<Renderer>(), &r);
 }
 
 TEST(MeshFilterTest, MeshesAreComparedByIdentity) {
     engine::Engine engine;
     auto bun = std::make_shared<Mesh>("Bun");
-    auto& a = engine.CreateGameObject("a").AddComponent<MeshFilter>();
-    auto& b = engine.CreateGameObject("b").AddComponent<MeshFilter>();
-    auto& c = engine.CreateGameObject("c").AddComponent<MeshFilter>();
+    auto& a = engine::SceneBatch(engine).Object("a").Add<MeshFilter>();
+    auto& b = engine::SceneBatch(engine).Object("b").Add<MeshFilter>();
+    auto& c = engine::SceneBatch(engine).Object("c").Add<MeshFilter>();
     a.SetSharedMesh(bun);
     b.SetSharedMesh(bun);
     c.SetSharedMesh(std::make_shared<Mesh>("Bun"));
@@ -147,11 +148,15 @@ TEST(RendererTest, InstantiateKeepsAssetIdentityAndCopiesSettings) {
     engine::Engine engine;
     auto mesh = std::make_shared<Mesh>("Patty");
     auto material = std::make_shared<Material>("Raw meat");
-    auto& original = engine.CreateGameObject("patty");
-    original.AddComponent<MeshFilter>().SetSharedMesh(mesh);
-    auto& renderer = original.AddComponent<MeshRenderer>();
-    renderer.SetSharedMaterial(material);
-    renderer.SetEnabled(false);
+    engine::SceneBatch scene(engine);
+    auto patty = scene.Object("patty");
+    patty.Add<MeshFilter>([&](MeshFilter& filter) { filter.SetSharedMesh(mesh); });
+    auto& renderer = patty.Add<MeshRenderer>([&](MeshRenderer& r) {
+        r.SetSharedMaterial(material);
+        r.SetEnabled(false);
+    });
+    scene.Commit();
+    engine::GameObject& original = patty.gameObject();
 
     auto& copy = engine::Object::Instantiate(original);
     auto* copyRenderer = copy.GetComponent<MeshRenderer>();
@@ -169,8 +174,8 @@ TEST(RendererTest, InstantiateKeepsAssetIdentityAndCopiesSettings) {
 
 TEST(RendererTest, ACopyOfARendererWithAnInstanceSharesItAndMakesItsOwnOnAccess) {
     engine::Engine engine;
-    auto& original = engine.CreateGameObject("cup");
-    auto& renderer = original.AddComponent<Renderer>();
+    auto& renderer = engine::SceneBatch(engine).Object("cup").Add<Renderer>();
+    engine::GameObject& original = renderer.gameObject();
     renderer.SetSharedMaterial(std::make_shared<Material>("Cup"));
     auto instance = renderer.material();
 

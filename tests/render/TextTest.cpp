@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 
 namespace {
@@ -12,8 +13,8 @@ using engine::Text;
 
 TEST(TextTest, TextAndColourReadBackAndAreCopied) {
     engine::Engine engine;
-    auto& go = engine.CreateGameObject("room code");
-    auto& text = go.AddComponent<Text>();
+    auto& text = engine::SceneBatch(engine).Object("room code").Add<Text>();
+    engine::GameObject& go = text.gameObject();
     text.SetText("AB12");
     text.SetColor({1.0f, 0.0f, 0.0f, 1.0f});
     EXPECT_EQ(text.text(), "AB12");
@@ -46,7 +47,7 @@ TEST(TextTest, ShownTextLeavesOutRenderedTags) {
 
 TEST(TextTest, WithoutRichTextTagsAreShown) {
     engine::Engine engine;
-    auto& text = engine.CreateGameObject("t").AddComponent<Text>();
+    auto& text = engine::SceneBatch(engine).Object("t").Add<Text>();
     text.SetText("<b>x</b>");
     EXPECT_EQ(text.shownText(), "x");
     text.SetRichText(false);

@@ -10,6 +10,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/log/LogCapture.h"
 #include "engine/xr/XRCameraRig.h"
@@ -57,7 +58,7 @@ TEST_P(SimulatedButtons, DownAndUpShowOnlyInTheFrameOfTheChange) {
     const ButtonCase& c = GetParam();
     Engine engine;
     SimulatedXRInput input;
-    auto& watcher = engine.CreateGameObject("watcher").AddComponent<ButtonWatcher>();
+    auto& watcher = engine::SceneBatch(engine).Object("watcher").Add<ButtonWatcher>();
     if (c.inside) watcher.script = [&](long long f) { c.inside(input, f); };
     for (long long f = 1; f <= 4; ++f) {
         if (c.between) c.between(input, f);
@@ -69,45 +70,46 @@ TEST_P(SimulatedButtons, DownAndUpShowOnlyInTheFrameOfTheChange) {
 const auto kOne = XRButton::One;
 const auto kRight = XRController::RightTouch;
 
-INSTANTIATE_TEST_SUITE_P(
-    Xr, SimulatedButtons,
-    ::testing::Values(
-        ButtonCase{"PressHoldRelease",
-                   [](SimulatedXRInput& in, long long f) {
-                       if (f == 2) in.Press(kOne, kRight);
-                       if (f == 4) in.Release(kOne, kRight);
-                   },
-                   nullptr,
-                   {"1:", "2:down held ", "3:held ", "4:up "}},
-        ButtonCase{"PressAndReleaseScriptedTogether",
-                   [](SimulatedXRInput& in, long long f) {
-                       if (f == 2) {
-                           in.Press(kOne, kRight);
-                           in.Release(kOne, kRight);
-                       }
-                   },
-                   nullptr,
-                   {"1:", "2:down held ", "3:up ", "4:"}},
-        ButtonCase{"PressedFromInsideAFrameShowsInTheNext",
-                   nullptr,
-                   [](SimulatedXRInput& in, long long f) {
-                       if (f == 1) in.Press(kOne, kRight);
-                   },
-                   {"1:", "2:down held ", "3:held ", "4:held "}},
-        ButtonCase{"OtherControllerDoesNotCount",
-                   [](SimulatedXRInput& in, long long f) {
-                       if (f == 2) in.Press(kOne, XRController::LeftTouch);
-                   },
-                   nullptr,
-                   {"1:", "2:", "3:", "4:"}},
-        ButtonCase{"ActiveControllerResolvesToTheOneInUse",
-                   [](SimulatedXRInput& in, long long f) {
-                       in.SetActiveController(kRight);
-                       if (f == 3) in.Press(kOne, XRController::Active);
-                   },
-                   nullptr,
-                   {"1:", "2:", "3:down held ", "4:held "}}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Xr, SimulatedButtons,
+                         ::testing::Values(ButtonCase{"PressHoldRelease",
+                                                      [](SimulatedXRInput& in, long long f) {
+                                                          if (f == 2) in.Press(kOne, kRight);
+                                                          if (f == 4) in.Release(kOne, kRight);
+                                                      },
+                                                      nullptr,
+                                                      {"1:", "2:down held ", "3:held ", "4:up "}},
+                                           ButtonCase{"PressAndReleaseScriptedTogether",
+                                                      [](SimulatedXRInput& in, long long f) {
+                                                          if (f == 2) {
+                                                              in.Press(kOne, kRight);
+                                                              in.Release(kOne, kRight);
+                                                          }
+                                                      },
+                                                      nullptr,
+                                                      {"1:", "2:down held ", "3:up ", "4:"}},
+                                           ButtonCase{"PressedFromInsideAFrameShowsInTheNext",
+                                                      nullptr,
+                                                      [](SimulatedXRInput& in, long long f) {
+                                                          if (f == 1) in.Press(kOne, kRight);
+                                                      },
+                                                      {"1:", "2:down held ", "3:held ", "4:held "}},
+                                           ButtonCase{"OtherControllerDoesNotCount",
+                                                      [](SimulatedXRInput& in, long long f) {
+                                                          if (f == 2)
+                                                              in.Press(kOne,
+                                                                       XRController::LeftTouch);
+                                                      },
+                                                      nullptr,
+                                                      {"1:", "2:", "3:", "4:"}},
+                                           ButtonCase{"ActiveControllerResolvesToTheOneInUse",
+                                                      [](SimulatedXRInput& in, long long f) {
+                                                          in.SetActiveController(kRight);
+                                                          if (f == 3)
+                                                              in.Press(kOne, XRController::Active);
+                                                      },
+                                                      nullptr,
+                                                      {"1:", "2:", "3:down held ", "4:held "}}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(SimulatedInput, GripIsClampedAndTheLatestInstalledInputIsCurrent) {
     EXPECT_EQ(XRInput::Current().GripAxis(kRight), 0.0f);  // the idle input, with no engine
@@ -130,7 +132,8 @@ TEST(SimulatedInput, AControllerMovedAlongAPathReportsPoseAndVelocityOfItsSegmen
     Engine engine;
     SimulatedXRInput input;
     const glm::quat quarter = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
-    input.MoveAlong(kRight, {{0.0f, {0, 0, 0}}, {1.0f, {2, 0, 0}, quarter}, {2.0f, {2, 1, 0}, quarter}});
+    input.MoveAlong(kRight,
+                    {{0.0f, {0, 0, 0}}, {1.0f, {2, 0, 0}, quarter}, {2.0f, {2, 1, 0}, quarter}});
     engine.RunFor(0.5f, 0.05f);
     EXPECT_NEAR(input.LocalPosition(kRight).x, 1.0f, 1e-4f);
     EXPECT_NEAR(input.LocalVelocity(kRight).x, 2.0f, 1e-4f);
@@ -174,12 +177,14 @@ TEST(SimulatedInput, AnInputInstalledInOneEngineIsNotSeenByAnother) {
     EXPECT_EQ(&XRInput::In(b), &inB);
 
     // Each reads the frames of its own engine, and each engine's rig follows its own input.
-    auto& watchA = a.CreateGameObject("watcher").AddComponent<ButtonWatcher>();
-    auto& watchB = b.CreateGameObject("watcher").AddComponent<ButtonWatcher>();
-    GameObject& anchorA = a.CreateGameObject("right");
-    a.CreateGameObject("rig").AddComponent<engine::XRCameraRig>().rightHandAnchor = anchorA.transform();
-    GameObject& anchorB = b.CreateGameObject("right");
-    b.CreateGameObject("rig").AddComponent<engine::XRCameraRig>().rightHandAnchor = anchorB.transform();
+    auto& watchA = engine::SceneBatch(a).Object("watcher").Add<ButtonWatcher>();
+    auto& watchB = engine::SceneBatch(b).Object("watcher").Add<ButtonWatcher>();
+    GameObject& anchorA = engine::SceneBatch(a).Object("right").gameObject();
+    engine::SceneBatch(a).Object("rig").Add<engine::XRCameraRig>(
+        [&](engine::XRCameraRig& rig) { rig.rightHandAnchor = anchorA.transform(); });
+    GameObject& anchorB = engine::SceneBatch(b).Object("right").gameObject();
+    engine::SceneBatch(b).Object("rig").Add<engine::XRCameraRig>(
+        [&](engine::XRCameraRig& rig) { rig.rightHandAnchor = anchorB.transform(); });
     inA.SetPose(kRight, {1, 0, 0});
     inB.SetPose(kRight, {2, 0, 0});
     a.Tick(kFrame);
@@ -213,30 +218,32 @@ class AnchorReader : public engine::Component {
 public:
     engine::Ref<engine::Transform> anchor;
     std::vector<std::string> seen;
-    void Update() override { seen.push_back("update x=" + std::to_string(anchor->localPosition().x)); }
+    void Update() override {
+        seen.push_back("update x=" + std::to_string(anchor->localPosition().x));
+    }
 };
 
 TEST(CameraRig, MovesAnchorsAfterTheFrameUpdatesThenRaisesAnchorsUpdated) {
     engine::LogCapture log;
     Engine engine;
     SimulatedXRInput input;
-    GameObject& rigObject = engine.CreateGameObject("rig");
-    GameObject& space = engine.CreateGameObject("tracking");
-    space.transform().SetParent(&rigObject.transform());
-    space.transform().SetPosition({0, 1, 0});
-    GameObject& right = engine.CreateGameObject("right");
-    right.transform().SetParent(&space.transform(), false);
-    GameObject& left = engine.CreateGameObject("left");
-    left.transform().SetParent(&space.transform(), false);
-    auto& rig = rigObject.AddComponent<engine::XRCameraRig>();
-    rig.trackingSpace = space.transform();
-    rig.rightHandAnchor = right.transform();
-    rig.leftHandAnchor = left.transform();
-    auto& reader = rigObject.AddComponent<AnchorReader>();
-    reader.anchor = right.transform();
+    engine::SceneBatch scene(engine);
+    auto rigObject = scene.Object("rig");
+    auto space = rigObject.Child("tracking").Position({0, 1, 0});
+    auto right = space.Child("right");
+    auto left = space.Child("left");
+    auto& rig = rigObject.Add<engine::XRCameraRig>([&](engine::XRCameraRig& r) {
+        r.trackingSpace = space.transform();
+        r.rightHandAnchor = right.transform();
+        r.leftHandAnchor = left.transform();
+    });
+    auto& reader =
+        rigObject.Add<AnchorReader>([&](AnchorReader& r) { r.anchor = right.transform(); });
+    auto& throwing = scene.Object("thrower").Add<AnchorReader>();
+    GameObject& thrower = throwing.gameObject();
+    scene.Commit();
 
-    GameObject& thrower = engine.CreateGameObject("thrower");
-    rig.OnAnchorsUpdated(thrower.AddComponent<AnchorReader>(), [] { throw std::runtime_error("hand failed"); });
+    rig.OnAnchorsUpdated(throwing, [] { throw std::runtime_error("hand failed"); });
     rig.OnAnchorsUpdated(reader, [&] {
         reader.seen.push_back("anchors x=" + std::to_string(right.transform().localPosition().x) +
                               " world y=" + std::to_string(right.transform().position().y));
@@ -245,7 +252,8 @@ TEST(CameraRig, MovesAnchorsAfterTheFrameUpdatesThenRaisesAnchorsUpdated) {
     input.SetPose(kRight, {0.3f, 0.2f, 0}, glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0)));
     input.SetPose(XRController::LeftTouch, {-0.3f, 0, 0});
     engine.Tick(kFrame);
-    EXPECT_EQ(reader.seen, (std::vector<std::string>{"update x=0.000000", "anchors x=0.300000 world y=1.200000"}));
+    EXPECT_EQ(reader.seen, (std::vector<std::string>{"update x=0.000000",
+                                                     "anchors x=0.300000 world y=1.200000"}));
     EXPECT_NEAR(left.transform().position().x, -0.3f, 1e-6f);
     EXPECT_NEAR(glm::angle(right.transform().localRotation()), glm::radians(30.0f), 1e-4f);
     EXPECT_EQ(log.CountContaining("hand failed"), 1);
@@ -264,7 +272,7 @@ TEST(CameraRig, MovesAnchorsAfterTheFrameUpdatesThenRaisesAnchorsUpdated) {
 
 TEST(ScreenFade, FadesOutOverItsDurationAndIsFoundAsTheInstance) {
     Engine engine;
-    auto& fade = engine.CreateGameObject("fade").AddComponent<engine::XRScreenFade>();
+    auto& fade = engine::SceneBatch(engine).Object("fade").Add<engine::XRScreenFade>();
     fade.fadeTime = 0.5f;
     EXPECT_EQ(engine::XRScreenFade::instance(), &fade);
     engine.Tick(0.1f);
@@ -286,10 +294,10 @@ TEST(ScreenFade, FadesOutOverItsDurationAndIsFoundAsTheInstance) {
 
 TEST(ScreenFade, EachEngineHasItsOwnInstance) {
     Engine a;
-    auto& fadeA = a.CreateGameObject("fade").AddComponent<engine::XRScreenFade>();
+    auto& fadeA = engine::SceneBatch(a).Object("fade").Add<engine::XRScreenFade>();
     Engine b;
     EXPECT_EQ(engine::XRScreenFade::instance(), nullptr);
-    auto& fadeB = b.CreateGameObject("fade").AddComponent<engine::XRScreenFade>();
+    auto& fadeB = engine::SceneBatch(b).Object("fade").Add<engine::XRScreenFade>();
     EXPECT_EQ(engine::XRScreenFade::instance(), &fadeB);
     const Engine::Scope scope(a);
     EXPECT_EQ(engine::XRScreenFade::instance(), &fadeA);

@@ -15,7 +15,9 @@ public:
     static void RequestDestroy(Engine& e, Object& object, float delaySeconds) {
         e.RequestDestroy(object, delaySeconds);
     }
-    static void OnComponentAttached(Engine& e, Component& component) { e.OnComponentAttached(component); }
+    static void OnComponentAttached(Engine& e, Component& component) {
+        e.OnComponentAttached(component);
+    }
     static void OnActiveChanged(Engine& e, GameObject& object) { e.OnActiveChanged(object); }
     static void OnComponentEnabledChanged(Engine& e, Component& component) {
         e.OnComponentEnabledChanged(component);

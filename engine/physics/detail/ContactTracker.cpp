@@ -30,7 +30,8 @@ Collider* ContactTracker::ColliderOf(const btCollisionObject* object, int index)
     if (!tag) return nullptr;
     if (tag->kind != ObjectTag::Kind::Body) return tag->collider;
     const auto& solids = tag->body->state_->solids;
-    if (index >= 0 && index < static_cast<int>(solids.size())) return solids[static_cast<std::size_t>(index)];
+    if (index >= 0 && index < static_cast<int>(solids.size()))
+        return solids[static_cast<std::size_t>(index)];
     return solids.size() == 1 ? solids.front() : nullptr;
 }
 
@@ -72,7 +73,8 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
                 // Bullet's normal points from body 1 towards body 0.
                 const btVector3 n = swapped ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
                 touch.contacts.push_back(
-                    Contact{(p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f, n, p.getDistance()});
+                    Contact{(p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f, n,
+                            p.getDistance()});
             }
         }
     }
@@ -94,11 +96,13 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
     for (auto& [key, touch] : now) {
         auto it = touching_.find(key);
         if (it == touching_.end() || it->second.trigger != touch.trigger) {
-            enters.push_back(Event{touch.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, touch});
+            enters.push_back(
+                Event{touch.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, touch});
         }
     }
     touching_.clear();
-    for (auto& [key, touch] : now) touching_.emplace(key, Touch{touch.a, touch.b, touch.trigger, {0, 0, 0}, {}, 0});
+    for (auto& [key, touch] : now)
+        touching_.emplace(key, Touch{touch.a, touch.b, touch.trigger, {0, 0, 0}, {}, 0});
     for (Event& e : exits) stepEvents_.push_back(std::move(e));
     for (Event& e : enters) stepEvents_.push_back(std::move(e));
 }
@@ -108,7 +112,8 @@ void ContactTracker::ColliderLeaves(const Collider& collider, bool notify) {
     for (auto it = touching_.begin(); it != touching_.end();) {
         if (it->first.first == id || it->first.second == id) {
             if (notify) {
-                const auto kind = it->second.trigger ? EventKind::TriggerExit : EventKind::CollisionExit;
+                const auto kind =
+                    it->second.trigger ? EventKind::TriggerExit : EventKind::CollisionExit;
                 pendingExits_.push_back(Event{kind, it->second});
             }
             it = touching_.erase(it);
@@ -150,7 +155,8 @@ void ContactTracker::Dispatch() {
 
 // ---- delivery ----------------------------------------------------------------------------
 
-Collision ContactTracker::MakeCollision(const Touch& t, bool forA, const Collider& other, EventKind kind) {
+Collision ContactTracker::MakeCollision(const Touch& t, bool forA, const Collider& other,
+                                        EventKind kind) {
     Collision c;
     c.collider = Ref<Collider>(const_cast<Collider*>(&other));
     Rigidbody* rb = other.attachedRigidbody();
@@ -181,7 +187,8 @@ void ContactTracker::DeliverSide(const Event& e, bool forA, bool destroying) {
     if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != &self->gameObject())
         targets.push_back(&rb->gameObject());
     std::vector<Ref<GameObject>> targetRefs(targets.begin(), targets.end());
-    const bool collision = e.kind == EventKind::CollisionEnter || e.kind == EventKind::CollisionExit;
+    const bool collision =
+        e.kind == EventKind::CollisionEnter || e.kind == EventKind::CollisionExit;
     const Collision info = collision ? MakeCollision(e.touch, forA, *other, e.kind) : Collision{};
     for (const Ref<GameObject>& targetRef : targetRefs) {
         GameObject* go = targetRef.get();
@@ -193,10 +200,18 @@ void ContactTracker::DeliverSide(const Event& e, bool forA, bool destroying) {
             if (!receiver || !selfRef.get() || !otherRef.get()) continue;
             Engine::Guard(receiver, [&] {
                 switch (e.kind) {
-                    case EventKind::TriggerEnter: receiver->OnTriggerEnter(*otherRef); break;
-                    case EventKind::TriggerExit: receiver->OnTriggerExit(*otherRef); break;
-                    case EventKind::CollisionEnter: receiver->OnCollisionEnter(info); break;
-                    case EventKind::CollisionExit: receiver->OnCollisionExit(info); break;
+                    case EventKind::TriggerEnter:
+                        receiver->OnTriggerEnter(*otherRef);
+                        break;
+                    case EventKind::TriggerExit:
+                        receiver->OnTriggerExit(*otherRef);
+                        break;
+                    case EventKind::CollisionEnter:
+                        receiver->OnCollisionEnter(info);
+                        break;
+                    case EventKind::CollisionExit:
+                        receiver->OnCollisionExit(info);
+                        break;
                 }
             });
         }

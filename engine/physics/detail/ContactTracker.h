@@ -59,7 +59,8 @@ private:
     static bool Qualifies(const Collider& c0, const Collider& c1, bool trigger);
     static Collider* ColliderOf(const btCollisionObject* object, int index);
     static btVector3 VelocityOf(const Collider& c);
-    static Collision MakeCollision(const Touch& t, bool forA, const Collider& other, EventKind kind);
+    static Collision MakeCollision(const Touch& t, bool forA, const Collider& other,
+                                   EventKind kind);
     static void DeliverSide(const Event& e, bool forA, bool destroying);
     static void Deliver(const Event& e, bool destroying);
 

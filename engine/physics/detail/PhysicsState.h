@@ -21,14 +21,19 @@ class Rigidbody;
 
 namespace engine::physics_detail {
 
-inline btVector3 ToBt(glm::vec3 v) { return btVector3(v.x, v.y, v.z); }
-inline btQuaternion ToBt(glm::quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline btVector3 ToBt(glm::vec3 v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline btQuaternion ToBt(glm::quat q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
 inline glm::vec3 ToGlm(const btVector3& v) {
-    return glm::vec3(static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z()));
+    return glm::vec3(static_cast<float>(v.x()), static_cast<float>(v.y()),
+                     static_cast<float>(v.z()));
 }
 inline glm::quat ToGlm(const btQuaternion& q) {
-    return glm::quat(static_cast<float>(q.w()), static_cast<float>(q.x()), static_cast<float>(q.y()),
-                     static_cast<float>(q.z()));
+    return glm::quat(static_cast<float>(q.w()), static_cast<float>(q.x()),
+                     static_cast<float>(q.y()), static_cast<float>(q.z()));
 }
 
 // A collider pair, by instance ids, lower first: how touching and ignored pairs are keyed.

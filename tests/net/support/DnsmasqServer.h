@@ -30,7 +30,8 @@ class DnsmasqServer {
 public:
     DnsmasqServer(const std::string& executable, const std::vector<std::string>& records) {
         if (executable.empty() || ::access(executable.c_str(), X_OK) != 0)
-            throw std::runtime_error("dnsmasq not found (" + executable + "); ./test installs dnsmasq-base");
+            throw std::runtime_error("dnsmasq not found (" + executable +
+                                     "); ./test installs dnsmasq-base");
         port_ = FreePort();
         std::vector<std::string> args = {
             executable,
@@ -49,7 +50,9 @@ public:
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (const int rc = ::posix_spawn(&pid_, executable.c_str(), nullptr, nullptr, argv.data(), environ); rc != 0)
+        if (const int rc =
+                ::posix_spawn(&pid_, executable.c_str(), nullptr, nullptr, argv.data(), environ);
+            rc != 0)
             throw std::system_error(rc, std::generic_category(), "posix_spawn dnsmasq");
         WaitUntilAnswering();
     }
@@ -87,7 +90,10 @@ private:
 
     void WaitUntilAnswering() {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        const auto probe = DnsAnswerBuilder().Header(0x4242, 0, 0, 0, 0x0100).Question("probe.galley.test", 1).bytes;
+        const auto probe = DnsAnswerBuilder()
+                               .Header(0x4242, 0, 0, 0, 0x0100)
+                               .Question("probe.galley.test", 1)
+                               .bytes;
         while (std::chrono::steady_clock::now() < deadline) {
             int status = 0;
             if (::waitpid(pid_, &status, WNOHANG) == pid_) {

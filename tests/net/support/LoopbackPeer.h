@@ -30,12 +30,14 @@ public:
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (listener_ < 0) throw std::runtime_error("socket");
         // Set on the listener, so the connection has it from the handshake on.
-        if (receiveBuffer > 0) ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        if (receiveBuffer > 0)
+            ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         addr.sin_port = 0;
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener_, 4) != 0)
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(listener_, 4) != 0)
             throw std::runtime_error("bind/listen");
         socklen_t len = sizeof addr;
         ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
@@ -77,7 +79,9 @@ public:
         while (got < count) {
             WaitReadable(conn_);
             const ssize_t n = ::recv(conn_, out.data() + got, count - got, 0);
-            if (n <= 0) throw std::runtime_error("connection ended after " + std::to_string(got) + " bytes");
+            if (n <= 0)
+                throw std::runtime_error("connection ended after " + std::to_string(got) +
+                                         " bytes");
             got += static_cast<std::size_t>(n);
         }
         return out;
@@ -86,7 +90,8 @@ public:
     // Reads one frame written by the client and returns its payload.
     std::vector<std::uint8_t> ReadFrame() {
         const auto prefix = ReadExactly(4);
-        const std::uint32_t length = prefix[0] | prefix[1] << 8 | prefix[2] << 16 | static_cast<std::uint32_t>(prefix[3]) << 24;
+        const std::uint32_t length = prefix[0] | prefix[1] << 8 | prefix[2] << 16 |
+                                     static_cast<std::uint32_t>(prefix[3]) << 24;
         return ReadExactly(length);
     }
 

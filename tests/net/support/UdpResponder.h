@@ -81,7 +81,8 @@ private:
             Bytes buffer(65536);
             sockaddr_in from{};
             socklen_t len = sizeof from;
-            const ssize_t n = ::recvfrom(fd_, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
+            const ssize_t n = ::recvfrom(fd_, buffer.data(), buffer.size(), 0,
+                                         reinterpret_cast<sockaddr*>(&from), &len);
             if (n < 0) continue;
             buffer.resize(static_cast<std::size_t>(n));
             {
@@ -89,8 +90,8 @@ private:
                 queries_.push_back(buffer);
             }
             for (const Reply& reply : replies_(buffer))
-                ::sendto(reply.fromOtherPort ? otherFd_ : fd_, reply.bytes.data(), reply.bytes.size(), 0,
-                         reinterpret_cast<sockaddr*>(&from), len);
+                ::sendto(reply.fromOtherPort ? otherFd_ : fd_, reply.bytes.data(),
+                         reply.bytes.size(), 0, reinterpret_cast<sockaddr*>(&from), len);
         }
     }
 

@@ -20,7 +20,8 @@ public:
         return *this;
     }
     NrbfBuilder& Int32(std::int32_t v) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
         return *this;
     }
     NrbfBuilder& LE(std::uint64_t v, int n) {
@@ -40,11 +41,16 @@ public:
     }
 
     // SerializationHeaderRecord
-    NrbfBuilder& Header(std::int32_t rootId = 1) { return Byte(0x00).Int32(rootId).Int32(-1).Int32(1).Int32(0); }
-    NrbfBuilder& Library(std::int32_t id, std::string_view name) { return Byte(0x0C).Int32(id).String(name); }
+    NrbfBuilder& Header(std::int32_t rootId = 1) {
+        return Byte(0x00).Int32(rootId).Int32(-1).Int32(1).Int32(0);
+    }
+    NrbfBuilder& Library(std::int32_t id, std::string_view name) {
+        return Byte(0x0C).Int32(id).String(name);
+    }
     // ClassWithMembersAndTypes with members (name, BinaryTypeEnum) in the order given.
     NrbfBuilder& Class(std::int32_t id, std::string_view name,
-                       std::initializer_list<std::pair<std::string_view, std::uint8_t>> members, std::int32_t libraryId) {
+                       std::initializer_list<std::pair<std::string_view, std::uint8_t>> members,
+                       std::int32_t libraryId) {
         Byte(0x05).Int32(id).String(name).Int32(static_cast<std::int32_t>(members.size()));
         for (const auto& m : members) String(m.first);
         for (const auto& m : members) Byte(m.second);
@@ -53,9 +59,13 @@ public:
     NrbfBuilder& NetEventClass(std::int32_t id = 1, std::int32_t libraryId = 2) {
         return Class(id, "NetworkingData.NetEvent", {{"eventName", 1}, {"data", 5}}, libraryId);
     }
-    NrbfBuilder& Str(std::int32_t id, std::string_view value) { return Byte(0x06).Int32(id).String(value); }
+    NrbfBuilder& Str(std::int32_t id, std::string_view value) {
+        return Byte(0x06).Int32(id).String(value);
+    }
     NrbfBuilder& Ref(std::int32_t id) { return Byte(0x09).Int32(id); }
-    NrbfBuilder& Array(std::int32_t id, std::int32_t length) { return Byte(0x10).Int32(id).Int32(length); }
+    NrbfBuilder& Array(std::int32_t id, std::int32_t length) {
+        return Byte(0x10).Int32(id).Int32(length);
+    }
     NrbfBuilder& Int(std::int32_t v) { return Byte(0x08).Byte(8).Int32(v); }
     NrbfBuilder& Null() { return Byte(0x0A); }
     NrbfBuilder& Nulls256(std::uint8_t n) { return Byte(0x0D).Byte(n); }
@@ -63,7 +73,8 @@ public:
     NrbfBuilder& End() { return Byte(0x0B); }
 
     // Header, library 2 and the NetEvent class, as the headset writes them.
-    NrbfBuilder& Preamble(std::string_view library = "Galley, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null") {
+    NrbfBuilder& Preamble(std::string_view library =
+                              "Galley, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null") {
         return Header().Library(2, library).NetEventClass();
     }
 
