@@ -16,12 +16,14 @@ void KeyedRateLimiter::Take(std::string_view key, Clock::time_point now) {
         takesSinceSweep_ = 0;
     }
     auto found = buckets_.find(key);
-    if (found == buckets_.end()) found = buckets_.emplace(std::string(key), TokenBucket(capacity_, refill_)).first;
+    if (found == buckets_.end())
+        found = buckets_.emplace(std::string(key), TokenBucket(capacity_, refill_)).first;
     found->second.Take(now);
 }
 
 void KeyedRateLimiter::ForgetWhole(Clock::time_point now) {
-    for (auto it = buckets_.begin(); it != buckets_.end();) it = it->second.Full(now) ? buckets_.erase(it) : std::next(it);
+    for (auto it = buckets_.begin(); it != buckets_.end();)
+        it = it->second.Full(now) ? buckets_.erase(it) : std::next(it);
 }
 
 }  // namespace relay

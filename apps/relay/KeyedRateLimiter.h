@@ -16,7 +16,8 @@ class KeyedRateLimiter {
 public:
     using Clock = TokenBucket::Clock;
 
-    KeyedRateLimiter(std::size_t capacity, Clock::duration refill) : capacity_(capacity), refill_(refill) {}
+    KeyedRateLimiter(std::size_t capacity, Clock::duration refill)
+        : capacity_(capacity), refill_(refill) {}
 
     bool Available(std::string_view key, Clock::time_point now) const;
     void Take(std::string_view key, Clock::time_point now);

@@ -38,8 +38,10 @@ LogLine& LogLine::Add(std::string_view key, std::string_view value) {
     if (!text_.empty()) text_ += ' ';
     text_ += key;
     text_ += '=';
-    if (NeedsQuotes(value)) AppendQuoted(text_, value);
-    else text_ += value;
+    if (NeedsQuotes(value))
+        AppendQuoted(text_, value);
+    else
+        text_ += value;
     return *this;
 }
 

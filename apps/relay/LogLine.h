@@ -14,8 +14,12 @@ public:
     explicit LogLine(std::string_view event) { Add("event", event); }
 
     LogLine& Add(std::string_view key, std::string_view value);
-    LogLine& Add(std::string_view key, const char* value) { return Add(key, std::string_view(value)); }
-    LogLine& Add(std::string_view key, const std::string& value) { return Add(key, std::string_view(value)); }
+    LogLine& Add(std::string_view key, const char* value) {
+        return Add(key, std::string_view(value));
+    }
+    LogLine& Add(std::string_view key, const std::string& value) {
+        return Add(key, std::string_view(value));
+    }
     template <std::integral Integer>
     LogLine& Add(std::string_view key, Integer value) {
         return Add(key, std::string_view(std::to_string(value)));

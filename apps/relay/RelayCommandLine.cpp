@@ -25,7 +25,8 @@ std::optional<RelayOptions::Seconds> ParseSeconds(std::string_view text) {
     // leading blanks and hexadecimal, which a setting has no use for.
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value <= 0)
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
+        value <= 0)
         return std::nullopt;
     return RelayOptions::Seconds(value);
 }
@@ -44,7 +45,8 @@ bool ParseListen(std::string_view text, RelayOptions& options) {
     }
     unsigned value = 0;
     const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
-    if (port.empty() || error != std::errc() || end != port.data() + port.size() || value > 65535) return false;
+    if (port.empty() || error != std::errc() || end != port.data() + port.size() || value > 65535)
+        return false;
     boost::system::error_code invalid;
     boost::asio::ip::make_address(std::string(host), invalid);
     if (invalid) return false;
@@ -81,14 +83,21 @@ const std::map<std::string, Setting, std::less<>>& Settings() {
         {"--listen", {ParseListen, "ADDR:PORT"}},
         {"--max-frame-bytes", {Count(&RelayOptions::maxFrameBytes), "a positive whole number"}},
         {"--room-size", {Count(&RelayOptions::roomSize), "a positive whole number"}},
-        {"--max-connections-per-address", {Count(&RelayOptions::maxConnectionsPerAddress), "a positive whole number"}},
-        {"--room-deadline", {Duration(&RelayOptions::roomDeadline), "a positive number of seconds"}},
-        {"--frame-deadline", {Duration(&RelayOptions::frameDeadline), "a positive number of seconds"}},
+        {"--max-connections-per-address",
+         {Count(&RelayOptions::maxConnectionsPerAddress), "a positive whole number"}},
+        {"--room-deadline",
+         {Duration(&RelayOptions::roomDeadline), "a positive number of seconds"}},
+        {"--frame-deadline",
+         {Duration(&RelayOptions::frameDeadline), "a positive number of seconds"}},
         {"--max-queued-bytes", {Count(&RelayOptions::maxQueuedBytes), "a positive whole number"}},
-        {"--join-failures-per-connection", {Count(&RelayOptions::joinFailuresPerConnection), "a positive whole number"}},
-        {"--join-failures-per-address", {Count(&RelayOptions::joinFailuresPerAddress), "a positive whole number"}},
-        {"--join-failure-refill", {Duration(&RelayOptions::joinFailureRefill), "a positive number of seconds"}},
-        {"--keepalive-idle", {Duration(&RelayOptions::keepAliveIdle), "a positive number of seconds"}},
+        {"--join-failures-per-connection",
+         {Count(&RelayOptions::joinFailuresPerConnection), "a positive whole number"}},
+        {"--join-failures-per-address",
+         {Count(&RelayOptions::joinFailuresPerAddress), "a positive whole number"}},
+        {"--join-failure-refill",
+         {Duration(&RelayOptions::joinFailureRefill), "a positive number of seconds"}},
+        {"--keepalive-idle",
+         {Duration(&RelayOptions::keepAliveIdle), "a positive number of seconds"}},
     };
     return settings;
 }
@@ -117,16 +126,20 @@ RelayCommandLine::Parsed RelayCommandLine::Parse(const std::vector<std::string>&
         if (equals != std::string_view::npos) {
             value = arg.substr(equals + 1);
         } else {
-            if (i + 1 == args.size()) return fail(std::string(name) + " needs a value (" + setting->second.expected + ")");
+            if (i + 1 == args.size())
+                return fail(std::string(name) + " needs a value (" + setting->second.expected +
+                            ")");
             value = args[++i];
         }
         if (!setting->second.set(value, parsed.options))
-            return fail(std::string(name) + " wants " + setting->second.expected + ", not '" + std::string(value) + "'");
+            return fail(std::string(name) + " wants " + setting->second.expected + ", not '" +
+                        std::string(value) + "'");
     }
     // Otherwise every reader of a large frame would count as slow.
     if (parsed.options.maxQueuedBytes < parsed.options.maxFrameBytes + 4)
-        return fail("--max-queued-bytes must hold at least one whole frame (--max-frame-bytes + 4 = " +
-                    std::to_string(parsed.options.maxFrameBytes + 4) + ")");
+        return fail(
+            "--max-queued-bytes must hold at least one whole frame (--max-frame-bytes + 4 = " +
+            std::to_string(parsed.options.maxFrameBytes + 4) + ")");
     return parsed;
 }
 
@@ -146,27 +159,44 @@ std::string RelayCommandLine::HelpText() {
            "room event goes to standard error; event contents are never logged. SIGINT or SIGTERM\n"
            "stops it.\n"
            "\n"
-           "  --listen ADDR:PORT                  where to listen (default " + d.listenAddress + ":" +
-           std::to_string(d.listenPort) + "; [::1]:7777 for IPv6; port 0 picks one)\n"
+           "  --listen ADDR:PORT                  where to listen (default " +
+           d.listenAddress + ":" + std::to_string(d.listenPort) +
+           "; [::1]:7777 for IPv6; port 0 picks one)\n"
            "  --max-frame-bytes N                 largest frame payload accepted (default " +
-           std::to_string(d.maxFrameBytes) + ")\n"
+           std::to_string(d.maxFrameBytes) +
+           ")\n"
            "  --room-size N                       members per room, creator included (default " +
-           std::to_string(d.roomSize) + ")\n"
+           std::to_string(d.roomSize) +
+           ")\n"
            "  --max-connections-per-address N     open connections from one address (default " +
-           std::to_string(d.maxConnectionsPerAddress) + ")\n"
-           "  --room-deadline SECONDS             time to ask for or join a room (default " + seconds(d.roomDeadline) + ")\n"
-           "  --frame-deadline SECONDS            time for a started frame to arrive whole (default " +
-           seconds(d.frameDeadline) + ")\n"
-           "  --max-queued-bytes N                bytes waiting for a reader before it is dropped (default " +
-           std::to_string(d.maxQueuedBytes) + ")\n"
+           std::to_string(d.maxConnectionsPerAddress) +
+           ")\n"
+           "  --room-deadline SECONDS             time to ask for or join a room (default " +
+           seconds(d.roomDeadline) +
+           ")\n"
+           "  --frame-deadline SECONDS            time for a started frame to arrive whole "
+           "(default " +
+           seconds(d.frameDeadline) +
+           ")\n"
+           "  --max-queued-bytes N                bytes waiting for a reader before it is dropped "
+           "(default " +
+           std::to_string(d.maxQueuedBytes) +
+           ")\n"
            "  --join-failures-per-connection N    failed joins in a row per connection (default " +
-           std::to_string(d.joinFailuresPerConnection) + ")\n"
-           "  --join-failures-per-address N       failed joins in a row per source address (default " +
-           std::to_string(d.joinFailuresPerAddress) + ")\n"
-           "  --join-failure-refill SECONDS       one failed join is forgiven this often (default " +
-           seconds(d.joinFailureRefill) + ")\n"
-           "  --keepalive-idle SECONDS            TCP keep-alive probes after this much silence (default " +
-           seconds(d.keepAliveIdle) + ")\n"
+           std::to_string(d.joinFailuresPerConnection) +
+           ")\n"
+           "  --join-failures-per-address N       failed joins in a row per source address "
+           "(default " +
+           std::to_string(d.joinFailuresPerAddress) +
+           ")\n"
+           "  --join-failure-refill SECONDS       one failed join is forgiven this often "
+           "(default " +
+           seconds(d.joinFailureRefill) +
+           ")\n"
+           "  --keepalive-idle SECONDS            TCP keep-alive probes after this much silence "
+           "(default " +
+           seconds(d.keepAliveIdle) +
+           ")\n"
            "  --help                              this text\n"
            "\n"
            "Examples:\n"

@@ -4,10 +4,10 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <boost/asio/error.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
-#include <algorithm>
 #include <chrono>
 
 #include "apps/relay/ConnectionListener.h"
@@ -78,18 +78,20 @@ void RelayConnection::Close(std::string_view reason) {
     // A write still in flight owns the front frames until its handler runs.
     if (!writing_) queue_.clear();
     // Later, not now: the caller may be walking a room's members or this connection's frames.
-    boost::asio::post(socket_.get_executor(), [self = shared_from_this(), why = std::string(reason)] {
-        self->listener_.OnClosed(*self, why);
-    });
+    boost::asio::post(socket_.get_executor(),
+                      [self = shared_from_this(), why = std::string(reason)] {
+                          self->listener_.OnClosed(*self, why);
+                      });
 }
 
 void RelayConnection::ArmRoomDeadline() {
     if (closed_) return;
     const auto generation = ++roomGeneration_;
     roomTimer_.expires_after(ToDuration(options_.roomDeadline));
-    roomTimer_.async_wait([self = shared_from_this(), generation](const boost::system::error_code& error) {
-        if (!error && generation == self->roomGeneration_) self->Close("room_deadline");
-    });
+    roomTimer_.async_wait(
+        [self = shared_from_this(), generation](const boost::system::error_code& error) {
+            if (!error && generation == self->roomGeneration_) self->Close("room_deadline");
+        });
 }
 
 void RelayConnection::CancelRoomDeadline() {
@@ -98,18 +100,22 @@ void RelayConnection::CancelRoomDeadline() {
 }
 
 void RelayConnection::Read() {
-    socket_.async_read_some(boost::asio::buffer(readBuffer_),
-                            [self = shared_from_this()](const boost::system::error_code& error, std::size_t bytes) {
-                                self->OnRead(error, bytes);
-                            });
+    socket_.async_read_some(
+        boost::asio::buffer(readBuffer_),
+        [self = shared_from_this()](const boost::system::error_code& error, std::size_t bytes) {
+            self->OnRead(error, bytes);
+        });
 }
 
 void RelayConnection::OnRead(const boost::system::error_code& error, std::size_t bytes) {
     if (closed_) return;
     if (error) {
-        if (error == boost::asio::error::eof) Close("peer_closed");
-        else if (error == boost::asio::error::connection_reset) Close("peer_reset");
-        else Close("read_error");
+        if (error == boost::asio::error::eof)
+            Close("peer_closed");
+        else if (error == boost::asio::error::connection_reset)
+            Close("peer_reset");
+        else
+            Close("read_error");
         return;
     }
     splitter_.Append(std::span<const std::uint8_t>(readBuffer_.data(), bytes));
@@ -141,9 +147,10 @@ void RelayConnection::ArmFrameDeadline() {
     frameTimerArmed_ = true;
     const auto generation = ++frameGeneration_;
     frameTimer_.expires_after(ToDuration(options_.frameDeadline));
-    frameTimer_.async_wait([self = shared_from_this(), generation](const boost::system::error_code& error) {
-        if (!error && generation == self->frameGeneration_) self->Close("frame_deadline");
-    });
+    frameTimer_.async_wait(
+        [self = shared_from_this(), generation](const boost::system::error_code& error) {
+            if (!error && generation == self->frameGeneration_) self->Close("frame_deadline");
+        });
 }
 
 void RelayConnection::Write() {
@@ -151,10 +158,11 @@ void RelayConnection::Write() {
     gather_.clear();
     const std::size_t count = std::min(queue_.size(), kMaxGather);
     for (std::size_t i = 0; i < count; ++i) gather_.emplace_back(boost::asio::buffer(*queue_[i]));
-    boost::asio::async_write(socket_, gather_,
-                             [self = shared_from_this(), count](const boost::system::error_code& error, std::size_t) {
-                                 self->OnWritten(error, count);
-                             });
+    boost::asio::async_write(
+        socket_, gather_,
+        [self = shared_from_this(), count](const boost::system::error_code& error, std::size_t) {
+            self->OnWritten(error, count);
+        });
 }
 
 void RelayConnection::OnWritten(const boost::system::error_code& error, std::size_t frames) {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <array>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -26,8 +26,8 @@ public:
     using Socket = boost::asio::ip::tcp::socket;
     using Frame = std::shared_ptr<const std::vector<std::uint8_t>>;
 
-    RelayConnection(Socket socket, MemberId id, std::string address, std::string peer, const RelayOptions& options,
-                    ConnectionListener& listener);
+    RelayConnection(Socket socket, MemberId id, std::string address, std::string peer,
+                    const RelayOptions& options, ConnectionListener& listener);
 
     // Socket options (keep-alive, no delay), the room deadline, the first read.
     void Start();
@@ -64,7 +64,7 @@ private:
     const RelayOptions& options_;
     ConnectionListener& listener_;
 
-    std::array<std::uint8_t, 16 * 1024> readBuffer_{};
+    std::array<std::uint8_t, std::size_t{16} * 1024> readBuffer_{};
     Networking::FrameSplitter splitter_;
 
     std::deque<Frame> queue_;

@@ -37,7 +37,8 @@ constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
 
 std::string EndpointText(const tcp::endpoint& endpoint) {
     const auto address = endpoint.address();
-    const std::string host = address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
+    const std::string host =
+        address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
     return host + ":" + std::to_string(endpoint.port());
 }
 
@@ -45,7 +46,9 @@ NetEvent OneValue(std::string_view name, NetValue value) {
     return NetEvent(std::string(name), std::vector<NetValue>{std::move(value)});
 }
 
-std::int32_t MemberCount(std::size_t members) { return static_cast<std::int32_t>(members); }
+std::int32_t MemberCount(std::size_t members) {
+    return static_cast<std::int32_t>(members);
+}
 
 }  // namespace
 
@@ -58,13 +61,15 @@ RelayServer::RelayServer(boost::asio::io_context& io, RelayOptions options, Rela
       strand_(boost::asio::make_strand(io)),
       acceptor_(strand_),
       acceptRetry_(strand_),
-      addressJoinFailures_(options_.joinFailuresPerAddress,
-                           std::chrono::duration_cast<TokenBucket::Clock::duration>(options_.joinFailureRefill)) {}
+      addressJoinFailures_(
+          options_.joinFailuresPerAddress,
+          std::chrono::duration_cast<TokenBucket::Clock::duration>(options_.joinFailureRefill)) {}
 
 RelayServer::~RelayServer() = default;
 
 tcp::endpoint RelayServer::Start() {
-    const tcp::endpoint wanted(boost::asio::ip::make_address(options_.listenAddress), options_.listenPort);
+    const tcp::endpoint wanted(boost::asio::ip::make_address(options_.listenAddress),
+                               options_.listenPort);
     acceptor_.open(wanted.protocol());
     acceptor_.set_option(tcp::acceptor::reuse_address(true));
     acceptor_.bind(wanted);
@@ -117,7 +122,9 @@ void RelayServer::OnAccepted(const boost::system::error_code& error, tcp::socket
     std::string address = remote.address().to_string();
     std::size_t& open = connectionsPerAddress_[address];
     if (open >= options_.maxConnectionsPerAddress) {
-        log_.Write(LogLine("refused").Add("peer", EndpointText(remote)).Add("reason", "too_many_connections"));
+        log_.Write(LogLine("refused")
+                       .Add("peer", EndpointText(remote))
+                       .Add("reason", "too_many_connections"));
         socket.close(gone);
         return;
     }
@@ -126,8 +133,12 @@ void RelayServer::OnAccepted(const boost::system::error_code& error, tcp::socket
     auto connection = std::make_shared<RelayConnection>(std::move(socket), id, std::move(address),
                                                         EndpointText(remote), options_,
                                                         static_cast<ConnectionListener&>(*this));
-    const auto refill = std::chrono::duration_cast<TokenBucket::Clock::duration>(options_.joinFailureRefill);
-    members_.emplace(id, Member{connection, TokenBucket(options_.joinFailuresPerConnection, refill), {}, {}, 0, false});
+    const auto refill =
+        std::chrono::duration_cast<TokenBucket::Clock::duration>(options_.joinFailureRefill);
+    members_.emplace(
+        id,
+        Member{
+            connection, TokenBucket(options_.joinFailuresPerConnection, refill), {}, {}, 0, false});
     log_.Write(LogLine("connected").Add("conn", id).Add("peer", connection->peer()));
     connection->Start();
 }
@@ -192,7 +203,8 @@ void RelayServer::JoinRoom(Member& member, const NetEvent& event) {
     }
     const auto now = TokenBucket::Clock::now();
     // Checked before the code is looked at, so a peer over its budget learns nothing.
-    if (!member.joinFailures.Available(now) || !addressJoinFailures_.Available(connection.address(), now)) {
+    if (!member.joinFailures.Available(now) ||
+        !addressJoinFailures_.Available(connection.address(), now)) {
         RefuseJoin(member, kRefusedTooManyAttempts, "too_many_attempts");
         return;
     }
@@ -200,7 +212,8 @@ void RelayServer::JoinRoom(Member& member, const NetEvent& event) {
     if (event.data && !event.data->empty() && !event.data->front().IsNull())
         code = RoomCode::Normalize(event.data->front().ToString());
     const auto room = code ? rooms_->Find(*code) : std::nullopt;
-    const auto result = room ? rooms_->Join(*room, connection.id()) : RoomTable::JoinResult::NoSuchRoom;
+    const auto result =
+        room ? rooms_->Join(*room, connection.id()) : RoomTable::JoinResult::NoSuchRoom;
     switch (result) {
         case RoomTable::JoinResult::NoSuchRoom:
             member.joinFailures.Take(now);
@@ -222,7 +235,10 @@ void RelayServer::JoinRoom(Member& member, const NetEvent& event) {
     connection.CancelRoomDeadline();
     rooms_->Route(connection.id(), routeScratch_);
     const std::size_t members = routeScratch_.size() + 1;
-    log_.Write(LogLine("room_joined").Add("conn", connection.id()).Add("room", *room).Add("members", members));
+    log_.Write(LogLine("room_joined")
+                   .Add("conn", connection.id())
+                   .Add("room", *room)
+                   .Add("members", members));
     SendEvent(member, OneValue(kRoomJoinAnswer, NetValue(kJoined)));
     const std::vector<MemberId> others = routeScratch_;
     SendToAll(others, OneValue(kRoomPlayerJoined, NetValue(MemberCount(members))));
@@ -239,7 +255,8 @@ void RelayServer::Forward(Member& member, std::span<const std::uint8_t> payload)
     // The frame as it came: its own length prefix in front of the payload, bytes unchanged.
     auto frame = std::make_shared<std::vector<std::uint8_t>>(4 + payload.size());
     const auto length = static_cast<std::uint32_t>(payload.size());
-    for (int i = 0; i < 4; ++i) (*frame)[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        (*frame)[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
     std::copy(payload.begin(), payload.end(), frame->begin() + 4);
     const RelayConnection::Frame shared = std::move(frame);
     for (const MemberId other : routeScratch_) {
@@ -249,11 +266,13 @@ void RelayServer::Forward(Member& member, std::span<const std::uint8_t> payload)
 }
 
 void RelayServer::SendEvent(Member& member, const NetEvent& event) {
-    member.connection->Send(std::make_shared<const std::vector<std::uint8_t>>(protocol::EncodeFrame(event)));
+    member.connection->Send(
+        std::make_shared<const std::vector<std::uint8_t>>(protocol::EncodeFrame(event)));
 }
 
 void RelayServer::SendToAll(const std::vector<MemberId>& members, const NetEvent& event) {
-    const RelayConnection::Frame frame = std::make_shared<const std::vector<std::uint8_t>>(protocol::EncodeFrame(event));
+    const RelayConnection::Frame frame =
+        std::make_shared<const std::vector<std::uint8_t>>(protocol::EncodeFrame(event));
     for (const MemberId id : members) {
         const auto found = members_.find(id);
         if (found != members_.end()) found->second.connection->Send(frame);
@@ -274,7 +293,8 @@ void RelayServer::OnClosed(RelayConnection& connection, std::string_view reason)
     const auto keep = found->second.connection;
     members_.erase(found);
     const auto open = connectionsPerAddress_.find(connection.address());
-    if (open != connectionsPerAddress_.end() && --open->second == 0) connectionsPerAddress_.erase(open);
+    if (open != connectionsPerAddress_.end() && --open->second == 0)
+        connectionsPerAddress_.erase(open);
 
     const auto departure = rooms_->Leave(id);
     if (!departure) return;
@@ -282,7 +302,8 @@ void RelayServer::OnClosed(RelayConnection& connection, std::string_view reason)
                    .Add("conn", id)
                    .Add("room", departure->room)
                    .Add("members", departure->remaining.size()));
-    SendToAll(departure->remaining, OneValue(kPlayerLeftEvent, NetValue(MemberCount(departure->remaining.size()))));
+    SendToAll(departure->remaining,
+              OneValue(kPlayerLeftEvent, NetValue(MemberCount(departure->remaining.size()))));
     if (!departure->roomEnded) return;
     log_.Write(LogLine("room_closed").Add("room", departure->room).Add("reason", kCreatorLeft));
     SendToAll(departure->remaining, OneValue(kRoomClosedEvent, NetValue(kCreatorLeft)));

@@ -5,7 +5,8 @@
 namespace relay {
 
 bool TokenBucket::Available(Clock::time_point now) const {
-    // Spent attempts are the time still owed, in units of refill; one more must stay within capacity.
+    // Spent attempts are the time still owed, in units of refill; one more must stay within
+    // capacity.
     const auto owed = std::max(wholeAt_, now) - now;
     return owed + refill_ <= refill_ * static_cast<Clock::rep>(capacity_);
 }

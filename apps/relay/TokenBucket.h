@@ -12,7 +12,8 @@ class TokenBucket {
 public:
     using Clock = std::chrono::steady_clock;
 
-    TokenBucket(std::size_t capacity, Clock::duration refill) : capacity_(capacity), refill_(refill) {}
+    TokenBucket(std::size_t capacity, Clock::duration refill)
+        : capacity_(capacity), refill_(refill) {}
 
     // Whether one more attempt fits the budget now (without spending it).
     bool Available(Clock::time_point now) const;

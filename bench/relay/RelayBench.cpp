@@ -60,8 +60,10 @@ CorePlan PlanCores() {
     if (!cpus.empty()) plan.server = cpus.back();
     for (std::size_t i = 0; i < kMemberThreads; ++i) {
         // Only when there is a core to spare for each, besides the benchmark's own thread.
-        if (cpus.size() >= kMemberThreads + 2) plan.members.emplace_back(cpus[cpus.size() - 2 - i]);
-        else plan.members.emplace_back(std::nullopt);
+        if (cpus.size() >= kMemberThreads + 2)
+            plan.members.emplace_back(cpus[cpus.size() - 2 - i]);
+        else
+            plan.members.emplace_back(std::nullopt);
     }
     return plan;
 }
@@ -135,7 +137,8 @@ private:
 // bytes copied to its partner as they come.
 class PlainForwarder {
 public:
-    explicit PlainForwarder(std::optional<int> cpu) : loop_(cpu), acceptor_(loop_.io(), {asio::ip::make_address("127.0.0.1"), 0}) {
+    explicit PlainForwarder(std::optional<int> cpu)
+        : loop_(cpu), acceptor_(loop_.io(), {asio::ip::make_address("127.0.0.1"), 0}) {
         Accept();
     }
     // The loop stops first; the sockets then go while their io_context still exists.
@@ -144,7 +147,7 @@ public:
 
 private:
     struct Pump {
-        std::array<std::uint8_t, 16 * 1024> buffer;
+        std::array<std::uint8_t, std::size_t{16} * 1024> buffer;
     };
 
     void Accept() {
@@ -161,13 +164,17 @@ private:
             Accept();
         });
     }
-    static void Copy(std::shared_ptr<tcp::socket> from, std::shared_ptr<tcp::socket> to, std::shared_ptr<Pump> pump) {
-        from->async_read_some(asio::buffer(pump->buffer), [=](const boost::system::error_code& error, std::size_t n) {
-            if (error) return;
-            asio::async_write(*to, asio::buffer(pump->buffer, n), [=](const boost::system::error_code& written, std::size_t) {
-                if (!written) Copy(from, to, pump);
+    // The handlers hold the three by value, which keeps them alive while a copy is under way.
+    static void Copy(const std::shared_ptr<tcp::socket>& from,
+                     const std::shared_ptr<tcp::socket>& to, const std::shared_ptr<Pump>& pump) {
+        from->async_read_some(
+            asio::buffer(pump->buffer), [=](const boost::system::error_code& error, std::size_t n) {
+                if (error) return;
+                asio::async_write(*to, asio::buffer(pump->buffer, n),
+                                  [=](const boost::system::error_code& written, std::size_t) {
+                                      if (!written) Copy(from, to, pump);
+                                  });
             });
-        });
     }
 
     PinnedLoop loop_;
@@ -181,7 +188,8 @@ private:
 std::vector<std::uint8_t> ReadFrameBlocking(tcp::socket& socket) {
     std::array<std::uint8_t, 4> prefix{};
     asio::read(socket, asio::buffer(prefix));
-    const std::uint32_t length = prefix[0] | (prefix[1] << 8) | (prefix[2] << 16) | (static_cast<std::uint32_t>(prefix[3]) << 24);
+    const std::uint32_t length = prefix[0] | (prefix[1] << 8) | (prefix[2] << 16) |
+                                 (static_cast<std::uint32_t>(prefix[3]) << 24);
     std::vector<std::uint8_t> payload(length);
     asio::read(socket, asio::buffer(payload));
     return payload;
@@ -197,26 +205,34 @@ std::string FirstText(const std::vector<std::uint8_t>& payload) {
 class Members {
 public:
     Members(std::uint16_t port, std::size_t rooms, bool relayHandshake, const CorePlan& cores)
-        : ping_(protocol::EncodeFrame(NetEvent("event_set_temperature_oven", std::vector<NetValue>{NetValue(180)}))) {
+        : ping_(protocol::EncodeFrame(
+              NetEvent("event_set_temperature_oven", std::vector<NetValue>{NetValue(180)}))) {
         for (const auto& cpu : cores.members) loops_.push_back(std::make_unique<PinnedLoop>(cpu));
         samples_.resize(loops_.size());
         const tcp::endpoint server(asio::ip::make_address("127.0.0.1"), port);
         for (std::size_t i = 0; i < rooms; ++i) {
-            auto room = std::make_unique<Room>(loops_[i % loops_.size()]->io(), ping_.size(), i % loops_.size());
+            auto room = std::make_unique<Room>(loops_[i % loops_.size()]->io(), ping_.size(),
+                                               i % loops_.size());
             room->creator.connect(server);
             room->joiner.connect(server);
             room->creator.set_option(tcp::no_delay(true));
             room->joiner.set_option(tcp::no_delay(true));
             if (relayHandshake) {
-                asio::write(room->creator, asio::buffer(protocol::EncodeFrame(NetEvent("room_request", std::vector<NetValue>{NetValue(0)}))));
+                asio::write(room->creator,
+                            asio::buffer(protocol::EncodeFrame(
+                                NetEvent("room_request", std::vector<NetValue>{NetValue(0)}))));
                 const std::string code = FirstText(ReadFrameBlocking(room->creator));
-                asio::write(room->joiner, asio::buffer(protocol::EncodeFrame(NetEvent("room_join", std::vector<NetValue>{NetValue(code)}))));
-                if (FirstText(ReadFrameBlocking(room->joiner)) != relay::RelayServer::kJoined) throw std::runtime_error("join refused");
+                asio::write(room->joiner,
+                            asio::buffer(protocol::EncodeFrame(
+                                NetEvent("room_join", std::vector<NetValue>{NetValue(code)}))));
+                if (FirstText(ReadFrameBlocking(room->joiner)) != relay::RelayServer::kJoined)
+                    throw std::runtime_error("join refused");
                 ReadFrameBlocking(room->creator);  // room_player_joined
             }
             rooms_.push_back(std::move(room));
         }
-        for (auto& room : rooms_) asio::post(room->creator.get_executor(), [this, r = room.get()] { Echo(*r); });
+        for (auto& room : rooms_)
+            asio::post(room->creator.get_executor(), [this, r = room.get()] { Echo(*r); });
     }
     // The threads end first, then the sockets, then the io_contexts they belong to.
     ~Members() {
@@ -262,20 +278,28 @@ private:
     // Every frame here has the ping's size, so a fixed-size read takes exactly one.
     void Ping(Room& room) {
         room.sentAt = Clock::now();
-        asio::async_write(room.creator, asio::buffer(ping_), [](const boost::system::error_code&, std::size_t) {});
-        asio::async_read(room.creator, asio::buffer(room.back), [this, &room](const boost::system::error_code& error, std::size_t) {
-            if (error) return;
-            samples_[room.loop].push_back(std::chrono::duration<double, std::micro>(Clock::now() - room.sentAt).count());
-            outstanding_.fetch_sub(1, std::memory_order_acq_rel);
-        });
+        asio::async_write(room.creator, asio::buffer(ping_),
+                          [](const boost::system::error_code&, std::size_t) {});
+        asio::async_read(
+            room.creator, asio::buffer(room.back),
+            [this, &room](const boost::system::error_code& error, std::size_t) {
+                if (error) return;
+                samples_[room.loop].push_back(
+                    std::chrono::duration<double, std::micro>(Clock::now() - room.sentAt).count());
+                outstanding_.fetch_sub(1, std::memory_order_acq_rel);
+            });
     }
     void Echo(Room& room) {
-        asio::async_read(room.joiner, asio::buffer(room.echo), [this, &room](const boost::system::error_code& error, std::size_t) {
-            if (error) return;
-            asio::async_write(room.joiner, asio::buffer(room.echo), [this, &room](const boost::system::error_code& written, std::size_t) {
-                if (!written) Echo(room);
+        asio::async_read(
+            room.joiner, asio::buffer(room.echo),
+            [this, &room](const boost::system::error_code& error, std::size_t) {
+                if (error) return;
+                asio::async_write(
+                    room.joiner, asio::buffer(room.echo),
+                    [this, &room](const boost::system::error_code& written, std::size_t) {
+                        if (!written) Echo(room);
+                    });
             });
-        });
     }
 
     const std::vector<std::uint8_t> ping_;
@@ -287,7 +311,8 @@ private:
 
 double Percentile(std::vector<double>& samples, double fraction) {
     if (samples.empty()) return 0;
-    const auto at = samples.begin() + static_cast<std::ptrdiff_t>(fraction * static_cast<double>(samples.size() - 1));
+    const auto at = samples.begin() +
+                    static_cast<std::ptrdiff_t>(fraction * static_cast<double>(samples.size() - 1));
     std::nth_element(samples.begin(), at, samples.end());
     return *at;
 }
@@ -301,7 +326,8 @@ Measured RunRounds(Members& members, std::size_t rooms, std::int64_t rounds) {
     const auto start = Clock::now();
     for (std::int64_t i = 0; i < rounds; ++i) members.Round();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return {2.0 * static_cast<double>(rooms) * static_cast<double>(rounds) / seconds, members.TakeSamples()};
+    return {2.0 * static_cast<double>(rooms) * static_cast<double>(rounds) / seconds,
+            members.TakeSamples()};
 }
 
 void RaiseOpenFileLimit() {
@@ -327,8 +353,9 @@ void BM_RelayRoundTrips(benchmark::State& state) {
         const auto start = Clock::now();
         for (auto _ : state) members.Round();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        relayed = {2.0 * static_cast<double>(rooms) * static_cast<double>(state.iterations()) / seconds,
-                   members.TakeSamples()};
+        relayed = {
+            2.0 * static_cast<double>(rooms) * static_cast<double>(state.iterations()) / seconds,
+            members.TakeSamples()};
     }
     Measured plain;
     {
@@ -349,9 +376,24 @@ void BM_RelayRoundTrips(benchmark::State& state) {
 }
 
 // Fixed round counts keep the default run to a few seconds; each case sets its rooms up once.
-BENCHMARK(BM_RelayRoundTrips)->ArgName("rooms")->Arg(1)->Iterations(5000)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RelayRoundTrips)->ArgName("rooms")->Arg(100)->Iterations(300)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RelayRoundTrips)->ArgName("rooms")->Arg(1000)->Iterations(40)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RelayRoundTrips)
+    ->ArgName("rooms")
+    ->Arg(1)
+    ->Iterations(5000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RelayRoundTrips)
+    ->ArgName("rooms")
+    ->Arg(100)
+    ->Iterations(300)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RelayRoundTrips)
+    ->ArgName("rooms")
+    ->Arg(1000)
+    ->Iterations(40)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

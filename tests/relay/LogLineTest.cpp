@@ -29,7 +29,8 @@ TEST(LogLineTest, QuotesValuesThatWouldSplitTheLine) {
         {"line\nbreak", "\"line\\x0abreak\""},
         {"", "\"\""},
     };
-    for (const auto& c : cases) EXPECT_EQ(LogLine("e").Add("k", c.value).Text(), "event=e k=" + c.written) << c.value;
+    for (const auto& c : cases)
+        EXPECT_EQ(LogLine("e").Add("k", c.value).Text(), "event=e k=" + c.written) << c.value;
 }
 
 TEST(RelayLogTest, PutsATimestampInFrontOfEachLine) {

@@ -21,12 +21,26 @@ TEST(RelayCommandLineTest, DefaultsAreTheDocumentedOnes) {
 }
 
 TEST(RelayCommandLineTest, ReadsEverySetting) {
-    const auto parsed = RelayCommandLine::Parse({"--listen", "0.0.0.0:9000", "--max-frame-bytes=1000",
-                                                 "--room-size", "3", "--max-connections-per-address", "4",
-                                                 "--room-deadline", "2.5", "--frame-deadline=0.25",
-                                                 "--max-queued-bytes", "5000", "--join-failures-per-connection", "6",
-                                                 "--join-failures-per-address", "7", "--join-failure-refill", "8",
-                                                 "--keepalive-idle", "9"});
+    const auto parsed = RelayCommandLine::Parse({"--listen",
+                                                 "0.0.0.0:9000",
+                                                 "--max-frame-bytes=1000",
+                                                 "--room-size",
+                                                 "3",
+                                                 "--max-connections-per-address",
+                                                 "4",
+                                                 "--room-deadline",
+                                                 "2.5",
+                                                 "--frame-deadline=0.25",
+                                                 "--max-queued-bytes",
+                                                 "5000",
+                                                 "--join-failures-per-connection",
+                                                 "6",
+                                                 "--join-failures-per-address",
+                                                 "7",
+                                                 "--join-failure-refill",
+                                                 "8",
+                                                 "--keepalive-idle",
+                                                 "9"});
     ASSERT_EQ(parsed.outcome, Outcome::Run) << parsed.error;
     const RelayOptions& o = parsed.options;
     EXPECT_EQ(o.listenAddress, "0.0.0.0");

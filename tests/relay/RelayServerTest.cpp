@@ -19,10 +19,10 @@
 namespace relay {
 namespace {
 
-using relay_test::RelayTestClient;
-using relay_test::RunningRelay;
 using NetworkingData::NetEvent;
 using NetworkingData::NetValue;
+using relay_test::RelayTestClient;
+using relay_test::RunningRelay;
 
 // A pair in a room: the creator (the headset) and one who joined by the code (the remote).
 struct Room {
@@ -32,14 +32,18 @@ struct Room {
 };
 
 Room MakeRoom(RunningRelay& relay) {
-    Room room{std::make_unique<RelayTestClient>(relay.port()), std::make_unique<RelayTestClient>(relay.port()), {}};
+    Room room{std::make_unique<RelayTestClient>(relay.port()),
+              std::make_unique<RelayTestClient>(relay.port()),
+              {}};
     room.code = room.creator->RequestRoom();
     EXPECT_EQ(room.joiner->Join(room.code), RelayServer::kJoined);
     EXPECT_EQ(room.creator->Expect("room_player_joined"), "2");
     return room;
 }
 
-NetEvent Oven(int value) { return NetEvent("event_set_temperature_oven", std::vector<NetValue>{NetValue(value)}); }
+NetEvent Oven(int value) {
+    return NetEvent("event_set_temperature_oven", std::vector<NetValue>{NetValue(value)});
+}
 
 // One event each way; both must arrive as sent.
 void ExpectRoomWorks(Room& room, int tag) {
@@ -54,7 +58,8 @@ void ExpectRoomWorks(Room& room, int tag) {
 }
 
 // The payload as another writer would make it, naming its own library for the event class.
-std::vector<std::uint8_t> WithLibraryName(const std::vector<std::uint8_t>& payload, const std::string& library) {
+std::vector<std::uint8_t> WithLibraryName(const std::vector<std::uint8_t>& payload,
+                                          const std::string& library) {
     // header (17 bytes), then 0x0C, LibraryId int32, then the name as a one-byte length and bytes
     constexpr std::size_t kName = 17 + 1 + 4;
     EXPECT_EQ(payload[17], 0x0C);
@@ -63,14 +68,16 @@ std::vector<std::uint8_t> WithLibraryName(const std::vector<std::uint8_t>& paylo
     std::vector<std::uint8_t> out(payload.begin(), payload.begin() + kName);
     out.push_back(static_cast<std::uint8_t>(library.size()));
     out.insert(out.end(), library.begin(), library.end());
-    out.insert(out.end(), payload.begin() + static_cast<std::ptrdiff_t>(kName + 1 + payload[kName]), payload.end());
+    out.insert(out.end(), payload.begin() + static_cast<std::ptrdiff_t>(kName + 1 + payload[kName]),
+               payload.end());
     return out;
 }
 
 std::vector<std::uint8_t> Framed(const std::vector<std::uint8_t>& payload) {
     std::vector<std::uint8_t> frame(4);
     const auto length = static_cast<std::uint32_t>(payload.size());
-    for (int i = 0; i < 4; ++i) frame[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        frame[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
     frame.insert(frame.end(), payload.begin(), payload.end());
     return frame;
 }
@@ -107,8 +114,9 @@ TEST(RelayServerTest, EventsReachTheOtherMemberByteForByteAndNotTheSender) {
     Room room = MakeRoom(relay);
     // A payload naming a library the relay has never heard of, as a remote participant written
     // elsewhere would send: relayed as it is.
-    const auto payload = WithLibraryName(protocol::EncodeEvent(NetEvent("event_light_value", std::vector<NetValue>{NetValue(0.5f)})),
-                                         "RemoteTool, Version=3.1.0.0, Culture=neutral, PublicKeyToken=0123456789abcdef");
+    const auto payload = WithLibraryName(
+        protocol::EncodeEvent(NetEvent("event_light_value", std::vector<NetValue>{NetValue(0.5f)})),
+        "RemoteTool, Version=3.1.0.0, Culture=neutral, PublicKeyToken=0123456789abcdef");
     ASSERT_TRUE(room.joiner->SendBytes(Framed(payload)));
     EXPECT_EQ(room.creator->ReceiveFrame(), Framed(payload));
     // Had the sender been sent its own event, it would come before this answer.
@@ -121,8 +129,9 @@ TEST(RelayServerTest, EventsReachTheOtherMemberByteForByteAndNotTheSender) {
 TEST(RelayServerTest, RoomControlFromAnotherLibraryIsUnderstood) {
     RunningRelay relay;
     RelayTestClient creator(relay.port());
-    const auto request = WithLibraryName(protocol::EncodeEvent(NetEvent("room_request", std::vector<NetValue>{NetValue(0)})),
-                                         "Other, Version=9.9.9.9, Culture=neutral, PublicKeyToken=null");
+    const auto request = WithLibraryName(
+        protocol::EncodeEvent(NetEvent("room_request", std::vector<NetValue>{NetValue(0)})),
+        "Other, Version=9.9.9.9, Culture=neutral, PublicKeyToken=null");
     ASSERT_TRUE(creator.SendBytes(Framed(request)));
     const std::string code = creator.Expect("room_request_answer");
     EXPECT_EQ(RoomCode::Normalize(code), code);
@@ -165,14 +174,15 @@ TEST(RelayServerTest, WrongCodesAreRefused) {
     RelayTestClient creator(relay.port());
     const std::string code = creator.RequestRoom();
     std::string changed = code;
-    changed[0] = changed[0] == RoomCode::kAlphabet[0] ? RoomCode::kAlphabet[1] : RoomCode::kAlphabet[0];
+    changed[0] =
+        changed[0] == RoomCode::kAlphabet[0] ? RoomCode::kAlphabet[1] : RoomCode::kAlphabet[0];
     RelayTestClient joiner(relay.port());
     const std::vector<std::vector<NetValue>> wrong = {
-        {NetValue(changed)},                // one character off
-        {NetValue(code.substr(1))},         // too short
-        {NetValue(code + "X")},             // too long
+        {NetValue(changed)},                  // one character off
+        {NetValue(code.substr(1))},           // too short
+        {NetValue(code + "X")},               // too long
         {NetValue(code.substr(0, 7) + "A")},  // outside the alphabet
-        {NetValue(12345678)},               // not text at all
+        {NetValue(12345678)},                 // not text at all
         {NetValue::Null()},
         {},
     };
@@ -193,7 +203,8 @@ TEST(RelayServerTest, FailedJoinsAreLimitedPerConnection) {
     RelayTestClient creator(relay.port());
     const std::string code = creator.RequestRoom();
     RelayTestClient guesser(relay.port());
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(guesser.Join("CCCCCCCC"), RelayServer::kRefusedUnknownRoom) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(guesser.Join("CCCCCCCC"), RelayServer::kRefusedUnknownRoom) << i;
     // Over budget, even the right code is refused, so guessing on gives nothing away.
     EXPECT_EQ(guesser.Join(code), RelayServer::kRefusedTooManyAttempts);
     EXPECT_EQ(guesser.Join("CCCCCCCC"), RelayServer::kRefusedTooManyAttempts);
@@ -210,7 +221,8 @@ TEST(RelayServerTest, FailedJoinsAreLimitedPerSourceAddress) {
     // Reconnecting does not buy a new budget.
     for (int connection = 0; connection < 2; ++connection) {
         RelayTestClient guesser(relay.port());
-        for (int i = 0; i < 2; ++i) EXPECT_EQ(guesser.Join("CCCCCCCC"), RelayServer::kRefusedUnknownRoom);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(guesser.Join("CCCCCCCC"), RelayServer::kRefusedUnknownRoom);
     }
     RelayTestClient next(relay.port());
     EXPECT_EQ(next.Join(code), RelayServer::kRefusedTooManyAttempts);
@@ -289,7 +301,8 @@ TEST(RelayServerTest, ABrokenFrameClosesItsConnectionOnlyAndIsNeverPassedOn) {
     };
     auto notAnEvent = protocol::EncodeEvent(Oven(1));
     const std::string className = "NetworkingData.NetEvent";
-    const auto at = std::search(notAnEvent.begin(), notAnEvent.end(), className.begin(), className.end());
+    const auto at =
+        std::search(notAnEvent.begin(), notAnEvent.end(), className.begin(), className.end());
     ASSERT_NE(at, notAnEvent.end());
     *(at + 15) = 'X';  // NetworkingData.XetEvent
     auto cutOff = protocol::EncodeEvent(Oven(1));
@@ -328,7 +341,8 @@ TEST(RelayServerTest, AFloodFromOneClientLeavesOtherRoomsWorking) {
         while (flooded.joiner->ReceiveFrame()) {
         }
     });
-    const auto big = protocol::EncodeFrame(NetEvent("message", std::vector<NetValue>{NetValue(std::string(4000, 'f'))}));
+    const auto big = protocol::EncodeFrame(
+        NetEvent("message", std::vector<NetValue>{NetValue(std::string(4000, 'f'))}));
     std::vector<std::uint8_t> burst;
     for (int i = 0; i < 16; ++i) burst.insert(burst.end(), big.begin(), big.end());
     std::thread flood([&] {
@@ -349,8 +363,8 @@ TEST(RelayServerTest, AFloodFromOneClientLeavesOtherRoomsWorking) {
 
 TEST(RelayServerTest, ASlowReaderIsDroppedAloneAndNobodyWaitsForIt) {
     RelayOptions options;
-    options.maxFrameBytes = 64 * 1024;
-    options.maxQueuedBytes = 128 * 1024;
+    options.maxFrameBytes = std::size_t{64} * 1024;
+    options.maxQueuedBytes = std::size_t{128} * 1024;
     RunningRelay relay(options);
     Room other = MakeRoom(relay);
     RelayTestClient headset(relay.port());
@@ -360,7 +374,8 @@ TEST(RelayServerTest, ASlowReaderIsDroppedAloneAndNobodyWaitsForIt) {
     ASSERT_EQ(stalled.Join(code), RelayServer::kJoined);
     EXPECT_EQ(headset.Expect("room_player_joined"), "2");
 
-    const auto big = protocol::EncodeFrame(NetEvent("message", std::vector<NetValue>{NetValue(std::string(60000, 's'))}));
+    const auto big = protocol::EncodeFrame(
+        NetEvent("message", std::vector<NetValue>{NetValue(std::string(60000, 's'))}));
     std::thread reader([&] { EXPECT_EQ(headset.Expect(RelayServer::kPlayerLeftEvent), "1"); });
     // Bounded so that a relay that never drops fails rather than floods forever; the sender is
     // never blocked for long, since the relay keeps reading it.

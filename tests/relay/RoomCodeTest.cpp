@@ -17,8 +17,12 @@ TEST(RoomCodeTest, CodesCarryAtLeastThirtyBitsOfEntropy) {
 }
 
 TEST(RoomCodeTest, AlphabetHoldsNoVowelsNorLookAlikes) {
-    for (const char c : std::string("AEIOUY" "0O1IL2Z5S8BG" "aeiou")) EXPECT_EQ(RoomCode::kAlphabet.find(c), std::string::npos) << c;
-    EXPECT_EQ(std::set<char>(RoomCode::kAlphabet.begin(), RoomCode::kAlphabet.end()).size(), RoomCode::kAlphabet.size())
+    for (const char c : std::string("AEIOUY"
+                                    "0O1IL2Z5S8BG"
+                                    "aeiou"))
+        EXPECT_EQ(RoomCode::kAlphabet.find(c), std::string::npos) << c;
+    EXPECT_EQ(std::set<char>(RoomCode::kAlphabet.begin(), RoomCode::kAlphabet.end()).size(),
+              RoomCode::kAlphabet.size())
         << "a character twice would weigh double";
 }
 
@@ -28,15 +32,12 @@ TEST(RoomCodeTest, NormalizeReadsCodesCaseInsensitively) {
         std::optional<std::string> code;
     };
     const std::vector<Case> cases = {
-        {"K7RD9MXT", "K7RD9MXT"},
-        {"k7rd9mxt", "K7RD9MXT"},
-        {"k7Rd9mXt", "K7RD9MXT"},
-        {"K7RD9MX", std::nullopt},    // too short
-        {"K7RD9MXTT", std::nullopt},  // too long
-        {"K7RD9MXA", std::nullopt},   // a vowel
-        {"K7RD9MX0", std::nullopt},   // a look-alike
-        {"K7RD9MX ", std::nullopt},
-        {"", std::nullopt},
+        {"K7RD9MXT", "K7RD9MXT"},    {"k7rd9mxt", "K7RD9MXT"},
+        {"k7Rd9mXt", "K7RD9MXT"},    {"K7RD9MX", std::nullopt},  // too short
+        {"K7RD9MXTT", std::nullopt},                             // too long
+        {"K7RD9MXA", std::nullopt},                              // a vowel
+        {"K7RD9MX0", std::nullopt},                              // a look-alike
+        {"K7RD9MX ", std::nullopt},  {"", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(RoomCode::Normalize(c.text), c.code) << c.text;
 }

@@ -27,7 +27,8 @@ public:
     // `count` lines hold every one of `parts`; true when they do.
     bool WaitFor(std::vector<std::string> parts, std::size_t count = 1) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return CountLocked(parts) >= count; });
+        return changed_.wait_for(lock, std::chrono::seconds(20),
+                                 [&] { return CountLocked(parts) >= count; });
     }
 
     std::size_t Count(const std::vector<std::string>& parts) const {

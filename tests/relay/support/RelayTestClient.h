@@ -38,7 +38,8 @@ public:
         if (fd_ < 0) throw std::runtime_error("socket failed");
         // Set before connecting, so the window the relay sees is small from the start.
         if (receiveBufferBytes > 0)
-            ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes, sizeof receiveBufferBytes);
+            ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes,
+                         sizeof receiveBufferBytes);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
@@ -72,7 +73,9 @@ public:
         return true;
     }
     bool Send(const NetEvent& event) { return SendBytes(protocol::EncodeFrame(event)); }
-    bool Send(std::string name, std::vector<NetValue> data) { return Send(NetEvent(std::move(name), std::move(data))); }
+    bool Send(std::string name, std::vector<NetValue> data) {
+        return Send(NetEvent(std::move(name), std::move(data)));
+    }
 
     // The next whole frame as it came, length prefix included; nothing when the connection ends
     // first (or the safety bound passes, which also fails the test).
@@ -81,7 +84,9 @@ public:
             if (auto payload = splitter_.Next()) {
                 std::vector<std::uint8_t> frame(4);
                 const auto length = static_cast<std::uint32_t>(payload->size());
-                for (int i = 0; i < 4; ++i) frame[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+                for (int i = 0; i < 4; ++i)
+                    frame[static_cast<std::size_t>(i)] =
+                        static_cast<std::uint8_t>(length >> (8 * i));
                 frame.insert(frame.end(), payload->begin(), payload->end());
                 return frame;
             }

@@ -3,6 +3,7 @@
 #include <boost/asio/io_context.hpp>
 #include <cstdint>
 #include <thread>
+#include <utility>
 
 #include "apps/relay/RelayLog.h"
 #include "apps/relay/RelayOptions.h"
@@ -16,7 +17,8 @@ namespace relay_test {
 // out of work, so a relay that does not stop cleanly hangs the test (and CTest's timeout fails it).
 class RunningRelay {
 public:
-    explicit RunningRelay(relay::RelayOptions options = {}) : server_(io_, WithEphemeralPort(options), relayLog_) {
+    explicit RunningRelay(relay::RelayOptions options = {})
+        : server_(io_, WithEphemeralPort(std::move(options)), relayLog_) {
         port_ = server_.Start().port();
         thread_ = std::thread([this] { io_.run(); });
     }
