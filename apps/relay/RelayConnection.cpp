@@ -1,0 +1,186 @@
+#include "apps/relay/RelayConnection.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <boost/asio/error.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
+#include <chrono>
+
+#include "apps/relay/ConnectionListener.h"
+#include "protocol/DecodeError.h"
+
+namespace relay {
+
+namespace {
+
+// Frames handed to one write call: enough to batch a burst, few enough to keep the list small.
+constexpr std::size_t kMaxGather = 64;
+
+std::chrono::steady_clock::duration ToDuration(RelayOptions::Seconds seconds) {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(seconds);
+}
+
+}  // namespace
+
+RelayConnection::RelayConnection(Socket socket, MemberId id, std::string address, std::string peer,
+                                 const RelayOptions& options, ConnectionListener& listener)
+    : socket_(std::move(socket)),
+      id_(id),
+      address_(std::move(address)),
+      peer_(std::move(peer)),
+      options_(options),
+      listener_(listener),
+      splitter_(options.maxFrameBytes),
+      roomTimer_(socket_.get_executor()),
+      frameTimer_(socket_.get_executor()) {}
+
+void RelayConnection::Start() {
+    boost::system::error_code ignored;
+    socket_.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
+    socket_.set_option(boost::asio::socket_base::keep_alive(true), ignored);
+    // The system's keep-alive waits two hours before its first probe; ours follow the setting.
+    const int fd = socket_.native_handle();
+    const int idle = std::max(1, static_cast<int>(options_.keepAliveIdle.count()));
+    const int interval = RelayOptions::kKeepAliveIntervalSeconds;
+    const int probes = RelayOptions::kKeepAliveProbes;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    ArmRoomDeadline();
+    Read();
+}
+
+void RelayConnection::Send(Frame frame) {
+    if (closed_) return;
+    if (queuedBytes_ + frame->size() > options_.maxQueuedBytes) {
+        Close("slow_reader");
+        return;
+    }
+    queuedBytes_ += frame->size();
+    queue_.push_back(std::move(frame));
+    if (!writing_) Write();
+}
+
+void RelayConnection::Close(std::string_view reason) {
+    if (closed_) return;
+    closed_ = true;
+    ++roomGeneration_;
+    ++frameGeneration_;
+    roomTimer_.cancel();
+    frameTimer_.cancel();
+    boost::system::error_code ignored;
+    socket_.shutdown(Socket::shutdown_both, ignored);
+    socket_.close(ignored);
+    // A write still in flight owns the front frames until its handler runs.
+    if (!writing_) queue_.clear();
+    // Later, not now: the caller may be walking a room's members or this connection's frames.
+    boost::asio::post(socket_.get_executor(),
+                      [self = shared_from_this(), why = std::string(reason)] {
+                          self->listener_.OnClosed(*self, why);
+                      });
+}
+
+void RelayConnection::ArmRoomDeadline() {
+    if (closed_) return;
+    const auto generation = ++roomGeneration_;
+    roomTimer_.expires_after(ToDuration(options_.roomDeadline));
+    roomTimer_.async_wait(
+        [self = shared_from_this(), generation](const boost::system::error_code& error) {
+            if (!error && generation == self->roomGeneration_) self->Close("room_deadline");
+        });
+}
+
+void RelayConnection::CancelRoomDeadline() {
+    ++roomGeneration_;
+    roomTimer_.cancel();
+}
+
+void RelayConnection::Read() {
+    socket_.async_read_some(
+        boost::asio::buffer(readBuffer_),
+        [self = shared_from_this()](const boost::system::error_code& error, std::size_t bytes) {
+            self->OnRead(error, bytes);
+        });
+}
+
+void RelayConnection::OnRead(const boost::system::error_code& error, std::size_t bytes) {
+    if (closed_) return;
+    if (error) {
+        if (error == boost::asio::error::eof)
+            Close("peer_closed");
+        else if (error == boost::asio::error::connection_reset)
+            Close("peer_reset");
+        else
+            Close("read_error");
+        return;
+    }
+    splitter_.Append(std::span<const std::uint8_t>(readBuffer_.data(), bytes));
+    bool completedFrame = false;
+    try {
+        while (auto payload = splitter_.Next()) {
+            completedFrame = true;
+            ++framesIn_;
+            listener_.OnPayload(*this, *payload);
+            if (closed_) return;
+        }
+    } catch (const Networking::DecodeError&) {
+        // A negative length or one past the maximum: the stream cannot be followed any further.
+        Close("bad_frame_length");
+        return;
+    }
+    if (splitter_.pending() == 0) {
+        ++frameGeneration_;
+        if (frameTimerArmed_) frameTimer_.cancel();
+        frameTimerArmed_ = false;
+    } else if (completedFrame || !frameTimerArmed_) {
+        // The bytes held back are the start of a new frame: its own deadline starts now.
+        ArmFrameDeadline();
+    }
+    Read();
+}
+
+void RelayConnection::ArmFrameDeadline() {
+    frameTimerArmed_ = true;
+    const auto generation = ++frameGeneration_;
+    frameTimer_.expires_after(ToDuration(options_.frameDeadline));
+    frameTimer_.async_wait(
+        [self = shared_from_this(), generation](const boost::system::error_code& error) {
+            if (!error && generation == self->frameGeneration_) self->Close("frame_deadline");
+        });
+}
+
+void RelayConnection::Write() {
+    writing_ = true;
+    gather_.clear();
+    const std::size_t count = std::min(queue_.size(), kMaxGather);
+    for (std::size_t i = 0; i < count; ++i) gather_.emplace_back(boost::asio::buffer(*queue_[i]));
+    boost::asio::async_write(
+        socket_, gather_,
+        [self = shared_from_this(), count](const boost::system::error_code& error, std::size_t) {
+            self->OnWritten(error, count);
+        });
+}
+
+void RelayConnection::OnWritten(const boost::system::error_code& error, std::size_t frames) {
+    writing_ = false;
+    if (closed_) {
+        queue_.clear();
+        return;
+    }
+    if (error) {
+        Close("write_error");
+        return;
+    }
+    for (std::size_t i = 0; i < frames; ++i) {
+        queuedBytes_ -= queue_.front()->size();
+        queue_.pop_front();
+    }
+    framesOut_ += frames;
+    if (!queue_.empty()) Write();
+}
+
+}  // namespace relay

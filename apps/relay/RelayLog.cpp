@@ -1,0 +1,45 @@
+#include "apps/relay/RelayLog.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+namespace relay {
+
+namespace {
+
+std::string UtcTimestamp() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+                  static_cast<int>(millis));
+    return text;
+}
+
+}  // namespace
+
+RelayLog RelayLog::ToStandardError() {
+    return RelayLog([](std::string_view line) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fputc('\n', stderr);
+    });
+}
+
+RelayLog RelayLog::Discarding() {
+    return RelayLog([](std::string_view) {});
+}
+
+void RelayLog::Write(const LogLine& line) {
+    const std::string text = "ts=" + UtcTimestamp() + " " + line.Text();
+    std::lock_guard lock(mutex_);
+    sink_(text);
+}
+
+}  // namespace relay
