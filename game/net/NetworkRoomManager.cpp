@@ -41,11 +41,17 @@ void NetworkRoomManager::SetRoomCode(std::string code) {
     roomCode_ = std::move(code);
 }
 
-void NetworkRoomManager::Init() {
-    const auto client = MainSocket::ClientIn(gameObject().engine());
+std::shared_ptr<Networking::Client> NetworkRoomManager::SharedClient(const char* operation) const {
+    auto client = MainSocket::ClientIn(gameObject().engine());
+    // Only a caller outside the game gets here: MainSocket calls Init once it has connected.
     if (!client)
-        throw std::logic_error(
-            "NetworkRoomManager.Init needs the shared client, and MainSocket has none");
+        throw std::logic_error(std::string("NetworkRoomManager.") + operation +
+                               " needs the shared client, and MainSocket has none");
+    return client;
+}
+
+void NetworkRoomManager::Init() {
+    const auto client = SharedClient("Init");
     engine::Log::Info("NetworkRoomManager - Initializing", this);
     UpdateRoomCodeUI();
     client->On("message", handlers_.Bind(*this, &NetworkRoomManager::MessageReceived));
@@ -57,19 +63,13 @@ void NetworkRoomManager::Init() {
 }
 
 void NetworkRoomManager::RequestRoomID() {
-    const auto client = MainSocket::ClientIn(gameObject().engine());
-    if (!client)
-        throw std::logic_error(
-            "NetworkRoomManager.RequestRoomID needs the shared client, and MainSocket has none");
+    const auto client = SharedClient("RequestRoomID");
     engine::Log::Info("NetworkRoomManager.RequestRoomID - room_request", this);
     client->Emit("room_request");
 }
 
 void NetworkRoomManager::JoinRoom(const std::string& code) {
-    const auto client = MainSocket::ClientIn(gameObject().engine());
-    if (!client)
-        throw std::logic_error(
-            "NetworkRoomManager.JoinRoom needs the shared client, and MainSocket has none");
+    const auto client = SharedClient("JoinRoom");
     client->Emit("room_join", NetworkingData::NetValue(code));
     engine::Log::Info("NetworkRoomManager.JoinRoom - Try join room: " + code, this);
 }

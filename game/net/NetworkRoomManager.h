@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -52,6 +53,8 @@ public:
 
 private:
     void RequestRoomID();
+    // The shared client; throws when there is none.
+    std::shared_ptr<Networking::Client> SharedClient(const char* operation) const;
 
     // Written by RoomRequestAnswer on the receive thread, read by the display's action on the
     // main thread. The engine's field operations (copies, dumps) read it without the lock: they

@@ -210,3 +210,23 @@ TEST(NetworkRoomManager, HandlersOfADestroyedManagerDoNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NetworkRoomManager, JoinRoomWithoutAnyClientFailsToItsCaller) {
+    galley_test::ScopedEnvironment noServer("GALLEY_SERVER", std::nullopt);
+    galley_test::ScopedEnvironment noDomain("GALLEY_SERVER_DOMAIN", std::nullopt);
+    galley_test::HeadsetScenes scenes;
+    scenes.engine.scenes().LoadScene("Lobby");
+    ASSERT_FALSE(MainSocket::ClientIn(scenes.engine));
+    try {
+        scenes.rooms->JoinRoom("Q7K2");
+        ADD_FAILURE() << "joined without a client";
+    } catch (const std::logic_error& error) {
+        EXPECT_STREQ(
+            error.what(),
+            "NetworkRoomManager.JoinRoom needs the shared client, and MainSocket has none");
+    }
+}
+
+}  // namespace
