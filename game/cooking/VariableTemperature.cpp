@@ -16,11 +16,11 @@ void VariableTemperature::RemoveSurface(HeatingSurface& heatingSurface) {
 }
 
 void VariableTemperature::Start() {
-    temperature = AmbientTemperature::ambientTemperature->temperature;
+    temperature = AmbientTemperature::In(gameObject().engine())->temperature;
 }
 
 void VariableTemperature::Update() {
-    const float ambient = AmbientTemperature::ambientTemperature->temperature;
+    const float ambient = AmbientTemperature::In(gameObject().engine())->temperature;
     // A destroyed surface can no longer end its contact; it stops counting instead of stopping
     // every later frame of the pot.
     std::erase_if(surfaces_, [](const engine::Ref<HeatingSurface>& s) { return !s; });
