@@ -3,6 +3,8 @@
 #include <mutex>
 #include <random>
 
+#include "engine/core/Engine.h"
+
 namespace engine {
 
 namespace {
@@ -12,9 +14,12 @@ struct Generator {
     std::mt19937 engine{std::random_device{}()};
 };
 
+// Each engine draws from its own generator, so kitchens side by side replay as they would alone;
+// a thread with no current engine draws from one shared by the process.
 Generator& Shared() {
-    static Generator generator;
-    return generator;
+    if (Engine* engine = Engine::TryInstance()) return engine->Service<Generator>();
+    static Generator outsideEngines;
+    return outsideEngines;
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 
 namespace engine {
 
-// The game's random source: one generator, seeded from the system at start, reseedable so a
-// test can make a run repeatable. Safe to call from any thread.
+// The game's random source: one generator per engine (the current engine's; one for threads with
+// none), seeded from the system when first used, reseedable so a session can be replayed. Safe to
+// call from any thread.
 class Random {
 public:
     // Uniform in [minInclusive, maxExclusive); minInclusive when the range is empty.

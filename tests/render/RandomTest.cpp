@@ -5,6 +5,9 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/Engine.h"
+#include "engine/core/EngineScope.h"
+
 namespace {
 
 using engine::Random;
@@ -49,6 +52,36 @@ TEST(RandomTest, SeedMakesARunRepeatable) {
     EXPECT_EQ(draw(), first);
     Random::Seed(8);
     EXPECT_NE(draw(), first);
+}
+
+TEST(RandomTest, EachEngineDrawsFromItsOwnGenerator) {
+    // Two sessions seeded alike and drawn in turn give what each gives alone.
+    engine::Engine alone;
+    Random::Seed(42);
+    std::vector<int> expected;
+    for (int i = 0; i < 10; ++i) expected.push_back(Random::Range(0, 1000));
+
+    engine::Engine first;
+    engine::Engine second;
+    std::vector<int> fromFirst, fromSecond;
+    {
+        const engine::EngineScope in(first);
+        Random::Seed(42);
+    }
+    {
+        const engine::EngineScope in(second);
+        Random::Seed(42);
+    }
+    for (int i = 0; i < 10; ++i) {
+        {
+            const engine::EngineScope in(first);
+            fromFirst.push_back(Random::Range(0, 1000));
+        }
+        const engine::EngineScope in(second);
+        fromSecond.push_back(Random::Range(0, 1000));
+    }
+    EXPECT_EQ(fromFirst, expected);
+    EXPECT_EQ(fromSecond, expected);
 }
 
 TEST(RandomTest, FloatRangeStaysWithinItsBoundsInEitherOrder) {
