@@ -49,7 +49,8 @@ void RemoteSession::Connect() {
     });
     resolver_.async_resolve(
         settings_.server.host, std::to_string(settings_.server.port),
-        [this, where](const boost::system::error_code& error, tcp::resolver::results_type found) {
+        [this, where](const boost::system::error_code& error,
+                      const tcp::resolver::results_type& found) {
             if (ended_) return;
             if (error) {
                 Finish(RemoteExit::Unreachable,

@@ -87,7 +87,7 @@ private:
     bool ended_ = false;
     RemoteExit result_ = RemoteExit::Done;
 
-    std::array<std::uint8_t, 16 * 1024> readBuffer_{};
+    std::array<std::uint8_t, std::size_t{16} * 1024> readBuffer_{};
     Networking::FrameSplitter frames_;
     std::deque<std::vector<std::uint8_t>> outgoing_;
     bool writing_ = false;
