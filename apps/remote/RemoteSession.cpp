@@ -232,7 +232,7 @@ void RemoteSession::WriteNext() {
     writing_ = true;
     writeDeadline_.Set(settings_.timeout, [this] {
         Finish(RemoteExit::ConnectionLost,
-               LostBecause("the relay took nothing sent for " + TimeoutText()));
+               LostBecause("a send did not go out within " + TimeoutText()));
     });
     boost::asio::async_write(socket_, boost::asio::buffer(outgoing_.front()),
                              [this](const boost::system::error_code& error, std::size_t) {

@@ -20,6 +20,7 @@
 #include "protocol/EventCodec.h"
 #include "protocol/EventJson.h"
 #include "tests/net/support/DnsAnswerBuilder.h"
+#include "tests/net/support/FullListener.h"
 #include "tests/net/support/UdpResponder.h"
 #include "tests/relay/support/RelayTestClient.h"
 #include "tests/relay/support/RunningRelay.h"
@@ -86,11 +87,27 @@ struct Headset {
     std::string code;
 };
 
+// A room made by the headset, and the remote run against it with the given words, once joined.
+struct RemoteInRoom {
+    explicit RemoteInRoom(const Args& more = {})
+        : headset(relay), remote(RemoteArgs(relay.port(), headset.code, more)) {
+        headset.ExpectJoined();
+    }
+
+    RunningRelay relay;
+    Headset headset;
+    RunningRemote remote;
+};
+
 // A TCP listener on loopback that the test drives by hand, for what the real relay never does.
 class LoopbackListener {
 public:
-    LoopbackListener() {
+    // A receive buffer set here is what every accepted connection starts with.
+    explicit LoopbackListener(int receiveBufferBytes = 0) {
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (receiveBufferBytes > 0)
+            ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes,
+                         sizeof receiveBufferBytes);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -183,10 +200,9 @@ TEST(RemoteParticipant, EachCommandReachesTheHeadsetWithTheKindItReads) {
 }
 
 TEST(RemoteParticipant, StandardInputLinesGoOutInOrderAsTheyCome) {
-    RunningRelay relay;
-    Headset headset(relay);
-    RunningRemote remote(RemoteArgs(relay.port(), headset.code));
-    headset.ExpectJoined();
+    RemoteInRoom room;
+    Headset& headset = room.headset;
+    RunningRemote& remote = room.remote;
 
     // A line goes out as soon as it is read, not when the input ends.
     remote.WriteLine("oven 100");
@@ -209,10 +225,9 @@ TEST(RemoteParticipant, StandardInputLinesGoOutInOrderAsTheyCome) {
 }
 
 TEST(RemoteParticipant, ABadLineIsSkippedAndReportedTheOthersGoOut) {
-    RunningRelay relay;
-    Headset headset(relay);
-    RunningRemote remote(RemoteArgs(relay.port(), headset.code));
-    headset.ExpectJoined();
+    RemoteInRoom room;
+    Headset& headset = room.headset;
+    RunningRemote& remote = room.remote;
     remote.WriteLine("oven 1");
     remote.WriteLine("oven hot");
     remote.WriteLine("send message \"s:open");
@@ -253,11 +268,9 @@ TEST(RemoteParticipant, PrintsWhatTheHeadsetSendsInBothForms) {
     };
     for (const bool json : {false, true}) {
         SCOPED_TRACE(json ? "--json" : "readable");
-        RunningRelay relay;
-        Headset headset(relay);
-        RunningRemote remote(
-            RemoteArgs(relay.port(), headset.code, json ? Args{"--json"} : Args{}));
-        headset.ExpectJoined();
+        RemoteInRoom room(json ? Args{"--json"} : Args{});
+        Headset& headset = room.headset;
+        RunningRemote& remote = room.remote;
         for (const auto& event : sent) ASSERT_TRUE(headset.client->Send(event));
         headset.client->Close();
 
@@ -274,10 +287,9 @@ TEST(RemoteParticipant, PrintsWhatTheHeadsetSendsInBothForms) {
 }
 
 TEST(RemoteParticipant, StayKeepsPrintingAfterTheCommands) {
-    RunningRelay relay;
-    Headset headset(relay);
-    RunningRemote remote(RemoteArgs(relay.port(), headset.code, {"--stay", "refill"}));
-    headset.ExpectJoined();
+    RemoteInRoom room({"--stay", "refill"});
+    Headset& headset = room.headset;
+    RunningRemote& remote = room.remote;
     headset.ExpectReceived({"event_refill_recipe", std::vector<NetValue>{}});
     // The commands are done, and the remote is still in the room to hear this.
     ASSERT_TRUE(headset.client->Send("submit_rating", {NetValue(1)}));
@@ -399,6 +411,14 @@ TEST(RemoteParticipant, NoRelayToReach) {
     EXPECT_TRUE(Contains(refused.err(), "cannot connect to the relay at " + Where(closedPort)))
         << refused.err();
 
+    // A relay whose accept queue is full holds a connect for minutes: the deadline ends it.
+    galley_test::FullListener full;
+    RunningRemote stalled(RemoteArgs(full.port(), "C", {"--timeout", "0.2", "refill"}));
+    EXPECT_EQ(stalled.Wait(), Exit(RemoteExit::Unreachable));
+    EXPECT_TRUE(Contains(stalled.err(), "cannot connect to the relay at " + Where(full.port()) +
+                                            ": no connection within 0.2 s"))
+        << stalled.err();
+
     // Connected, but nobody answers the join.
     LoopbackListener silent;
     RunningRemote unanswered(RemoteArgs(silent.port(), "C", {"--timeout", "0.2", "refill"}));
@@ -414,6 +434,18 @@ TEST(RemoteParticipant, AFrameThatDoesNotDecodeEndsTheConnection) {
     relay.Send({3, 0, 0, 0, 'x', 'y', 'z'});
     EXPECT_EQ(remote.Wait(), Exit(RemoteExit::ConnectionLost));
     EXPECT_TRUE(Contains(remote.err(), "sent a frame that does not decode")) << remote.err();
+}
+
+TEST(RemoteParticipant, ARelayThatStopsReadingIsALostConnection) {
+    LoopbackListener relay(4096);
+    // More than the system buffers on both sides hold, so that a write has to wait for the relay.
+    const std::string big = "s:" + std::string(std::size_t{64} * 1024, 'x');
+    Args words{"--timeout", "0.2"};
+    for (int i = 0; i < 128; ++i) words.insert(words.end(), {"send", "big", big});
+    RunningRemote remote(RemoteArgs(relay.port(), "C", words));
+    relay.AcceptAndJoin();
+    EXPECT_EQ(remote.Wait(), Exit(RemoteExit::ConnectionLost));
+    EXPECT_TRUE(Contains(remote.err(), "a send did not go out within 0.2 s")) << remote.err();
 }
 
 // An SRV answer listing the given (port, target) records, in order.
