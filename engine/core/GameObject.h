@@ -101,7 +101,6 @@ private:
         AttachWithFactory(std::move(component), +factory);
     }
     void AttachWithFactory(std::unique_ptr<Component> component, Factory factory);
-    void RecomputeActive();
     [[noreturn]] void ThrowMissingComponent(const std::type_info& type) const;
     // Hierarchy walks for the lookup templates, so they need not see Transform.
     int ChildCount() const;
