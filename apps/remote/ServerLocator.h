@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "apps/remote/ServerAddress.h"
+#include "engine/net/IpEndpoint.h"
+
+namespace remote {
+
+// Finds the relay by its SRV record as the headset does: the first record of the answer for
+// "_quellamarin._tcp." + domain, whatever its priority.
+class ServerLocator {
+public:
+    struct Result {
+        std::optional<ServerAddress> server;
+        std::string error;  // why there is none, naming the DNS server once one is chosen
+    };
+
+    // Blocks for the lookup's answer bound at most. Without dnsServer, the system's.
+    static Result Lookup(const std::string& domain,
+                         const std::optional<engine::net::IpEndpoint>& dnsServer);
+};
+
+}  // namespace remote

@@ -1,0 +1,128 @@
+#include "apps/remote/RemoteCommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace remote {
+namespace {
+
+using Args = std::vector<std::string>;
+using NetworkingData::NetEvent;
+using NetworkingData::NetValue;
+using Outcome = RemoteCommandLine::Outcome;
+
+TEST(RemoteCommandLine, ReadsEverySetting) {
+    const auto parsed = RemoteCommandLine::Parse(
+        Args{"--server", "relay.example.org:7777", "--room=kxt94wqm", "--json", "--stay",
+             "--timeout", "0.25", "oven", "200", "refill"});
+    ASSERT_EQ(parsed.outcome, Outcome::Run) << parsed.error;
+    const RemoteOptions& o = parsed.options;
+    EXPECT_EQ(o.server, (ServerAddress{"relay.example.org", 7777}));
+    EXPECT_EQ(o.room, "kxt94wqm");
+    EXPECT_TRUE(o.json);
+    EXPECT_TRUE(o.stay);
+    EXPECT_EQ(o.timeout.count(), 250);
+    const std::vector<NetEvent> commands = {
+        {"event_set_temperature_oven", std::vector<NetValue>{NetValue(200)}},
+        {"event_refill_recipe", std::vector<NetValue>{}}};
+    EXPECT_EQ(o.commands, commands);
+}
+
+TEST(RemoteCommandLine, DefaultsAndTheLookupForm) {
+    const auto parsed = RemoteCommandLine::Parse(
+        Args{"--domain", "example.org", "--dns", "127.0.0.1:5353", "--room", "C"});
+    ASSERT_EQ(parsed.outcome, Outcome::Run) << parsed.error;
+    const RemoteOptions& o = parsed.options;
+    EXPECT_FALSE(o.server);
+    EXPECT_EQ(o.domain, "example.org");
+    ASSERT_TRUE(o.dnsServer);
+    EXPECT_EQ(o.dnsServer->ToString(), "127.0.0.1:5353");
+    EXPECT_FALSE(o.json);
+    EXPECT_FALSE(o.stay);
+    EXPECT_EQ(o.timeout.count(), 5000);
+    EXPECT_TRUE(o.commands.empty());
+}
+
+TEST(RemoteCommandLine, ServerAddresses) {
+    struct Case {
+        const char* text;
+        std::optional<ServerAddress> address;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:7777", ServerAddress{"127.0.0.1", 7777}},
+        {"localhost:1", ServerAddress{"localhost", 1}},
+        {"[::1]:65535", ServerAddress{"::1", 65535}},
+        {"relay:0", std::nullopt},
+        {"relay:65536", std::nullopt},
+        {"relay:", std::nullopt},
+        {"relay", std::nullopt},
+        {":7777", std::nullopt},
+        {"::1:7777", std::nullopt},
+        {"[]:7777", std::nullopt},
+        {"relay:77x", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ServerAddress::Parse(c.text), c.address);
+    }
+    EXPECT_EQ((ServerAddress{"::1", 7777}).ToString(), "[::1]:7777");
+    EXPECT_EQ((ServerAddress{"relay.example.org", 7777}).ToString(), "relay.example.org:7777");
+}
+
+TEST(RemoteCommandLine, Help) {
+    for (const char* help : {"--help", "-h"}) {
+        SCOPED_TRACE(help);
+        EXPECT_EQ(RemoteCommandLine::Parse(Args{help}).outcome, Outcome::Help);
+        EXPECT_EQ(RemoteCommandLine::Parse(Args{"--room", "C", help, "oven"}).outcome,
+                  Outcome::Help);
+    }
+    const std::string text = RemoteCommandLine::HelpText();
+    for (const char* part : {"Usage: galley-remote", "--server HOST:PORT", "--domain DOMAIN",
+                             "--room CODE", "--json", "oven DEGREES", "elevator fridge|ice|kebap|N",
+                             "send NAME [ARG...]", "Exit status:", "Examples:"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+}
+
+TEST(RemoteCommandLine, RefusesWrongCommandLines) {
+    struct Case {
+        Args args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--server", "h:1"}, "--room CODE is missing"},
+        {{"--server", "h:1", "--room", ""}, "--room needs the room code"},
+        {{"--server", "h:1", "--room", "\xFF"}, "not valid UTF-8"},
+        {{"--room", "C"}, "say where the relay is"},
+        {{"--room", "C", "--server", "h:1", "--domain", "d"}, "not both"},
+        {{"--room", "C", "--server", "h"}, "--server needs HOST:PORT"},
+        {{"--room", "C", "--server", "h:1", "--dns", "127.0.0.1"}, "--dns goes with --domain only"},
+        {{"--room", "C", "--domain", "d", "--dns", "nowhere"}, "--dns needs ADDR or ADDR:PORT"},
+        {{"--room", "C", "--domain", ""}, "--domain needs a domain name"},
+        {{"--room", "C", "--server", "h:1", "--timeout", "0"}, "--timeout needs"},
+        {{"--room", "C", "--server", "h:1", "--timeout", "3601"}, "--timeout needs"},
+        {{"--room", "C", "--server", "h:1", "--timeout", "soon"}, "--timeout needs"},
+        {{"--room", "C", "--server", "h:1", "--room", "D"}, "--room is given twice"},
+        {{"--room", "C", "--server"}, "--server needs a value"},
+        {{"--room", "C", "--server", "h:1", "--json=yes"}, "--json takes no value"},
+        {{"--room", "C", "--server", "h:1", "--verbose"}, "unknown option --verbose"},
+        {{"--room", "C", "--server", "h:1", "oven", "warm"}, "oven needs a whole number"},
+        {{"--room", "C", "--server", "h:1", "dance"}, "unknown command dance"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const auto parsed = RemoteCommandLine::Parse(c.args);
+        EXPECT_EQ(parsed.outcome, Outcome::Error);
+        EXPECT_NE(parsed.error.find(c.message), std::string::npos) << parsed.error;
+    }
+    // After "--", words that look like options are commands' words.
+    const auto ended =
+        RemoteCommandLine::Parse(Args{"--room", "C", "--server", "h:1", "--", "send", "--x"});
+    ASSERT_EQ(ended.outcome, Outcome::Run) << ended.error;
+    EXPECT_EQ(ended.options.commands,
+              std::vector<NetEvent>{NetEvent("--x", std::vector<NetValue>{})});
+}
+
+}  // namespace
+}  // namespace remote
