@@ -130,6 +130,28 @@ TEST(MainSocket, GameManagerDisconnectLogsBothLinesTwiceAndTheNextOneConnectsAne
     EXPECT_EQ(ReadEvent(next), NetEvent("room_request", std::vector<NetValue>{NetValue(0)}));
 }
 
+TEST(MainSocket, LoadSceneAndDisconnectClosesAtOnceAndLoadsAfterTheFade) {
+    Connected c;
+    c.StartInKitchen();
+    const auto client = MainSocket::ClientIn(c.scenes.engine);
+    const engine::Ref<GameManager> leaving = c.scenes.gameManager;
+    engine::LogCapture log(c.scenes.engine.logSource());
+    leaving->LoadSceneAndDisconnect("Kitchen");
+    // Closed before the first frame of the fade has run.
+    EXPECT_FALSE(client->connected);
+    c.scenes.engine.Tick(0.02f);  // the MainSocket's object goes at the end of the frame
+    EXPECT_EQ(LinesFrom(log, "disconnectiong"),
+              (Lines{"disconnectiong", "Disconnected", "disconnectiong", "Disconnected"}));
+    EXPECT_FALSE(c.scenes.mainSocket);
+    // The kitchen's fade lasts 0.5 s: the old scene stays until it is over.
+    c.scenes.engine.RunFor(0.46f, 0.02f);
+    EXPECT_TRUE(leaving);
+    c.scenes.engine.RunFor(0.06f, 0.02f);
+    EXPECT_FALSE(leaving);
+    ASSERT_TRUE(c.scenes.gameManager);
+    EXPECT_EQ(c.scenes.engine.scenes().activeScene().name(), "Kitchen");
+}
+
 TEST(MainSocket, GameManagerDisconnectWithoutAMainSocketClosesTheClientOnly) {
     // No server at all: the kitchen starts without a connection owner and without a client.
     ScopedEnvironment noServer("GALLEY_SERVER", std::nullopt);
