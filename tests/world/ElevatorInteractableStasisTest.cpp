@@ -151,6 +151,17 @@ TEST(ElevatorInteractableStasis, AnObjectCarriedOutWhileOnIsStruckOff) {
     EXPECT_TRUE(Lift::On(milk));  // not filed, so not switched off
 }
 
+TEST(ElevatorInteractableStasis, AnObjectSwitchedOffInsideKeepsItsPlace) {
+    Lift lift;
+    Marker* milk = lift.Crate("milk");
+    lift.Carry(milk, true);
+    milk->gameObject().SetActive(false);  // its collider leaves: the engine reports it leaving
+    lift.engine.Tick(kFrame);
+    EXPECT_EQ(lift.Filed(State::Fridge), Filed{milk});
+    lift.Switch(0);
+    EXPECT_TRUE(Lift::On(milk));
+}
+
 struct UnfiledCase {
     const char* name;
     bool kinematic;
