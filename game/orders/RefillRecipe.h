@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/events/EventList.h"
+#include "engine/events/Subscription.h"
 
 class LinearGrabModule;
 
@@ -34,5 +35,17 @@ public:
     // Permits the next card and rearms the handle's one-way follower.
     void Refill();
 
+    // Subscribes the handle handler: a held handle at or near its rest position dispenses a
+    // card of the current stage into the empty tray when a refill is permitted.
+    void Awake() override;
+    // The tray emptied: the card has been taken.
+    void OnTransformChildrenChanged() override;
     void Fields(engine::FieldVisitor& visit) override;
+
+private:
+    void OnHandleProgress(float progress);
+    // Rearms the handle's one-way follower.
+    void ResetFollower();
+
+    engine::Subscription handleSubscription_;
 };
