@@ -99,16 +99,7 @@ TEST(GalleyNetTool, DecodePrintsOneJsonLine) {
 
 TEST(GalleyNetTool, DecodeTakesALongNullRun) {
     // [1, 300 nulls, 2] as a conforming writer puts it: the nulls are one ObjectNullMultiple.
-    const Bytes payload = galley_test::NrbfBuilder()
-                              .Preamble()
-                              .Str(3, "sparse")
-                              .Ref(4)
-                              .Array(4, 302)
-                              .Int(1)
-                              .Nulls(300)
-                              .Int(2)
-                              .End()
-                              .bytes;
+    const Bytes payload = galley_test::ThreeHundredNulls();
     ASSERT_EQ(payload.size(), 182u);
     std::string nulls;
     for (int i = 0; i < 300; ++i) nulls += ",{\"type\":\"Null\",\"value\":null}";

@@ -497,22 +497,8 @@ TEST(EventCodec, RefusesEverythingElse) {
     }
 }
 
-// The event a conforming writer makes of [1, 300 nulls, 2]: the nulls are one ObjectNullMultiple.
-Bytes ThreeHundredNulls() {
-    return NrbfBuilder()
-        .Preamble()
-        .Str(3, "sparse")
-        .Ref(4)
-        .Array(4, 302)
-        .Int(1)
-        .Nulls(300)
-        .Int(2)
-        .End()
-        .bytes;
-}
-
 TEST(EventCodec, AcceptsALongNullRunInAShortPayload) {
-    const Bytes payload = ThreeHundredNulls();
+    const Bytes payload = galley_test::ThreeHundredNulls();
     ASSERT_EQ(payload.size(), 182u);
     std::vector<NetValue> expected(302);
     expected.front() = NetValue(1);

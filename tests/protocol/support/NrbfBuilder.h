@@ -87,4 +87,19 @@ inline std::vector<std::uint8_t> Cat(std::initializer_list<std::vector<std::uint
     return out;
 }
 
+// The event a conforming writer makes of [1, 300 nulls, 2], 182 bytes: the nulls are one
+// ObjectNullMultiple record.
+inline std::vector<std::uint8_t> ThreeHundredNulls() {
+    return NrbfBuilder()
+        .Preamble()
+        .Str(3, "sparse")
+        .Ref(4)
+        .Array(4, 302)
+        .Int(1)
+        .Nulls(300)
+        .Int(2)
+        .End()
+        .bytes;
+}
+
 }  // namespace galley_test
