@@ -116,14 +116,15 @@ void Engine::RunFor(float seconds, float deltaTime) {
     while (clock_.time + 1e-9 < end) Tick(deltaTime);
 }
 
-void Engine::RunOnEveryRunning(void (Component::*step)()) {
+void Engine::RunOnEveryRunning(const std::vector<Component*>& list, void (Component::*step)()) {
     // Components added by a step wait for their Start, so the count at entry is enough.
-    const std::size_t count = behaviours_.size();
+    const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = behaviours_[i];
-        if (!c || !c->started_ || !c->isActiveAndEnabled() || c->destroyPending_ ||
-            c->gameObject_->destroyPending_)
-            continue;
+        Component* c = list[i];
+        // isActiveAndEnabled, spelled out: this runs for every component at every step.
+        if (!c || !c->started_ || !c->enabled_ || !c->awoken_ || c->destroyPending_) continue;
+        const GameObject& go = *c->gameObject_;
+        if (!go.activeInHierarchy_ || go.destroyPending_) continue;
         Guard(c, [c, step] { (c->*step)(); });
     }
 }
@@ -134,7 +135,7 @@ void Engine::RunFixedSteps() {
         RunPendingStarts();
         clock_.fixedTime += clock_.fixedDeltaTime;
         clock_.inFixedStep = true;
-        RunOnEveryRunning(&Component::FixedUpdate);
+        RunOnEveryRunning(fixedUpdaters_, &Component::FixedUpdate);
         physicsStep_.InvokeWrapped(GuardEach, clock_.fixedDeltaTime);
         afterPhysicsStep_.InvokeWrapped(GuardEach);
         clock_.inFixedStep = false;
@@ -143,7 +144,7 @@ void Engine::RunFixedSteps() {
 
 void Engine::RunUpdates() {
     RunPendingStarts();
-    RunOnEveryRunning(&Component::Update);
+    RunOnEveryRunning(updaters_, &Component::Update);
     sequences_->ResumeDue(clock_.time, clock_.frameCount);
 }
 
@@ -170,7 +171,11 @@ GameObject& Engine::CreateIn(Scene& scene, std::string name) {
 
 void Engine::OnComponentAttached(Component& component) {
     const Scope scope(*this);
-    if (!component.isTransform_) behaviours_.push_back(&component);
+    if (!component.isTransform_) {
+        behaviours_.push_back(&component);
+        if (component.steps_ & Component::kFixedUpdateStep) fixedUpdaters_.push_back(&component);
+        if (component.steps_ & Component::kUpdateStep) updaters_.push_back(&component);
+    }
     GameObject& go = *component.gameObject_;
     if (!go.scene_->isLive() || !go.activeInHierarchy_) return;
     component.awoken_ = true;
@@ -439,6 +444,8 @@ void Engine::CollectGarbage() {
     garbage_ = false;
     auto dead = [](Component* c) { return !c || c->destroyed_; };
     std::erase_if(behaviours_, dead);
+    std::erase_if(fixedUpdaters_, dead);
+    std::erase_if(updaters_, dead);
     std::erase_if(waitingForStart_, dead);
     for (auto& go : objects_) {
         if (!go->destroyed_) std::erase_if(go->components_, [](auto& c) { return c->destroyed_; });

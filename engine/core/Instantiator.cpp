@@ -91,6 +91,7 @@ GameObject& Instantiator::Copy(const GameObject& original, Transform* parent, gl
             std::unique_ptr<Component> fresh = c->factory_();
             Component* copy = fresh.get();
             copy->enabled_ = c->enabled_;
+            copy->steps_ = c->steps_;  // the same class
             dst.AttachWithFactory(std::move(fresh), c->factory_);
             remap.Add(c.get(), copy);
             pairs.push_back(Pair{c.get(), copy});
