@@ -112,6 +112,9 @@ private:
     // The steps the engine visits this component for: those its class overrides when the class
     // was known where it was added (AddComponent<T>, copies of such), otherwise every step.
     std::uint8_t steps_ = kEveryStep;
+    // Its object's activeInHierarchy and not destroy-pending, kept by the object
+    // (GameObject::RefreshRunning), so the frame loop need not read the object itself.
+    bool objectRunning_ = false;
 };
 
 }  // namespace engine

@@ -121,10 +121,11 @@ void Engine::RunOnEveryRunning(const std::vector<Component*>& list, void (Compon
     const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = list[i];
-        // isActiveAndEnabled, spelled out: this runs for every component at every step.
-        if (!c || !c->started_ || !c->enabled_ || !c->awoken_ || c->destroyPending_) continue;
-        const GameObject& go = *c->gameObject_;
-        if (!go.activeInHierarchy_ || go.destroyPending_) continue;
+        // isActiveAndEnabled and the object's state, from the component alone: this runs for
+        // every component at every step.
+        if (!c || !c->started_ || !c->enabled_ || !c->awoken_ || c->destroyPending_ ||
+            !c->objectRunning_)
+            continue;
         Guard(c, [c, step] { (c->*step)(); });
     }
 }
@@ -166,6 +167,7 @@ GameObject& Engine::CreateIn(Scene& scene, std::string name) {
     objects_.push_back(std::make_unique<GameObject>(*this, scene, std::move(name)));
     GameObject& go = *objects_.back();
     go.activeInHierarchy_ = go.activeSelf_;
+    go.RefreshRunning();
     return go;
 }
 
@@ -238,6 +240,7 @@ void Engine::OnActiveChanged(GameObject& root) {
         const bool now = go->activeSelf_ && parentActive;
         if (now != go->activeInHierarchy_) {
             go->activeInHierarchy_ = now;
+            go->RefreshRunning();
             changed.emplace_back(go, now);
             for (auto it = go->transform_->children_.rbegin();
                  it != go->transform_->children_.rend(); ++it)
@@ -279,6 +282,7 @@ void Engine::ActivateScene(Scene& scene) {
         go->activeInHierarchy_ =
             go->activeSelf_ &&
             (!go->transform_->parent_ || go->transform_->parent_->gameObject_->activeInHierarchy_);
+        go->RefreshRunning();
     }
     for (GameObject* go : members) {
         if (go->activeInHierarchy_) Awaken(*go);
@@ -342,6 +346,7 @@ void Engine::RequestDestroy(Object& object, float delaySeconds) {
 void Engine::MarkDestroyPending(GameObject& root) {
     // The whole subtree stops taking part in the frame; it can still be read until the end.
     root.destroyPending_ = true;
+    root.RefreshRunning();
     for (Transform* child : root.transform_->children_) MarkDestroyPending(*child->gameObject_);
 }
 
@@ -398,6 +403,7 @@ void Engine::DestroyNow(GameObject& root) {
         stack.pop_back();
         subtree.push_back(go);
         go->destroyPending_ = true;
+        go->RefreshRunning();
         for (auto it = go->transform_->children_.rbegin(); it != go->transform_->children_.rend();
              ++it)
             stack.push_back((*it)->gameObject_);

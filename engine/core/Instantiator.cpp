@@ -75,6 +75,7 @@ GameObject& Instantiator::Copy(const GameObject& original, Transform* parent, gl
         dst.layer_ = src.layer_;
         dst.activeSelf_ = item.copyParent ? src.activeSelf_ : false;
         dst.activeInHierarchy_ = false;
+        dst.RefreshRunning();
         remap.Add(&src, &dst);
         remap.Add(src.transform_, dst.transform_);
         dst.transform_->localPosition_ = src.transform_->localPosition_;
