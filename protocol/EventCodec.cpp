@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
-#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -69,58 +69,74 @@ std::string Hex(std::uint8_t b) {
 // ---------------------------------------------------------------------------------------------
 // Encoding
 
-// Appends whole fields at a time: the vector's room is reserved up front (EncodedSize), so each
-// field is one copy rather than a capacity check per byte.
-class Writer {
-public:
-    explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
-
-    void Byte(std::uint8_t b) { out_.push_back(b); }
-    void Bytes(std::span<const std::uint8_t> bytes) {
-        out_.insert(out_.end(), bytes.begin(), bytes.end());
-    }
-    void LE(std::uint64_t v, int bytes) {
-        std::uint8_t field[8];
-        for (int i = 0; i < bytes; ++i) field[i] = static_cast<std::uint8_t>(v >> (8 * i));
-        out_.insert(out_.end(), field, field + bytes);
-    }
-    void Int32(std::int32_t v) { LE(static_cast<std::uint32_t>(v), 4); }
-    // A record type byte and the Int32 that follows it.
-    void RecordAndInt32(std::uint8_t record, std::int32_t v) {
-        const auto u = static_cast<std::uint32_t>(v);
-        const std::uint8_t field[5] = {record, static_cast<std::uint8_t>(u),
-                                       static_cast<std::uint8_t>(u >> 8),
-                                       static_cast<std::uint8_t>(u >> 16),
-                                       static_cast<std::uint8_t>(u >> 24)};
-        out_.insert(out_.end(), field, field + 5);
-    }
-    // LengthPrefixedString: the UTF-8 byte count in 7-bit groups, lowest first, then the bytes.
-    void String(std::string_view s) {
-        if (s.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-            throw std::length_error("MS-NRBF string longer than 2^31-1 bytes");
-        std::uint8_t prefix[5];
-        int used = 0;
-        std::size_t n = s.size();
-        do {
-            std::uint8_t group = n & 0x7F;
-            n >>= 7;
-            if (n) group |= 0x80;
-            prefix[used++] = group;
-        } while (n);
-        out_.insert(out_.end(), prefix, prefix + used);
-        out_.insert(out_.end(), s.begin(), s.end());
-    }
-
-private:
-    std::vector<std::uint8_t>& out_;
-};
-
 // The length prefix of a LengthPrefixedString of n bytes.
 std::size_t StringPrefixSize(std::size_t n) {
     std::size_t size = 1;
     while (n >>= 7) ++size;
     return size;
 }
+
+// Writes into room made up front (EncodedSize), growing only if that was short, so that each
+// field is a bounds check and a small copy rather than a capacity check per byte. Finish trims
+// the vector to what was written.
+class Writer {
+public:
+    explicit Writer(std::vector<std::uint8_t>& out) : out_(out) { Resize(out.size(), out.size()); }
+
+    void Reserve(std::size_t bytes) { Resize(used(), used() + bytes); }
+    void Finish() { out_.resize(used()); }
+
+    void Byte(std::uint8_t b) { *Room(1) = b; }
+    void Bytes(std::span<const std::uint8_t> bytes) {
+        if (!bytes.empty()) std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+    }
+    void LE(std::uint64_t v, int bytes) {
+        std::uint8_t* p = Room(static_cast<std::size_t>(bytes));
+        for (int i = 0; i < bytes; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
+    void Int32(std::int32_t v) { LE(static_cast<std::uint32_t>(v), 4); }
+    // A record type byte and the Int32 that follows it.
+    void RecordAndInt32(std::uint8_t record, std::int32_t v) {
+        std::uint8_t* p = Room(5);
+        const auto u = static_cast<std::uint32_t>(v);
+        p[0] = record;
+        for (int i = 0; i < 4; ++i) p[1 + i] = static_cast<std::uint8_t>(u >> (8 * i));
+    }
+    // LengthPrefixedString: the UTF-8 byte count in 7-bit groups, lowest first, then the bytes.
+    void String(std::string_view s) {
+        if (s.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+            throw std::length_error("MS-NRBF string longer than 2^31-1 bytes");
+        std::uint8_t* p = Room(StringPrefixSize(s.size()) + s.size());
+        std::size_t n = s.size();
+        do {
+            std::uint8_t group = n & 0x7F;
+            n >>= 7;
+            if (n) group |= 0x80;
+            *p++ = group;
+        } while (n);
+        if (!s.empty()) std::memcpy(p, s.data(), s.size());
+    }
+
+private:
+    std::size_t used() const { return static_cast<std::size_t>(next_ - out_.data()); }
+    void Resize(std::size_t used, std::size_t size) {
+        out_.resize(size);
+        next_ = out_.data() + used;
+        end_ = out_.data() + out_.size();
+    }
+    std::uint8_t* Room(std::size_t bytes) {
+        if (static_cast<std::size_t>(end_ - next_) < bytes)
+            Resize(used(), std::max(2 * out_.size(), used() + bytes));
+        std::uint8_t* p = next_;
+        next_ += bytes;
+        return p;
+    }
+
+    std::vector<std::uint8_t>& out_;
+    std::uint8_t* next_ = nullptr;  // the next byte to write
+    std::uint8_t* end_ = nullptr;   // the end of the room
+};
+
 
 std::size_t FixedSize(Kind kind) {
     switch (kind) {
@@ -197,6 +213,7 @@ void EncodeFixedPrefix(std::vector<std::uint8_t>& out) {
     w.Byte(kBinaryTypeString);
     w.Byte(kBinaryTypeObjectArray);
     w.Int32(kLibraryId);
+    w.Finish();
 }
 
 std::span<const std::uint8_t> FixedPrefix() {
@@ -242,6 +259,7 @@ std::size_t EncodedSize(const NetEvent& e) {
 
 void Encode(std::vector<std::uint8_t>& out, const NetEvent& e) {
     Writer w(out);
+    w.Reserve(EncodedSize(e));
     w.Bytes(FixedPrefix());
     // eventName
     if (e.eventName) {
@@ -263,6 +281,7 @@ void Encode(std::vector<std::uint8_t>& out, const NetEvent& e) {
         w.Byte(kObjectNull);
     }
     w.Byte(kMessageEnd);
+    w.Finish();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -646,33 +665,32 @@ private:
 
 // The layout every event of the headset has: the fixed records, then the name as string 3 (or
 // null), a reference to array 4, the array, its strings numbered from 5 on, the end. Such a
-// payload is read straight into the event with no bookkeeping by id; anything else, or
-// anything wrong in it, returns nothing and is left to the general decoder, which gives the
-// same event or refuses with its own reason: this path accepts only what that one accepts.
-std::optional<NetEvent> DecodeFixedLayout(std::span<const std::uint8_t> payload) {
+// payload is read straight into `e` with no bookkeeping by id; anything else, or anything
+// wrong in it, returns false and is left to the general decoder, which gives the same event or
+// refuses with its own reason: this path accepts only what that one accepts.
+bool DecodeFixedLayout(std::span<const std::uint8_t> payload, NetEvent& e) {
     const auto prefix = FixedPrefix();
     if (payload.size() < prefix.size() || !std::equal(prefix.begin(), prefix.end(), payload.begin()))
-        return std::nullopt;
+        return false;
     try {
         ByteReader r(payload, prefix.size());
-        NetEvent e;
         // eventName
         const std::uint8_t name = r.ReadByte();
         if (name == kBinaryObjectString) {
-            if (r.ReadInt32LE() != kNameId) return std::nullopt;
+            if (r.ReadInt32LE() != kNameId) return false;
             e.eventName = ReadString(r);
         } else if (name != kObjectNull) {
-            return std::nullopt;
+            return false;
         }
         // data
         const std::uint8_t data = r.ReadByte();
         if (data == kMemberReference) {
             if (r.ReadInt32LE() != kArrayId || r.ReadByte() != kArraySingleObject ||
                 r.ReadInt32LE() != kArrayId)
-                return std::nullopt;
+                return false;
             const std::int32_t length = r.ReadInt32LE();
             if (length < 0 || static_cast<std::size_t>(length) > ArrayElementLimit(r.size()))
-                return std::nullopt;
+                return false;
             const auto count = static_cast<std::size_t>(length);
             std::vector<NetValue> values;
             values.reserve(std::min(count, r.remaining()));
@@ -686,7 +704,7 @@ std::optional<NetEvent> DecodeFixedLayout(std::span<const std::uint8_t> payload)
                         break;
                     }
                     case kBinaryObjectString:
-                        if (r.ReadInt32LE() != nextStringId++) return std::nullopt;
+                        if (r.ReadInt32LE() != nextStringId++) return false;
                         values.emplace_back(ReadString(r));
                         break;
                     case kObjectNull:
@@ -697,22 +715,22 @@ std::optional<NetEvent> DecodeFixedLayout(std::span<const std::uint8_t> payload)
                         const std::int64_t run =
                             type == kObjectNullMultiple256 ? r.ReadByte() : r.ReadInt32LE();
                         if (run < 1 || static_cast<std::uint64_t>(run) > count - values.size())
-                            return std::nullopt;
+                            return false;
                         values.resize(values.size() + static_cast<std::size_t>(run));
                         break;
                     }
                     default:
-                        return std::nullopt;
+                        return false;
                 }
             }
             e.data = std::move(values);
         } else if (data != kObjectNull) {
-            return std::nullopt;
+            return false;
         }
-        if (r.ReadByte() != kMessageEnd || !r.AtEnd()) return std::nullopt;
-        return e;
+        if (r.ReadByte() != kMessageEnd || !r.AtEnd()) return false;
+        return true;
     } catch (const DecodeError&) {
-        return std::nullopt;  // the general decoder says why
+        return false;  // the general decoder says why
     }
 }
 
@@ -720,7 +738,6 @@ std::optional<NetEvent> DecodeFixedLayout(std::span<const std::uint8_t> payload)
 
 std::vector<std::uint8_t> EncodeEvent(const NetEvent& event) {
     std::vector<std::uint8_t> out;
-    out.reserve(EncodedSize(event));
     Encode(out, event);
     return out;
 }
@@ -730,7 +747,8 @@ std::size_t ArrayElementLimit(std::size_t payloadSize) {
 }
 
 NetEvent DecodeEvent(std::span<const std::uint8_t> payload) {
-    if (auto event = DecodeFixedLayout(payload)) return std::move(*event);
+    NetEvent event;
+    if (DecodeFixedLayout(payload, event)) return event;
     return Decoder(payload).Run();
 }
 
