@@ -50,7 +50,6 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
 
 void ContactTracker::CollectPoints(btDispatcher& dispatcher) {
     points_.clear();
-    std::uint32_t order = 0;
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -67,7 +66,7 @@ void ContactTracker::CollectPoints(btDispatcher& dispatcher) {
             // Bullet's normal points from body 1 towards body 0.
             const btVector3 n = swapped ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
             points_.push_back(
-                Point{PairKey{a->instanceId(), b->instanceId()}, order++, a, b, trigger,
+                Point{PairKey{a->instanceId(), b->instanceId()}, a, b, trigger,
                       Contact{(p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f, n,
                               p.getDistance()}});
         }
@@ -76,20 +75,31 @@ void ContactTracker::CollectPoints(btDispatcher& dispatcher) {
 
 void ContactTracker::GroupPoints() {
     // Pairs in key order, each pair's points in Bullet's order: a sort, not a map, so that the
-    // storage of earlier steps serves again.
-    std::sort(points_.begin(), points_.end(), [](const Point& x, const Point& y) {
-        return x.key != y.key ? x.key < y.key : x.order < y.order;
+    // storage of earlier steps serves again. The points of a manifold mostly name one pair, so
+    // runs of them are sorted rather than single points.
+    runs_.clear();
+    for (std::size_t i = 0; i < points_.size(); ++i) {
+        if (runs_.empty() || runs_.back().key != points_[i].key)
+            runs_.push_back(Run{points_[i].key, i, 0});
+        ++runs_.back().count;
+    }
+    std::sort(runs_.begin(), runs_.end(), [](const Run& x, const Run& y) {
+        return x.key != y.key ? x.key < y.key : x.first < y.first;
     });
     candidates_.clear();
-    for (std::size_t i = 0; i < points_.size(); ++i) {
-        const Point& p = points_[i];
-        if (candidates_.empty() || candidates_.back().key != p.key) {
-            candidates_.push_back(
-                Candidate{p.key, p.a, p.b, p.trigger, p.contact.separation, i, 0});
+    sortedPoints_.clear();
+    for (const Run& run : runs_) {
+        const Point& head = points_[run.first];
+        if (candidates_.empty() || candidates_.back().key != run.key) {
+            candidates_.push_back(Candidate{run.key, head.a, head.b, head.trigger,
+                                            head.contact.separation, sortedPoints_.size(), 0});
         }
         Candidate& c = candidates_.back();
-        c.closest = std::min(c.closest, p.contact.separation);
-        ++c.pointCount;
+        for (std::size_t i = run.first; i < run.first + run.count; ++i) {
+            c.closest = std::min(c.closest, points_[i].contact.separation);
+            sortedPoints_.push_back(points_[i].contact);
+        }
+        c.pointCount += run.count;
     }
 }
 
@@ -104,7 +114,7 @@ void ContactTracker::Enter(const Candidate& c) {
         e.firstContact = stepContacts_.size();
         e.contactCount = c.pointCount;
         for (std::size_t i = 0; i < c.pointCount; ++i)
-            stepContacts_.push_back(points_[c.firstPoint + i].contact);
+            stepContacts_.push_back(sortedPoints_[c.firstPoint + i]);
     }
     enters_.push_back(std::move(e));
 }

@@ -43,17 +43,21 @@ private:
         btVector3 normal;  // towards the pair's first collider
         btScalar separation;
     };
-    // One manifold point of a pair that takes part, as collected; `order` is its place in
-    // Bullet's manifolds, which a pair's contacts keep.
+    // One manifold point of a pair that takes part, in Bullet's order, which a pair's contacts
+    // keep.
     struct Point {
         PairKey key;
-        std::uint32_t order;
         Collider* a;
         Collider* b;
         bool trigger;
         Contact contact;
     };
-    // A pair found touching in the latest step: its run of points, sorted by key.
+    // Consecutive points of one pair.
+    struct Run {
+        PairKey key;
+        std::size_t first, count;
+    };
+    // A pair found touching in the latest step, and its points in sortedPoints_.
     struct Candidate {
         PairKey key;
         Collider* a;
@@ -99,6 +103,8 @@ private:
     // Scratch of every step, kept so that a step in steady state allocates nothing. Delivery
     // takes its buffers out while it runs, so a handler that reaches delivery again gets its own.
     std::vector<Point> points_;
+    std::vector<Run> runs_;
+    std::vector<Contact> sortedPoints_;  // the points of candidates_, pair after pair
     std::vector<Candidate> candidates_;
     std::vector<Touch> nextTouching_;
     std::vector<Event> enters_;
