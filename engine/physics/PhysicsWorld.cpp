@@ -39,10 +39,6 @@ btTransform PoseOf(const Transform& t) {
     return btTransform(ToBt(t.rotation()), ToBt(t.position()));
 }
 
-bool IsIdentity(const btTransform& t) {
-    return t.getOrigin() == btVector3(0, 0, 0) && t.getBasis() == btMatrix3x3::getIdentity();
-}
-
 btTransform ColliderPose(const Collider& c) {
     const Transform& t = c.transform();
     return btTransform(ToBt(t.rotation()), ToBt(t.TransformPoint(c.center())));
@@ -82,11 +78,10 @@ struct PhysicsWorld::Impl {
             if (t0->kind == K::StaticCollider && t1->kind == K::StaticCollider) return false;
             // The colliders of one body never touch each other.
             if (t0->body && t0->body == t1->body) return false;
-            // Compound bodies' children are filtered by the child-pair callbacks; a body that is
-            // its one collider's shape is that collider here.
-            const Collider* c0 = ColliderOf(*t0);
-            const Collider* c1 = ColliderOf(*t1);
-            if (c0 && c1 && impl_.Ignored(*c0, *c1)) return false;
+            // Bodies are compounds; their children are filtered by the child-pair callbacks.
+            if (t0->kind != K::Body && t1->kind != K::Body &&
+                impl_.Ignored(*t0->collider, *t1->collider))
+                return false;
             const bool trigger0 = t0->kind != K::Body && t0->collider->isTrigger();
             const bool trigger1 = t1->kind != K::Body && t1->collider->isTrigger();
             if (trigger0 || trigger1) return true;
@@ -97,12 +92,6 @@ struct PhysicsWorld::Impl {
         }
 
     private:
-        static const Collider* ColliderOf(const ObjectTag& tag) {
-            if (tag.kind != ObjectTag::Kind::Body) return tag.collider;
-            const BodyState& bs = *tag.body->state_;
-            return bs.direct ? bs.solids.front() : nullptr;
-        }
-
         Impl& impl_;
     };
 
@@ -221,13 +210,8 @@ struct PhysicsWorld::Impl {
         auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(bs.solids.size()));
         for (Collider* c : bs.solids)
             compound->addChildShape(c->state_->localToBody, c->state_->shape.get());
+        bs.rigid->setCollisionShape(compound.get());
         bs.compound = std::move(compound);
-        // A body of one collider placed at its pivot takes that collider's shape itself: a
-        // one-child compound would cost Bullet a second dispatch for every pair it is in. The
-        // compound stays, for the inertia.
-        bs.direct = bs.solids.size() == 1 && IsIdentity(bs.solids.front()->state_->localToBody);
-        bs.rigid->setCollisionShape(bs.direct ? bs.solids.front()->state_->shape.get()
-                                              : bs.compound.get());
         ApplyMassProps(rb);
         world.addRigidBody(bs.rigid.get(), kBodyGroup, kAllGroups);
         if (!rb.isKinematic()) bs.rigid->activate(true);
@@ -303,9 +287,7 @@ struct PhysicsWorld::Impl {
                            !(local.getRotation() == cs.localToBody.getRotation());
         if (!moved) return;
         cs.localToBody = local;
-        if (!c.isTrigger() && bs.direct) {
-            RebuildBodyShape(*cs.body);  // off the pivot now: a compound again
-        } else if (!c.isTrigger()) {
+        if (!c.isTrigger()) {
             auto it = std::find(bs.solids.begin(), bs.solids.end(), &c);
             bs.compound->updateChildTransform(static_cast<int>(it - bs.solids.begin()), local,
                                               true);

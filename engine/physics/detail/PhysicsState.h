@@ -56,7 +56,7 @@ struct ObjectTag {
     enum class Kind {
         StaticCollider,  // a collider without a body: its own static object
         Follower,        // a trigger collider of a body: its own object, placed with the body
-        Body,            // a body: one compound of its solid colliders, or the one's own shape
+        Body,            // a body: one compound of its solid colliders
     };
     Kind kind = Kind::StaticCollider;
     Collider* collider = nullptr;  // StaticCollider, Follower
@@ -81,7 +81,6 @@ struct BodyState {
     ObjectTag tag;
     btDefaultMotionState motion;
     std::unique_ptr<btCompoundShape> compound;
-    bool direct = false;  // the rigid body's shape is its one solid's own, not the compound
     std::unique_ptr<btRigidBody> rigid;
     std::vector<Collider*> solids;    // in compound child order
     std::vector<Collider*> triggers;  // followers
