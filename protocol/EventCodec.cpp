@@ -304,7 +304,7 @@ std::string ReadString(ByteReader& r) {
     }
     const auto bytes = r.ReadBytes(length);  // fails before allocating when the payload is shorter
     if (!IsValidUtf8(bytes)) Fail("string is not valid UTF-8");
-    return std::string(bytes.begin(), bytes.end());
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 NetValue ReadChar(ByteReader& r) {

@@ -27,7 +27,7 @@ void Collider::SetCenter(glm::vec3 center) {
 }
 
 void Collider::ShapeChanged() {
-    boundsCached_ = false;
+    cachedBoundsVersion_ = kNoBounds;
     if (state_) world_->RebuildCollider(*this);
 }
 
@@ -35,10 +35,9 @@ const Bounds& Collider::worldBounds() const {
     // Every move of the transform or of an ancestor gives the transform a new version.
     if (!boundsTransform_) boundsTransform_ = &transform();
     const std::uint64_t version = boundsTransform_->version();
-    if (!boundsCached_ || version != cachedBoundsVersion_) {
+    if (version != cachedBoundsVersion_) {
         cachedBounds_ = bounds();
         cachedBoundsVersion_ = version;
-        boundsCached_ = true;
     }
     return cachedBounds_;
 }
@@ -52,7 +51,7 @@ void Collider::Fields(FieldVisitor& visit) {
 }
 
 void Collider::OnEnable() {
-    boundsCached_ = false;  // fields may have been set directly while it was off
+    cachedBoundsVersion_ = kNoBounds;  // fields may have been set directly while it was off
     world_->AddCollider(*this);
 }
 void Collider::OnDisable() {

@@ -73,9 +73,10 @@ private:
     std::unique_ptr<physics_detail::ColliderState> state_;  // present while in the simulation
     bool isTrigger_ = false;
     glm::vec3 center_{0.0f};
+    // The transform's version the kept bounds were read at; no version ever has this value.
+    static constexpr std::uint64_t kNoBounds = ~std::uint64_t{0};
     mutable const Transform* boundsTransform_ = nullptr;  // its own, which never changes
-    mutable std::uint64_t cachedBoundsVersion_ = 0;  // the transform's version it was read at
-    mutable bool boundsCached_ = false;
+    mutable std::uint64_t cachedBoundsVersion_ = kNoBounds;
     mutable Bounds cachedBounds_;
 };
 
