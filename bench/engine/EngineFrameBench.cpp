@@ -2,7 +2,6 @@
 // plain loop of virtual Update calls over the same components.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <vector>
 
 #include "bench/support/VsPlain.h"
@@ -38,15 +37,15 @@ void BM_FrameWithEmptyUpdates(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     BuildIdleScene(engine, count);
     engine.Tick(0.0f);  // run the Starts outside the measurement
-    const auto start = std::chrono::steady_clock::now();
+    const double start = bench::ThreadSeconds();
     for (auto _ : state) {
         // One frame at the headset's rate: its fixed step (no component here has a
         // FixedUpdate) and the per-frame path.
         engine.Tick(1.0f / 90.0f);
     }
-    const std::chrono::duration<double> own = std::chrono::steady_clock::now() - start;
+    const double own = bench::ThreadSeconds() - start;
     state.SetItemsProcessed(state.iterations() * count);
-    bench::ReportVsPlain(state, own.count() / static_cast<double>(state.iterations()),
+    bench::ReportVsPlain(state, own / static_cast<double>(state.iterations()),
                          PlainSecondsPerFrame(engine, state));
 }
 BENCHMARK(BM_FrameWithEmptyUpdates)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -8,7 +8,6 @@
 #include "bench/support/VsPlain.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -169,15 +168,15 @@ void BM_TwoHands_ClosestSearchAndHighlight(benchmark::State& state) {
     const glm::vec3 gripA(-0.3f, -0.6f, 0.0f), gripB(0.3f, 0.6f, 0.0f);
     long long searchAllocations = 0;
     long long frame = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = bench::ThreadSeconds();
     for (auto _ : state) {
         const glm::vec3 grip = (frame++ % 2) ? gripA : gripB;
         for (engine::Transform* t : scene.grips) t->SetLocalPosition(grip);
         for (Grabber* hand : scene.hands) hand->HighlightGrabCandidate();
         benchmark::ClobberMemory();
     }
-    const std::chrono::duration<double> own = std::chrono::steady_clock::now() - start;
-    ReportAgainstPlain(state, scene, own.count() / static_cast<double>(state.iterations()));
+    const double own = bench::ThreadSeconds() - start;
+    ReportAgainstPlain(state, scene, own / static_cast<double>(state.iterations()));
     // The search alone, with the allocation counter read around it.
     for (int i = 0; i < 100; ++i) {
         for (Grabber* hand : scene.hands) {
@@ -198,14 +197,14 @@ void BM_TwoHands_ClosestSearchAndHighlight(benchmark::State& state) {
 void BM_TwoHands_ClosestSearchSteady(benchmark::State& state) {
     Scene scene;
     const long long before = static_cast<long long>(bench::AllocationCount());
-    const auto start = std::chrono::steady_clock::now();
+    const double start = bench::ThreadSeconds();
     for (auto _ : state) {
         for (Grabber* hand : scene.hands) hand->HighlightGrabCandidate();
         benchmark::ClobberMemory();
     }
-    const std::chrono::duration<double> own = std::chrono::steady_clock::now() - start;
+    const double own = bench::ThreadSeconds() - start;
     const long long allocations = static_cast<long long>(bench::AllocationCount()) - before;
-    ReportAgainstPlain(state, scene, own.count() / static_cast<double>(state.iterations()));
+    ReportAgainstPlain(state, scene, own / static_cast<double>(state.iterations()));
     state.counters["allocations"] = static_cast<double>(allocations);
     if (allocations != 0) state.SkipWithError("the steady search and highlight allocated");
 }

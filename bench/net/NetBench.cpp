@@ -5,7 +5,6 @@
 #include "bench/support/VsPlain.h"
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -42,21 +41,21 @@ void ReportAllocations(benchmark::State& state, std::uint64_t before) {
 
 // The plain version of either direction: allocate the payload's size and copy its bytes.
 void ReportAgainstCopy(benchmark::State& state, const std::vector<std::uint8_t>& payload,
-                       std::chrono::steady_clock::time_point start) {
-    const std::chrono::duration<double> own = std::chrono::steady_clock::now() - start;
+                       double start) {
+    const double own = bench::ThreadSeconds() - start;
     const double copy = bench::SecondsPerRun(state.iterations(), [&] {
         std::vector<std::uint8_t> bytes(payload.begin(), payload.end());
         benchmark::DoNotOptimize(bytes.data());
         benchmark::ClobberMemory();
     });
-    bench::ReportVsPlain(state, own.count() / static_cast<double>(state.iterations()), copy);
+    bench::ReportVsPlain(state, own / static_cast<double>(state.iterations()), copy);
 }
 
 void BM_Encode(benchmark::State& state, NetEvent event) {
     const auto payload = Client::ToByteArray(event);
     const std::size_t size = payload.size();
     const auto before = bench::AllocationCount();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = bench::ThreadSeconds();
     for (auto _ : state) benchmark::DoNotOptimize(Client::ToByteArray(event));
     ReportAllocations(state, before);  // before the copies, which allocate too
     ReportAgainstCopy(state, payload, start);
@@ -67,7 +66,7 @@ void BM_Encode(benchmark::State& state, NetEvent event) {
 void BM_Decode(benchmark::State& state, NetEvent event) {
     const auto payload = Client::ToByteArray(event);
     const auto before = bench::AllocationCount();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = bench::ThreadSeconds();
     for (auto _ : state) benchmark::DoNotOptimize(Client::FromByteArray(payload));
     ReportAllocations(state, before);  // before the copies, which allocate too
     ReportAgainstCopy(state, payload, start);

@@ -6,7 +6,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,9 +151,9 @@ double TimeSteps(std::int64_t steps, StepFn&& step) {
             scene.reset();
             scene = std::make_unique<SceneT>();
         }
-        const auto start = std::chrono::steady_clock::now();
+        const double start = bench::ThreadSeconds();
         step(*scene, index);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += bench::ThreadSeconds() - start;
     }
     return seconds / static_cast<double>(steps > 0 ? steps : 1);
 }
@@ -168,10 +167,9 @@ void BM_FixedStep_500BoxesThrough10Triggers(benchmark::State& state) {
     long long notifications = 0;
     double ownSeconds = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = bench::ThreadSeconds();
         scene->engine->Tick(kStep);
-        ownSeconds +=
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ownSeconds += bench::ThreadSeconds() - start;
         if (++steps == kStepsPerScene) {
             state.PauseTiming();
             notifications += scene->notifications;

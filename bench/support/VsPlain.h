@@ -6,18 +6,26 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cstdint>
 
 namespace bench {
 
-// Wall time of `runs` calls of `work`, in seconds per call.
+// CPU time of the calling thread, in seconds: both sides of a ratio are measured with it, so
+// time the thread spends preempted on a busy machine counts for neither.
+inline double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// Thread CPU time of `runs` calls of `work`, in seconds per call.
 template <class Work>
 double SecondsPerRun(std::int64_t runs, Work&& work) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     for (std::int64_t i = 0; i < runs; ++i) work();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count() / static_cast<double>(runs > 0 ? runs : 1);
+    return (ThreadSeconds() - start) / static_cast<double>(runs > 0 ? runs : 1);
 }
 
 // Reports `vs_plain` (own time per operation over the plain version's) and the plain version's
