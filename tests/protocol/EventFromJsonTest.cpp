@@ -92,7 +92,7 @@ TEST(EventFromJson, RefusesWhatIsNotAnEvent) {
         {R"({"eventName":"e","data":[{"value":1}]})", "data[0]: no \"type\""},
         {R"({"eventName":"e","data":[{"type":"Int32","value":1,"x":2}]})", "unknown member"},
         {R"({"eventName":"e","data":[{"type":"Int32","value":[1]}]})", "must be null"},
-        {R"({"eventName":"e","data":[{"type":"Int32","value":01}]})", "expected ','"},
+        {R"({"eventName":"e","data":[{"type":"Int32","value":01}]})", "expected '}'"},
         {R"({"eventName":"e","data":[{"type":"Int32","value":1.}]})", "digits after"},
         {R"({"eventName":"e","data":[{"type":"Int32","value":+1}]})", "expected a value"},
         {R"({"eventName":"e","data":[{"type":"Int32","value":NaN}]})", "expected a value"},
