@@ -1,9 +1,5 @@
 #include "apps/relay/RelayConnection.h"
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <boost/asio/error.hpp>
 #include <boost/asio/post.hpp>
@@ -11,6 +7,7 @@
 #include <chrono>
 
 #include "apps/relay/ConnectionListener.h"
+#include "apps/relay/PeerSocketOptions.h"
 #include "protocol/DecodeError.h"
 
 namespace relay {
@@ -39,17 +36,7 @@ RelayConnection::RelayConnection(Socket socket, MemberId id, std::string address
       frameTimer_(socket_.get_executor()) {}
 
 void RelayConnection::Start() {
-    boost::system::error_code ignored;
-    socket_.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
-    socket_.set_option(boost::asio::socket_base::keep_alive(true), ignored);
-    // The system's keep-alive waits two hours before its first probe; ours follow the setting.
-    const int fd = socket_.native_handle();
-    const int idle = std::max(1, static_cast<int>(options_.keepAliveIdle.count()));
-    const int interval = RelayOptions::kKeepAliveIntervalSeconds;
-    const int probes = RelayOptions::kKeepAliveProbes;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
-    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
-    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    ApplyPeerSocketOptions(socket_, options_);
     ArmRoomDeadline();
     Read();
 }

@@ -8,6 +8,8 @@
 #include "apps/relay/LogLine.h"
 #include "apps/relay/RelayConnection.h"
 #include "apps/relay/RelayLog.h"
+#include "apps/relay/WebFront.h"
+#include "apps/relay/WebSocketConnection.h"
 #include "apps/relay/RoomCode.h"
 #include "protocol/DecodeError.h"
 #include "protocol/EventCodec.h"
@@ -80,6 +82,21 @@ tcp::endpoint RelayServer::Start() {
                    .Add("max_frame_bytes", options_.maxFrameBytes)
                    .Add("room_size", options_.roomSize));
     boost::asio::post(strand_, [this] { Accept(); });
+    if (options_.web) {
+        web_ = std::make_unique<WebFront>(
+            strand_, options_, log_,
+            [this](tcp::socket socket, WebSocketConnection::Request request,
+                   const tcp::endpoint& remote) {
+                AdmitMember(remote.address().to_string(), EndpointText(remote),
+                            [&](MemberId id, ConnectionListener& listener) {
+                                return std::make_shared<WebSocketConnection>(
+                                    std::move(socket), std::move(request), id,
+                                    remote.address().to_string(), EndpointText(remote), options_,
+                                    listener);
+                            });
+            });
+        webEndpoint_ = web_->Start();
+    }
     return bound;
 }
 
@@ -93,6 +110,7 @@ void RelayServer::DoStop() {
     boost::system::error_code ignored;
     acceptor_.close(ignored);
     acceptRetry_.cancel();
+    if (web_) web_->Stop();
     log_.Write(LogLine("stopping").Add("connections", members_.size()));
     for (auto& [id, member] : members_) member.connection->Close("stopping");
 }
@@ -119,20 +137,26 @@ void RelayServer::OnAccepted(const boost::system::error_code& error, tcp::socket
     boost::system::error_code gone;
     const tcp::endpoint remote = socket.remote_endpoint(gone);
     if (gone) return;  // the peer left before we looked
-    std::string address = remote.address().to_string();
+    AdmitMember(remote.address().to_string(), EndpointText(remote),
+                [&](MemberId id, ConnectionListener& listener) {
+                    return std::make_shared<RelayConnection>(
+                        std::move(socket), id, remote.address().to_string(), EndpointText(remote),
+                        options_, listener);
+                });
+}
+
+void RelayServer::AdmitMember(const std::string& address, const std::string& peer,
+                              const MakeMember& make) {
     std::size_t& open = connectionsPerAddress_[address];
     if (open >= options_.maxConnectionsPerAddress) {
-        log_.Write(LogLine("refused")
-                       .Add("peer", EndpointText(remote))
-                       .Add("reason", "too_many_connections"));
-        socket.close(gone);
+        // The connection is never made: its socket closes with the maker.
+        log_.Write(LogLine("refused").Add("peer", peer).Add("reason", "too_many_connections"));
         return;
     }
     ++open;
     const MemberId id = nextMember_++;
-    auto connection = std::make_shared<RelayConnection>(std::move(socket), id, std::move(address),
-                                                        EndpointText(remote), options_,
-                                                        static_cast<ConnectionListener&>(*this));
+    std::shared_ptr<MemberConnection> connection =
+        make(id, static_cast<ConnectionListener&>(*this));
     const auto refill =
         std::chrono::duration_cast<TokenBucket::Clock::duration>(options_.joinFailureRefill);
     members_.emplace(
@@ -143,7 +167,7 @@ void RelayServer::OnAccepted(const boost::system::error_code& error, tcp::socket
     connection->Start();
 }
 
-void RelayServer::OnPayload(RelayConnection& from, std::span<const std::uint8_t> payload) {
+void RelayServer::OnPayload(MemberConnection& from, std::span<const std::uint8_t> payload) {
     Member& member = members_.at(from.id());
     NetEvent event;
     try {
@@ -175,7 +199,7 @@ void RelayServer::OnPayload(RelayConnection& from, std::span<const std::uint8_t>
 }
 
 void RelayServer::MakeRoom(Member& member) {
-    RelayConnection& connection = *member.connection;
+    MemberConnection& connection = *member.connection;
     if (!member.room) {
         for (int attempt = 0; attempt < kCodeAttempts && !member.room; ++attempt) {
             std::string code = codes_.Next();
@@ -196,7 +220,7 @@ void RelayServer::MakeRoom(Member& member) {
 }
 
 void RelayServer::JoinRoom(Member& member, const NetEvent& event) {
-    RelayConnection& connection = *member.connection;
+    MemberConnection& connection = *member.connection;
     if (member.room) {
         RefuseJoin(member, kRefusedAlreadyInRoom, "already_in_room");
         return;
@@ -258,7 +282,7 @@ void RelayServer::Forward(Member& member, std::span<const std::uint8_t> payload)
     for (int i = 0; i < 4; ++i)
         (*frame)[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
     std::copy(payload.begin(), payload.end(), frame->begin() + 4);
-    const RelayConnection::Frame shared = std::move(frame);
+    const MemberConnection::Frame shared = std::move(frame);
     for (const MemberId other : routeScratch_) {
         const auto found = members_.find(other);
         if (found != members_.end()) found->second.connection->Send(shared);
@@ -271,7 +295,7 @@ void RelayServer::SendEvent(Member& member, const NetEvent& event) {
 }
 
 void RelayServer::SendToAll(const std::vector<MemberId>& members, const NetEvent& event) {
-    const RelayConnection::Frame frame =
+    const MemberConnection::Frame frame =
         std::make_shared<const std::vector<std::uint8_t>>(protocol::EncodeFrame(event));
     for (const MemberId id : members) {
         const auto found = members_.find(id);
@@ -279,7 +303,7 @@ void RelayServer::SendToAll(const std::vector<MemberId>& members, const NetEvent
     }
 }
 
-void RelayServer::OnClosed(RelayConnection& connection, std::string_view reason) {
+void RelayServer::OnClosed(MemberConnection& connection, std::string_view reason) {
     const MemberId id = connection.id();
     const auto found = members_.find(id);
     if (found == members_.end()) return;
