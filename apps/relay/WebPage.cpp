@@ -30,8 +30,10 @@ std::string_view WebPage::ContentType(std::string_view path) {
         {".png", "image/png"},
         {".json", "application/json"},
     }};
+    // A name in front of the extension: "/.js" is a hidden file's name, not a script.
+    const std::string_view name = path.substr(path.rfind('/') + 1);
     for (const auto& [extension, type] : kTypes)
-        if (path.size() > extension.size() && path.ends_with(extension)) return type;
+        if (name.size() > extension.size() && name.ends_with(extension)) return type;
     return "application/octet-stream";
 }
 
