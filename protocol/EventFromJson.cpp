@@ -79,16 +79,35 @@ public:
             }
             if (pos_ == text_.size()) Fail("unterminated string");
             switch (text_[pos_++]) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
-                case 'u': AppendCodePoint(out, UnicodeEscape()); break;
-                default: Fail("unknown escape in a string");
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'u':
+                    AppendCodePoint(out, UnicodeEscape());
+                    break;
+                default:
+                    Fail("unknown escape in a string");
             }
         }
     }
@@ -128,8 +147,8 @@ private:
     unsigned Hex4() {
         if (text_.size() - pos_ < 4) Fail("short \\u escape");
         unsigned value = 0;
-        const auto [end, error] = std::from_chars(text_.data() + pos_, text_.data() + pos_ + 4,
-                                                  value, 16);
+        const auto [end, error] =
+            std::from_chars(text_.data() + pos_, text_.data() + pos_ + 4, value, 16);
         if (error != std::errc() || end != text_.data() + pos_ + 4) Fail("bad \\u escape");
         pos_ += 4;
         return value;
@@ -175,7 +194,8 @@ Scalar ReadScalar(JsonReader& in) {
     if (in.TakeWord("false")) return false;
     const char next = in.Peek();
     if (next == '"') return in.String();
-    if (next == '{' || next == '[') in.Fail("a value must be null, a boolean, a number or a string");
+    if (next == '{' || next == '[')
+        in.Fail("a value must be null, a boolean, a number or a string");
     return in.NumberToken();
 }
 

@@ -19,8 +19,8 @@ constexpr std::uint64_t kBodyLimit = 1024;
 
 }  // namespace
 
-HttpSession::HttpSession(boost::asio::ip::tcp::socket socket,
-                         boost::asio::ip::tcp::endpoint remote, std::uint64_t id, WebFront& front)
+HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, boost::asio::ip::tcp::endpoint remote,
+                         std::uint64_t id, WebFront& front)
     : socket_(std::move(socket)),
       remote_(std::move(remote)),
       address_(remote_.address().to_string()),
@@ -29,7 +29,9 @@ HttpSession::HttpSession(boost::asio::ip::tcp::socket socket,
       buffer_(kHeaderLimit + kBodyLimit),
       deadline_(socket_.get_executor()) {}
 
-void HttpSession::Start() { Read(); }
+void HttpSession::Start() {
+    Read();
+}
 
 void HttpSession::Close() {
     boost::system::error_code ignored;
@@ -47,8 +49,8 @@ void HttpSession::Finish() {
 
 void HttpSession::Read() {
     // A request, and the quiet before it on a kept-alive connection, has the frame deadline.
-    deadline_.expires_after(
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(front_.options_.frameDeadline));
+    deadline_.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        front_.options_.frameDeadline));
     deadline_.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
         if (!error) self->Close();
     });
@@ -76,8 +78,8 @@ void HttpSession::OnRead(const boost::system::error_code& error) {
     response_ = std::make_shared<WebPage::Response>(WebPage::Respond(request));
     const bool keepAlive = response_->keep_alive();
     http::async_write(socket_, *response_,
-                      [self = shared_from_this(), keepAlive](const boost::system::error_code& written,
-                                                             std::size_t) {
+                      [self = shared_from_this(), keepAlive](
+                          const boost::system::error_code& written, std::size_t) {
                           self->OnWritten(written, keepAlive);
                       });
 }

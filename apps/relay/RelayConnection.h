@@ -2,13 +2,13 @@
 
 #include <array>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "apps/relay/ConnectionDeadline.h"
 #include "apps/relay/MemberConnection.h"
 #include "apps/relay/RelayOptions.h"
 #include "apps/relay/RoomTable.h"
@@ -47,7 +47,6 @@ public:
 private:
     void Read();
     void OnRead(const boost::system::error_code& error, std::size_t bytes);
-    void ArmFrameDeadline();
     void Write();
     void OnWritten(const boost::system::error_code& error, std::size_t frames);
 
@@ -66,13 +65,8 @@ private:
     bool writing_ = false;
     std::vector<boost::asio::const_buffer> gather_;
 
-    // A timer's handler may already be queued when the timer is set again; the generation tells
-    // a stale expiry from a live one.
-    boost::asio::steady_timer roomTimer_;
-    std::uint64_t roomGeneration_ = 0;
-    boost::asio::steady_timer frameTimer_;
-    std::uint64_t frameGeneration_ = 0;
-    bool frameTimerArmed_ = false;
+    ConnectionDeadline roomDeadline_;
+    ConnectionDeadline frameDeadline_;
 
     bool closed_ = false;
     std::uint64_t framesIn_ = 0;

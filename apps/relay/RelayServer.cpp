@@ -5,12 +5,13 @@
 #include <exception>
 
 #include "apps/relay/InMemoryRoomTable.h"
+#include "apps/relay/Listener.h"
 #include "apps/relay/LogLine.h"
 #include "apps/relay/RelayConnection.h"
 #include "apps/relay/RelayLog.h"
+#include "apps/relay/RoomCode.h"
 #include "apps/relay/WebFront.h"
 #include "apps/relay/WebSocketConnection.h"
-#include "apps/relay/RoomCode.h"
 #include "protocol/DecodeError.h"
 #include "protocol/EventCodec.h"
 #include "protocol/NetEvent.h"
@@ -36,13 +37,6 @@ constexpr int kCodeAttempts = 32;
 // After a failed accept (out of file descriptors, say) the next one waits this long, so the
 // relay does not spin on an error that persists.
 constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
-
-std::string EndpointText(const tcp::endpoint& endpoint) {
-    const auto address = endpoint.address();
-    const std::string host =
-        address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
-    return host + ":" + std::to_string(endpoint.port());
-}
 
 NetEvent OneValue(std::string_view name, NetValue value) {
     return NetEvent(std::string(name), std::vector<NetValue>{std::move(value)});
@@ -70,13 +64,7 @@ RelayServer::RelayServer(boost::asio::io_context& io, RelayOptions options, Rela
 RelayServer::~RelayServer() = default;
 
 tcp::endpoint RelayServer::Start() {
-    const tcp::endpoint wanted(boost::asio::ip::make_address(options_.listenAddress),
-                               options_.listenPort);
-    acceptor_.open(wanted.protocol());
-    acceptor_.set_option(tcp::acceptor::reuse_address(true));
-    acceptor_.bind(wanted);
-    acceptor_.listen(boost::asio::socket_base::max_listen_connections);
-    const tcp::endpoint bound = acceptor_.local_endpoint();
+    const tcp::endpoint bound = Listen(acceptor_, options_.listenAddress, options_.listenPort);
     log_.Write(LogLine("listening")
                    .Add("addr", EndpointText(bound))
                    .Add("max_frame_bytes", options_.maxFrameBytes)

@@ -78,7 +78,8 @@ private:
     void OnAccepted(const boost::system::error_code& error, boost::asio::ip::tcp::socket socket);
     void DoStop();
 
-    using MakeMember = std::function<std::shared_ptr<MemberConnection>(MemberId, ConnectionListener&)>;
+    using MakeMember =
+        std::function<std::shared_ptr<MemberConnection>(MemberId, ConnectionListener&)>;
     // Counts the source address (refusing one over its bound), makes the connection, starts it.
     void AdmitMember(const std::string& address, const std::string& peer, const MakeMember& make);
 

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "apps/relay/HttpSession.h"
+#include "apps/relay/Listener.h"
 #include "apps/relay/LogLine.h"
 #include "apps/relay/RelayLog.h"
 
@@ -15,13 +16,6 @@ using boost::asio::ip::tcp;
 
 // After a failed accept the next one waits this long, as on the relay's own port.
 constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
-
-std::string EndpointText(const tcp::endpoint& endpoint) {
-    const auto address = endpoint.address();
-    const std::string host =
-        address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
-    return host + ":" + std::to_string(endpoint.port());
-}
 
 }  // namespace
 
@@ -36,13 +30,7 @@ WebFront::WebFront(Strand strand, const RelayOptions& options, RelayLog& log, Up
 WebFront::~WebFront() = default;
 
 tcp::endpoint WebFront::Start() {
-    const tcp::endpoint wanted(boost::asio::ip::make_address(options_.webAddress),
-                               options_.webPort);
-    acceptor_.open(wanted.protocol());
-    acceptor_.set_option(tcp::acceptor::reuse_address(true));
-    acceptor_.bind(wanted);
-    acceptor_.listen(boost::asio::socket_base::max_listen_connections);
-    const tcp::endpoint bound = acceptor_.local_endpoint();
+    const tcp::endpoint bound = Listen(acceptor_, options_.webAddress, options_.webPort);
     log_.Write(LogLine("web_listening").Add("addr", EndpointText(bound)));
     boost::asio::post(strand_, [this] { Accept(); });
     return bound;

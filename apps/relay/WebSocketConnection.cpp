@@ -57,8 +57,7 @@ websocket::close_reason CloseReasonFor(std::string_view reason, const RelayOptio
         return {websocket::close_code::policy_error, word + ": too many messages left unread"};
     if (reason == "stopping")
         return {websocket::close_code::going_away, word + ": the relay is shutting down"};
-    if (reason == "malformed_frame")
-        return {websocket::close_code::bad_payload, word};
+    if (reason == "malformed_frame") return {websocket::close_code::bad_payload, word};
     return {websocket::close_code::internal_error, word};
 }
 
@@ -66,8 +65,7 @@ websocket::close_reason CloseReasonFor(std::string_view reason, const RelayOptio
 
 WebSocketConnection::WebSocketConnection(Socket socket, Request upgrade, MemberId id,
                                          std::string address, std::string peer,
-                                         const RelayOptions& options,
-                                         ConnectionListener& listener)
+                                         const RelayOptions& options, ConnectionListener& listener)
     : ws_(std::move(socket)),
       upgrade_(std::move(upgrade)),
       id_(id),
@@ -76,8 +74,8 @@ WebSocketConnection::WebSocketConnection(Socket socket, Request upgrade, MemberI
       options_(options),
       listener_(listener),
       readBuffer_(options.maxFrameBytes + kReadChunk),
-      roomTimer_(ws_.get_executor()),
-      frameTimer_(ws_.get_executor()),
+      roomDeadline_(ws_.get_executor()),
+      frameDeadline_(ws_.get_executor()),
       closeTimer_(ws_.get_executor()) {}
 
 void WebSocketConnection::Start() {
@@ -140,10 +138,8 @@ void WebSocketConnection::CloseWith(std::string_view reason, std::string detail)
     if (!detail.empty())
         closeReason_ = {websocket::close_code::bad_payload,
                         Truncated(std::string(reason) + ": " + detail)};
-    ++roomGeneration_;
-    ++frameGeneration_;
-    roomTimer_.cancel();
-    frameTimer_.cancel();
+    roomDeadline_.Cancel();
+    frameDeadline_.Cancel();
     // A message still being written goes out first; nothing after it.
     while (queue_.size() > (writing_ ? 1U : 0U)) queue_.pop_back();
     if (accepted_ && ws_.is_open()) {
@@ -151,10 +147,9 @@ void WebSocketConnection::CloseWith(std::string_view reason, std::string detail)
     } else {
         ShutSocket();
     }
-    boost::asio::post(ws_.get_executor(),
-                      [self = shared_from_this(), why = std::string(reason)] {
-                          self->listener_.OnClosed(*self, why);
-                      });
+    boost::asio::post(ws_.get_executor(), [self = shared_from_this(), why = std::string(reason)] {
+        self->listener_.OnClosed(*self, why);
+    });
 }
 
 void WebSocketConnection::SendClose() {
@@ -178,17 +173,12 @@ void WebSocketConnection::ShutSocket() {
 
 void WebSocketConnection::ArmRoomDeadline() {
     if (closed_) return;
-    const auto generation = ++roomGeneration_;
-    roomTimer_.expires_after(ToDuration(options_.roomDeadline));
-    roomTimer_.async_wait(
-        [self = shared_from_this(), generation](const boost::system::error_code& error) {
-            if (!error && generation == self->roomGeneration_) self->Close("room_deadline");
-        });
+    roomDeadline_.Arm(ToDuration(options_.roomDeadline),
+                      [self = shared_from_this()] { self->Close("room_deadline"); });
 }
 
 void WebSocketConnection::CancelRoomDeadline() {
-    ++roomGeneration_;
-    roomTimer_.cancel();
+    roomDeadline_.Cancel();
 }
 
 void WebSocketConnection::Read() {
@@ -212,13 +202,14 @@ void WebSocketConnection::OnRead(const boost::system::error_code& error) {
         return;
     }
     if (!ws_.is_message_done()) {
-        if (!frameTimerArmed_) ArmFrameDeadline();
+        // A message has begun: all of it must be in within the frame deadline.
+        if (!frameDeadline_.armed())
+            frameDeadline_.Arm(ToDuration(options_.frameDeadline),
+                               [self = shared_from_this()] { self->Close("frame_deadline"); });
         Read();
         return;
     }
-    ++frameGeneration_;
-    if (frameTimerArmed_) frameTimer_.cancel();
-    frameTimerArmed_ = false;
+    frameDeadline_.Cancel();
     if (!ws_.got_text()) {
         Close("binary_message");
         return;
@@ -246,16 +237,6 @@ void WebSocketConnection::OnMessage() {
     listener_.OnPayload(*this, payload);
 }
 
-void WebSocketConnection::ArmFrameDeadline() {
-    frameTimerArmed_ = true;
-    const auto generation = ++frameGeneration_;
-    frameTimer_.expires_after(ToDuration(options_.frameDeadline));
-    frameTimer_.async_wait(
-        [self = shared_from_this(), generation](const boost::system::error_code& error) {
-            if (!error && generation == self->frameGeneration_) self->Close("frame_deadline");
-        });
-}
-
 void WebSocketConnection::Write() {
     writing_ = true;
     ws_.text(true);
@@ -272,8 +253,10 @@ void WebSocketConnection::OnWritten(const boost::system::error_code& error) {
         if (!error) ++framesOut_;
     }
     if (closed_) {
-        if (!error && ws_.is_open()) SendClose();
-        else ShutSocket();
+        if (!error && ws_.is_open())
+            SendClose();
+        else
+            ShutSocket();
         return;
     }
     if (error) {

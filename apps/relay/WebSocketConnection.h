@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "apps/relay/ConnectionDeadline.h"
 #include "apps/relay/MemberConnection.h"
 #include "apps/relay/RelayOptions.h"
 
@@ -53,7 +54,6 @@ private:
     void Read();
     void OnRead(const boost::system::error_code& error);
     void OnMessage();
-    void ArmFrameDeadline();
     void Write();
     void OnWritten(const boost::system::error_code& error);
     // Closes with a reason of our own wording (a JSON fault's message).
@@ -76,11 +76,8 @@ private:
     std::size_t queuedBytes_ = 0;
     bool writing_ = false;
 
-    boost::asio::steady_timer roomTimer_;
-    std::uint64_t roomGeneration_ = 0;
-    boost::asio::steady_timer frameTimer_;
-    std::uint64_t frameGeneration_ = 0;
-    bool frameTimerArmed_ = false;
+    ConnectionDeadline roomDeadline_;
+    ConnectionDeadline frameDeadline_;
     // Bounds the closing handshake: a peer that never answers our close frame is cut off.
     boost::asio::steady_timer closeTimer_;
 

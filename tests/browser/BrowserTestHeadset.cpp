@@ -53,7 +53,9 @@ private:
     std::thread reader_;
 };
 
-void Say(const std::string& line) { std::cout << line << std::endl; }
+void Say(const std::string& line) {
+    std::cout << line << std::endl;
+}
 
 std::string Number(float value) {
     std::ostringstream text;

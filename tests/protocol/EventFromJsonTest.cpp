@@ -49,7 +49,8 @@ TEST(EventFromJson, ReadsTheRemoteControlEvents) {
          One("e", NetValue::Boolean(false))},
         {R"({"eventName":"e","data":[{"type":"UInt64","value":18446744073709551615}]})",
          One("e", NetValue::UInt64(18446744073709551615ULL))},
-        {R"({"eventName":"e","data":[{"type":"Byte","value":255}]})", One("e", NetValue::Byte(255))},
+        {R"({"eventName":"e","data":[{"type":"Byte","value":255}]})",
+         One("e", NetValue::Byte(255))},
         {R"({"eventName":"e\u00e9\ud83d\ude00\"\\\/\n","data":[]})",
          NetEvent("e\xC3\xA9\xF0\x9F\x98\x80\"\\/\n", std::vector<NetValue>{})},
     };
@@ -61,11 +62,11 @@ TEST(EventFromJson, ReadsTheRemoteControlEvents) {
 
 TEST(EventFromJson, ReadsBackWhatEventToJsonWrites) {
     const NetEvent events[] = {
-        NetEvent("a\x01\x7f\"", std::vector<NetValue>{NetValue(3), NetValue(0.1f), NetValue("x"),
-                                                      NetValue(), NetValue::Double(-1e300),
-                                                      NetValue::Int64(-9), NetValue::SByte(-8),
-                                                      NetValue::Int16(-300), NetValue::UInt16(9),
-                                                      NetValue::UInt32(4000000000U)}),
+        NetEvent("a\x01\x7f\"",
+                 std::vector<NetValue>{NetValue(3), NetValue(0.1f), NetValue("x"), NetValue(),
+                                       NetValue::Double(-1e300), NetValue::Int64(-9),
+                                       NetValue::SByte(-8), NetValue::Int16(-300),
+                                       NetValue::UInt16(9), NetValue::UInt32(4000000000U)}),
         NetEvent(std::nullopt, std::nullopt),
     };
     for (const auto& event : events) EXPECT_EQ(EventFromJson(EventToJson(event)), event);

@@ -34,7 +34,9 @@ NetEvent Oven(int value) {
     return NetEvent("event_set_temperature_oven", std::vector<NetValue>{NetValue(value)});
 }
 
-std::string OvenJson(int value) { return protocol::EventToJson(Oven(value)); }
+std::string OvenJson(int value) {
+    return protocol::EventToJson(Oven(value));
+}
 
 // A headset on the game's TCP side and a browser in its room.
 struct MixedRoom {
@@ -131,8 +133,7 @@ TEST(WebSocketMember, AHostileMessageClosesItsWebSocketAloneWithTheReason) {
          false, websocket::close_code::bad_payload, "data[0]: value does not fit Int32",
          "reason=malformed_json"},
         {"an unknown kind", R"({"eventName":"e","data":[{"type":"Object","value":1}]})", false,
-         websocket::close_code::bad_payload, "data[0]: unsupported type",
-         "reason=malformed_json"},
+         websocket::close_code::bad_payload, "data[0]: unsupported type", "reason=malformed_json"},
         {"an unknown member", R"({"eventName":"e","data":[],"room":"X"})", false,
          websocket::close_code::bad_payload, "unknown member", "reason=malformed_json"},
         {"binary", std::string(protocol::EncodeFrame(Oven(1)).size(), 'b'), true,
