@@ -132,7 +132,7 @@ void WebSocketConnection::Close(std::string_view reason) {
     CloseWith(reason, "");
 }
 
-void WebSocketConnection::CloseWith(std::string_view reason, std::string detail) {
+void WebSocketConnection::CloseWith(std::string_view reason, const std::string& detail) {
     if (closed_) return;
     closed_ = true;
     if (!detail.empty())

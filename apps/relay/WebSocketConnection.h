@@ -57,7 +57,7 @@ private:
     void Write();
     void OnWritten(const boost::system::error_code& error);
     // Closes with a reason of our own wording (a JSON fault's message).
-    void CloseWith(std::string_view reason, std::string detail);
+    void CloseWith(std::string_view reason, const std::string& detail);
     void SendClose();
     void ShutSocket();
 
