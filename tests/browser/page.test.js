@@ -188,3 +188,47 @@ for (const [name, viewport] of [
     }
   });
 }
+
+// What the page's event builders write, and what they refuse rather than send as another kind.
+test("the page's events carry the kinds the headset reads", async (t) => {
+  const { relay, page } = await kitchen(t);
+  await page.goto(relay.url);
+  const results = await page.evaluate(async () => {
+    const { send, readIncoming } = await import("/events.js");
+    const attempt = (make) => {
+      try {
+        return JSON.stringify(make());
+      } catch (error) {
+        return `${error.name}`;
+      }
+    };
+    return {
+      oven: attempt(() => send.ovenTemperature(200)),
+      ovenFraction: attempt(() => send.ovenTemperature(200.5)),
+      ovenTooHot: attempt(() => send.ovenTemperature(2 ** 31)),
+      elevator: attempt(() => send.elevatorGoods(2)),
+      stage: attempt(() => send.stage(3)),
+      refill: attempt(() => send.refillRecipe()),
+      lamp: attempt(() => send.lampBrightness(0.1)),
+      lampTooBright: attempt(() => send.lampBrightness(1.5)),
+      lampNaN: attempt(() => send.lampBrightness(NaN)),
+      join: attempt(() => send.roomJoin("KXT94WQM")),
+      rating: readIncoming({ eventName: "submit_rating", data: [{ type: "Int32", value: 2 }] }),
+      floatRating: readIncoming({ eventName: "submit_rating", data: [{ type: "Single", value: 2 }] }),
+    };
+  });
+  assert.deepEqual(results, {
+    oven: '{"eventName":"event_set_temperature_oven","data":[{"type":"Int32","value":200}]}',
+    ovenFraction: "RangeError",
+    ovenTooHot: "RangeError",
+    elevator: '{"eventName":"event_set_elevator_state","data":[{"type":"Int32","value":2}]}',
+    stage: '{"eventName":"event_set_gameprogress","data":[{"type":"Int32","value":3}]}',
+    refill: '{"eventName":"event_refill_recipe","data":[]}',
+    lamp: '{"eventName":"event_light_value","data":[{"type":"Single","value":0.1}]}',
+    lampTooBright: "RangeError",
+    lampNaN: "RangeError",
+    join: '{"eventName":"room_join","data":[{"type":"String","value":"KXT94WQM"}]}',
+    rating: { kind: "rating", state: 2 },
+    floatRating: { kind: "other" },
+  });
+});

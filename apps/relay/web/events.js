@@ -15,7 +15,8 @@ function int32(value) {
 
 function single(value) {
   if (!Number.isFinite(value)) throw new RangeError(`${value} is not a finite number`);
-  return { type: "Single", value: Math.fround(value) };
+  // The relay reads the number as the nearest 32-bit float.
+  return { type: "Single", value };
 }
 
 function event(eventName, ...data) {
