@@ -11,8 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     NetworkingData::NetEvent event;
     try {
-        event = protocol::EventFromJson(
-            std::string_view(reinterpret_cast<const char*>(data), size));
+        event =
+            protocol::EventFromJson(std::string_view(reinterpret_cast<const char*>(data), size));
     } catch (const protocol::JsonError&) {
         return 0;
     }
