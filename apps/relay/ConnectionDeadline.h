@@ -31,8 +31,9 @@ public:
     }
     void Cancel() {
         ++generation_;
+        // Nothing waits on a timer that is not armed; every read calls this, so skip the call.
+        if (armed_) timer_.cancel();
         armed_ = false;
-        timer_.cancel();
     }
     bool armed() const { return armed_; }
 
