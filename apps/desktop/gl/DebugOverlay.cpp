@@ -23,7 +23,8 @@ void HandRow(DesktopSession& session, DesktopControls::Hand hand, const KitchenS
     const engine::SimulatedXRInput& input = session.input();
     const bool selected = controls.selectedHand() == hand;
     const char* name = hand == DesktopControls::Hand::Left ? "Left" : "Right";
-    ImGui::Text("%s hand%s", name, selected ? "  [selected]" : "");
+    ImGui::Text("%s hand%s, holds %s", name, selected ? " (selected)" : "",
+                status.holds.empty() ? "nothing" : status.holds.c_str());
     const float grip = input.GripAxis(controller);
     char label[64];
     if (status.present) {
@@ -34,13 +35,12 @@ void HandRow(DesktopSession& session, DesktopControls::Hand hand, const KitchenS
     } else {
         std::snprintf(label, sizeof label, "grip %.2f (no hand)", grip);
     }
-    ImGui::ProgressBar(grip, ImVec2(220, 0), label);
+    ImGui::ProgressBar(grip, ImVec2(280, 0), label);
     const glm::vec3 p = input.LocalPosition(controller);
-    ImGui::Text("  at %.2f %.2f %.2f  depth %.2f", p.x, p.y, p.z, controls.handOffset(hand).z);
-    ImGui::Text("  stick %s  button one %s  holds %s",
+    ImGui::Text("at %.2f %.2f %.2f, depth %.2f", p.x, p.y, p.z, controls.handOffset(hand).z);
+    ImGui::Text("stick %s, button one %s",
                 input.Get(engine::XRButton::PrimaryThumbstick, controller) ? "down" : "up",
-                input.Get(engine::XRButton::One, controller) ? "down" : "up",
-                status.holds.empty() ? "nothing" : status.holds.c_str());
+                input.Get(engine::XRButton::One, controller) ? "down" : "up");
 }
 }  // namespace
 
@@ -66,7 +66,9 @@ void DebugOverlay::Draw(DesktopSession& session, float frameSeconds) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
-    ImGui::SetNextWindowPos(ImVec2(8, 8));
+    // In the bottom-left corner, clear of the room code and the counters ahead.
+    ImGui::SetNextWindowPos(ImVec2(8, ImGui::GetIO().DisplaySize.y - 8), ImGuiCond_Always,
+                            ImVec2(0, 1));
     ImGui::SetNextWindowBgAlpha(0.6f);
     ImGui::Begin("Galley", nullptr,
                  ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_AlwaysAutoResize |
@@ -84,9 +86,9 @@ void DebugOverlay::Draw(DesktopSession& session, float frameSeconds) {
     HandRow(session, DesktopControls::Hand::Right, status.right);
     ImGui::Separator();
     ImGui::TextUnformatted(
-        "right mouse: look   WASD/QE: walk   Tab: other hand\n"
-        "mouse: move hand   wheel: depth   left mouse/G: grip\n"
-        "T: thumbstick   B: debug button   Esc: quit");
+        "right mouse look, WASD QE walk, Tab hand\n"
+        "mouse hand, wheel depth, left mouse/G grip\n"
+        "T thumbstick, B debug button, Esc quit");
     ImGui::End();
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
