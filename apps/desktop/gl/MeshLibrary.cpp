@@ -4,8 +4,11 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 #include <glm/vec3.hpp>
 
@@ -22,12 +25,27 @@ struct Geometry {
     std::vector<Vertex> vertices;
     std::vector<GLuint> indices;
 
-    // A flat quad from four corners in order around it.
-    void Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal) {
+    // A flat quad from four corners in order around it, cut into a grid: the light is worked
+    // out at the vertices, and a wall lit from one side needs some inside its face.
+    void Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal,
+              int cells = kCells) {
         const auto base = static_cast<GLuint>(vertices.size());
-        for (glm::vec3 p : {a, b, c, d}) vertices.push_back({p, normal});
-        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        for (int j = 0; j <= cells; ++j) {
+            const float v = static_cast<float>(j) / static_cast<float>(cells);
+            for (int i = 0; i <= cells; ++i) {
+                const float u = static_cast<float>(i) / static_cast<float>(cells);
+                vertices.push_back({glm::mix(glm::mix(a, b, u), glm::mix(d, c, u), v), normal});
+            }
+        }
+        const auto row = static_cast<GLuint>(cells + 1);
+        for (GLuint j = 0; j < static_cast<GLuint>(cells); ++j) {
+            for (GLuint i = 0; i < static_cast<GLuint>(cells); ++i) {
+                const GLuint p = base + j * row + i;
+                indices.insert(indices.end(), {p, p + 1, p + row + 1, p, p + row + 1, p + row});
+            }
+        }
     }
+    static constexpr int kCells = 8;
 };
 
 Geometry Cube() {
@@ -106,7 +124,22 @@ Geometry Plane() {
     return g;
 }
 
-MeshLibrary::GpuMesh Upload(const Geometry& g) {
+// Turns every triangle to wind counter-clockwise seen from outside (where its normals point),
+// so back faces can be culled whatever order the builders above made them in.
+void WindOutwards(Geometry& g) {
+    for (std::size_t t = 0; t + 2 < g.indices.size(); t += 3) {
+        const Vertex& a = g.vertices[g.indices[t]];
+        const Vertex& b = g.vertices[g.indices[t + 1]];
+        const Vertex& c = g.vertices[g.indices[t + 2]];
+        const glm::vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+        if (glm::dot(face, a.normal + b.normal + c.normal) < 0.0f) {
+            std::swap(g.indices[t + 1], g.indices[t + 2]);
+        }
+    }
+}
+
+MeshLibrary::GpuMesh Upload(Geometry g) {
+    WindOutwards(g);
     MeshLibrary::GpuMesh mesh;
     glGenVertexArrays(1, &mesh.vertexArray);
     glGenBuffers(2, mesh.buffers);
@@ -115,8 +148,9 @@ MeshLibrary::GpuMesh Upload(const Geometry& g) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vertices.size() * sizeof(Vertex)),
                  g.vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.indices.size() * sizeof(GLuint)),
-                 g.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(g.indices.size() * sizeof(GLuint)), g.indices.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
     glEnableVertexAttribArray(1);

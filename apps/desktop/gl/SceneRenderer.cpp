@@ -1,5 +1,6 @@
 #include "apps/desktop/gl/SceneRenderer.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,33 +22,19 @@ namespace desktop {
 
 namespace {
 
-const char* kVertex = R"(#version 330 core
+// Lambert lighting per vertex, with the lamp count built in (LAMPS, defined before this text):
+// software rasterisers pay for every instruction of every pixel, and run every branch, so the
+// light is worked out at the vertices (the meshes are fine enough for it) and summed without
+// branches. Each lamp is a point `uLampPosition.xyz - world * w` away: w 1 for a point or spot
+// light at xyz, w 0 for a directional light shining towards -xyz. uLampFalloff: 1 / range
+// (0: no falloff), and the spot's cone as the cosines where its light starts and is full (a
+// cone that always passes for the others).
+const char* kVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec3 vNormal;
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-// Lambert lighting, with the lamp count built in (LAMPS, defined before this text): software
-// rasterisers run every branch, so the lamps are summed without any. Each lamp is a point
-// `uLampPosition.xyz - vWorld * w` away: w 1 for a point or spot light at xyz, w 0 for a
-// directional light shining towards -xyz. uLampFalloff: 1 / range (0: no falloff), and the
-// spot's cone as the cosines where its light starts and is full (a cone that always passes
-// for the others).
-const char* kFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-uniform vec4 uColor;
-uniform vec3 uEmission;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
 #if LAMPS > 0
@@ -56,15 +43,16 @@ uniform vec3 uLampDirection[LAMPS];
 uniform vec3 uLampColor[LAMPS];
 uniform vec3 uLampFalloff[LAMPS];
 #endif
-out vec4 fragColor;
+out vec3 vLight;
 void main() {
-    vec3 n = normalize(vNormal);
-    // Unculled faces seen from behind are lit as their front would be.
-    if (dot(n, uEye - vWorld) < 0.0) n = -n;
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    // Faces are not culled; one seen from behind is lit as its front would be.
+    if (dot(n, uEye - world.xyz) < 0.0) n = -n;
     vec3 light = uAmbient;
 #if LAMPS > 0
     for (int i = 0; i < LAMPS; ++i) {
-        vec3 d = uLampPosition[i].xyz - vWorld * uLampPosition[i].w;
+        vec3 d = uLampPosition[i].xyz - world.xyz * uLampPosition[i].w;
         float distance = length(d);
         vec3 toLight = d / max(distance, 1e-4);
         float x = distance * uLampFalloff[i].x;
@@ -74,7 +62,18 @@ void main() {
         light += uLampColor[i] * max(dot(n, toLight), 0.0) * r * r * cone;
     }
 #endif
-    fragColor = vec4(uColor.rgb * light + uEmission, uColor.a);
+    vLight = light;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kFragment = R"(#version 330 core
+in vec3 vLight;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(uColor.rgb * vLight + uEmission, uColor.a);
 }
 )";
 
@@ -85,8 +84,8 @@ struct Lamp {
     glm::vec3 falloff;
 };
 
-std::string LitSource(int lamps) {
-    return "#version 330 core\n#define LAMPS " + std::to_string(lamps) + "\n" + kFragment;
+std::string LitVertexSource(int lamps) {
+    return "#version 330 core\n#define LAMPS " + std::to_string(lamps) + "\n" + kVertex;
 }
 
 // The spot lights' cone: the engine keeps no angle, so a cone of about 50 degrees with a soft edge.
@@ -109,22 +108,28 @@ void SceneRenderer::Draw(engine::Engine& engine, const CameraView& eye) {
         const float inverseRange = light->range() > 0.0f ? 1.0f / light->range() : 0.0f;
         switch (light->type()) {
             case engine::Light::Type::Directional:
-                lamps.push_back({glm::vec4(-t.forward(), 0.0f), t.forward(), colour,
-                                 {0.0f, -3.0f, -2.0f}});
+                lamps.push_back(
+                    {glm::vec4(-t.forward(), 0.0f), t.forward(), colour, {0.0f, -3.0f, -2.0f}});
                 break;
             case engine::Light::Type::Spot:
-                lamps.push_back({glm::vec4(t.position(), 1.0f), t.forward(), colour,
+                lamps.push_back({glm::vec4(t.position(), 1.0f),
+                                 t.forward(),
+                                 colour,
                                  {inverseRange, kSpotEdge, kSpotFull}});
                 break;
             case engine::Light::Type::Point:
-                lamps.push_back({glm::vec4(t.position(), 1.0f), t.forward(), colour,
+                lamps.push_back({glm::vec4(t.position(), 1.0f),
+                                 t.forward(),
+                                 colour,
                                  {inverseRange, -3.0f, -2.0f}});
                 break;
         }
     }
 
     std::unique_ptr<ShaderProgram>& lit = lit_[lamps.size()];
-    if (!lit) lit = std::make_unique<ShaderProgram>(kVertex, LitSource(static_cast<int>(lamps.size())).c_str());
+    if (!lit)
+        lit = std::make_unique<ShaderProgram>(
+            LitVertexSource(static_cast<int>(lamps.size())).c_str(), kFragment);
     lit->Use();
     lit->Set("uViewProjection", eye.ViewProjection());
     lit->Set("uEye", eye.position);
@@ -160,9 +165,23 @@ void SceneRenderer::Draw(engine::Engine& engine, const CameraView& eye) {
         (colour.a < 1.0f ? transparent : opaque).push_back(item);
     }
 
+    // Nearest first, so hidden pixels fail the depth test before they are shaded.
+    const glm::mat4 view = eye.ViewMatrix();
+    auto depth = [&](const Item& item) { return (view * item.model[3]).z; };
+    std::sort(opaque.begin(), opaque.end(),
+              [&](const Item& a, const Item& b) { return depth(a) < depth(b); });
+    // And blended ones farthest first, each over what lies behind it.
+    std::sort(transparent.begin(), transparent.end(),
+              [&](const Item& a, const Item& b) { return depth(a) > depth(b); });
+
     glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    // Back faces are culled, as a software rasteriser would otherwise fill each box twice. The
+    // eye's frame mirrors OpenGL's (it looks along +Z with +X on the right), so a face that
+    // winds counter-clockwise seen from outside shows clockwise; a mirrored object flips it back.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     auto draw = [&](const Item& item) {
+        glFrontFace(glm::determinant(glm::mat3(item.model)) >= 0.0f ? GL_CW : GL_CCW);
         lit->Set("uModel", item.model);
         lit->Set("uNormalMatrix", glm::inverseTranspose(glm::mat3(item.model)));
         lit->Set("uColor", item.colour);
@@ -179,6 +198,8 @@ void SceneRenderer::Draw(engine::Engine& engine, const CameraView& eye) {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     glBindVertexArray(0);
 }
 
