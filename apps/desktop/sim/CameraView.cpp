@@ -7,7 +7,8 @@
 namespace desktop {
 
 glm::mat4 CameraView::ViewMatrix() const {
-    const glm::mat4 eyeToWorld = glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation);
+    const glm::mat4 eyeToWorld =
+        glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation);
     return glm::inverse(eyeToWorld);
 }
 

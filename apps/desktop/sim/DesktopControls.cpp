@@ -68,15 +68,18 @@ void DesktopControls::CursorMoved(glm::vec2 pixel) {
 void DesktopControls::Scrolled(float steps) {
     HandState& hand = hands_[Index(selected_)];
     const float depth = hand.offset.z;
-    const float wanted =
-        std::clamp(depth + steps * settings_.depthPerScrollStep, settings_.minDepth,
-                   settings_.maxDepth);
+    const float wanted = std::clamp(depth + steps * settings_.depthPerScrollStep,
+                                    settings_.minDepth, settings_.maxDepth);
     // Along the same ray, so the hand stays under the cursor.
     hand.offset *= wanted / depth;
 }
 
-void DesktopControls::SetLooking(bool looking) { looking_ = looking; }
-void DesktopControls::SetGripHeld(bool held) { gripHeld_ = held; }
+void DesktopControls::SetLooking(bool looking) {
+    looking_ = looking;
+}
+void DesktopControls::SetGripHeld(bool held) {
+    gripHeld_ = held;
+}
 
 void DesktopControls::SetMoving(Move move, bool held) {
     moving_[static_cast<std::size_t>(move)] = held;

@@ -31,14 +31,14 @@ public:
 
     struct Settings {
         float lookDegreesPerPixel = 0.2f;
-        float walkSpeed = 1.5;          // metres per second
-        float gripPerSecond = 2.0f;     // grip axis change while squeezing or opening
+        float walkSpeed = 1.5f;      // metres per second
+        float gripPerSecond = 2.0f;  // grip axis change while squeezing or opening
         float depthPerScrollStep = 0.05f;
         float minDepth = 0.15f;
         float maxDepth = 1.5f;
         float verticalFovDegrees = 70.0f;
         glm::vec3 headPosition{0.0f, 1.6f, 0.0f};  // in tracking space, at the start
-        float headPitchDegrees = 30.0f;             // looking down at the counters
+        float headPitchDegrees = 30.0f;            // looking down at the counters
     };
 
     explicit DesktopControls(engine::SimulatedXRInput& input);

@@ -95,8 +95,8 @@ std::shared_ptr<IngredientSO> Kind(engine::SceneBatch& scene, const Meshes& mesh
     return kind;
 }
 
-void BuildHand(engine::SceneBatch& scene, const Meshes& meshes, engine::ObjectBuilder anchor,
-               engine::XRController controller, const std::string& name) {
+void BuildHand(const Meshes& meshes, engine::ObjectBuilder anchor, engine::XRController controller,
+               const std::string& name) {
     auto hand = anchor.Child(name);
     hand.Add<engine::Rigidbody>([](engine::Rigidbody& body) {
         body.SetKinematic(true);
@@ -117,7 +117,6 @@ void BuildHand(engine::SceneBatch& scene, const Meshes& meshes, engine::ObjectBu
         grabber.m_parentTransform = Ref<engine::Transform>(anchor.transform());
         grabber.audioSource = Ref<engine::AudioSource>(audio);
     });
-    (void)scene;
 }
 
 void BuildPlayer(engine::SceneBatch& scene, const Meshes& meshes) {
@@ -131,8 +130,8 @@ void BuildPlayer(engine::SceneBatch& scene, const Meshes& meshes) {
         rig.leftHandAnchor = Ref<engine::Transform>(left.transform());
         rig.rightHandAnchor = Ref<engine::Transform>(right.transform());
     });
-    BuildHand(scene, meshes, left, engine::XRController::LeftTouch, "LeftHand");
-    BuildHand(scene, meshes, right, engine::XRController::RightTouch, "RightHand");
+    BuildHand(meshes, left, engine::XRController::LeftTouch, "LeftHand");
+    BuildHand(meshes, right, engine::XRController::RightTouch, "RightHand");
 }
 
 void Build(engine::Engine& e) {
@@ -174,8 +173,8 @@ void Build(engine::Engine& e) {
           Kitchen::kCounterColour);
 
     // The pot: a heavy dynamic base standing on the plate, and its inside as a trigger above it.
-    auto pot = scene.Object("Pot").Position(Kitchen::kStoveTop +
-                                            vec3(0, Kitchen::kPotSize.y * 0.5f, 0));
+    auto pot =
+        scene.Object("Pot").Position(Kitchen::kStoveTop + vec3(0, Kitchen::kPotSize.y * 0.5f, 0));
     pot.Add<engine::BoxCollider>([](engine::BoxCollider& box) { box.SetSize(Kitchen::kPotSize); });
     pot.Add<engine::Rigidbody>([](engine::Rigidbody& body) { body.SetMass(2.0f); });
     // A unit cylinder is two units tall.

@@ -14,7 +14,8 @@ namespace desktop {
 KitchenStatus KitchenStatus::Read(engine::Engine& engine) {
     KitchenStatus status;
     if (GetRoomCode* display = GetRoomCode::InstanceIn(engine).get()) {
-        if (engine::Text* text = display->roomCodeDisplay.get()) status.roomCode = text->shownText();
+        if (engine::Text* text = display->roomCodeDisplay.get())
+            status.roomCode = text->shownText();
     }
     if (auto* progress = engine.FindObjectOfType<UnlockProgress>()) {
         status.stage = progress->unlockProgress();
