@@ -68,8 +68,9 @@ void Show(engine::ObjectBuilder object, const std::shared_ptr<engine::Mesh>& mes
 }
 
 // A static block: a box collider and a cube of the same size.
-engine::ObjectBuilder Block(engine::SceneBatch& scene, const Meshes& meshes, std::string name,
-                            vec3 centre, vec3 size, vec4 colour, vec4 emission = vec4(0.0f)) {
+engine::ObjectBuilder Block(engine::SceneBatch& scene, const Meshes& meshes,
+                            const std::string& name, vec3 centre, vec3 size, vec4 colour,
+                            vec4 emission = vec4(0.0f)) {
     auto block = scene.Object(name).Position(centre);
     block.Add<engine::BoxCollider>([&](engine::BoxCollider& box) { box.SetSize(size); });
     Show(block, meshes.cube, size, Paint(name, colour, emission));
