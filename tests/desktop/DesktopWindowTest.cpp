@@ -43,8 +43,12 @@ float ChromaDistance(glm::vec4 a, glm::vec4 b) { return glm::length(Chroma(a) - 
 class DesktopWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        // Mesa's software renderer, whatever the machine has.
+        // Mesa's software renderer, whatever the machine has, on the test's own thread: its
+        // rasteriser threads synchronise in ways ThreadSanitizer cannot follow. Its shader cache
+        // stays off, so nothing is written under the home directory.
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        setenv("LP_NUM_THREADS", "0", 1);
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
         display_ = new XvfbDisplay(1024, 768);
     }
     static void TearDownTestSuite() {
