@@ -11,8 +11,8 @@
 #include "apps/desktop/DesktopCommandLine.h"
 #include "apps/desktop/gl/DesktopApp.h"
 #include "apps/desktop/gl/Screenshot.h"
-#include "apps/desktop/sim/DesktopSession.h"
 #include "apps/desktop/sim/DesktopKitchen.h"
+#include "apps/desktop/sim/DesktopSession.h"
 #include "apps/desktop/xvfb/XvfbDisplay.h"
 #include "engine/log/Log.h"
 
@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
         // The kitchen the window opens on.
         const desktop::KitchenLoader kitchen = desktop::DesktopKitchen::Load;
         desktop::DesktopApp app(kitchen, {line.size, !line.noOverlay});
-        if (!line.quiet) std::fprintf(stderr, "galley-desktop: drawing with %s\n", app.rendererName());
+        if (!line.quiet)
+            std::fprintf(stderr, "galley-desktop: drawing with %s\n", app.rendererName());
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
         for (long frame = 0; !app.shouldClose() && (line.frames == 0 || frame < line.frames);

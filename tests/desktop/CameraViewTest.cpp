@@ -35,7 +35,7 @@ TEST(CameraView, PointsAheadRightAndUpLandWhereAViewerSeesThem) {
 TEST(CameraView, ARayThroughAPixelProjectsBackOntoIt) {
     const CameraView eye =
         Eye({0.3f, 1.6f, -0.7f}, glm::angleAxis(glm::radians(25.0f), glm::vec3(0, 1, 0)) *
-                                      glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0)));
+                                     glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0)));
     for (glm::vec2 pixel : {glm::vec2(10, 20), glm::vec2(400, 300), glm::vec2(790, 555)}) {
         const glm::vec3 inEye = eye.EyeRayThrough(pixel, kViewport) * 1.7f;
         const glm::vec3 world = eye.position + eye.rotation * inEye;

@@ -26,9 +26,9 @@ TEST(DesktopCommandLine, ReadsEveryOption) {
 
 TEST(DesktopCommandLine, RefusesBadValues) {
     const std::vector<std::vector<const char*>> bad{
-        {"--size", "640"},        {"--size", "640x"},    {"--size", "10x10"},
-        {"--size", "640x480x3"},  {"--frames", "0"},     {"--frames", "12a"},
-        {"--frames"},             {"--screenshot"},      {"--window"},
+        {"--size", "640"}, {"--size", "640x"},  {"--size", "10x10"}, {"--size", "640x480x3"},
+        {"--frames", "0"}, {"--frames", "12a"}, {"--frames"},        {"--screenshot"},
+        {"--window"},
     };
     for (const auto& args : bad) {
         EXPECT_NE(Parse(args).error, "") << args.front() << " " << (args.size() > 1 ? args[1] : "");

@@ -38,7 +38,9 @@ glm::vec3 Chroma(glm::vec4 colour) {
     const float sum = colour.r + colour.g + colour.b;
     return sum > 0.0f ? glm::vec3(colour) / sum : glm::vec3(1.0f / 3.0f);
 }
-float ChromaDistance(glm::vec4 a, glm::vec4 b) { return glm::length(Chroma(a) - Chroma(b)); }
+float ChromaDistance(glm::vec4 a, glm::vec4 b) {
+    return glm::length(Chroma(a) - Chroma(b));
+}
 
 class DesktopWindowTest : public ::testing::Test {
 protected:
@@ -112,7 +114,8 @@ protected:
     std::vector<std::string> PotContents() {
         std::vector<std::string> names;
         for (const auto& entry : engine().FindObjectOfType<CookingVolume>()->volumeContents()) {
-            if (Ingredient* i = entry.get(); i && i->ingredientSo) names.push_back(i->ingredientSo->name);
+            if (Ingredient* i = entry.get(); i && i->ingredientSo)
+                names.push_back(i->ingredientSo->name);
         }
         return names;
     }
@@ -134,8 +137,8 @@ TEST_F(DesktopWindowTest, TheScreenshotShowsThePlateThePotAndTheCounterWhereTheS
     // The plate's top in front of the pot, the pot's front side, the counter's top beside the
     // tomato: each shows its own material's colour, lit, and not its neighbours'.
     const glm::vec3 plate = Kitchen::kStoveTop + glm::vec3(0, 0, -Kitchen::kPlateSize.z * 0.45f);
-    const glm::vec3 pot = Kitchen::kStoveTop +
-                          glm::vec3(0, Kitchen::kPotSize.y * 0.5f, -Kitchen::kPotSize.z * 0.5f);
+    const glm::vec3 pot =
+        Kitchen::kStoveTop + glm::vec3(0, Kitchen::kPotSize.y * 0.5f, -Kitchen::kPotSize.z * 0.5f);
     const glm::vec3 counter = Kitchen::kCounterTop + glm::vec3(0.1f, 0, -0.1f);
     struct Case {
         const char* name;

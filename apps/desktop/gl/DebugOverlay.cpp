@@ -6,9 +6,9 @@
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
-#include <imgui.h>
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
 
 #include "apps/desktop/sim/DesktopSession.h"
 #include "apps/desktop/sim/KitchenStatus.h"
@@ -17,7 +17,8 @@
 namespace desktop {
 
 namespace {
-void HandRow(DesktopSession& session, DesktopControls::Hand hand, const KitchenStatus::Hand& status) {
+void HandRow(DesktopSession& session, DesktopControls::Hand hand,
+             const KitchenStatus::Hand& status) {
     const DesktopControls& controls = session.controls();
     const engine::XRController controller = DesktopControls::ControllerOf(hand);
     const engine::SimulatedXRInput& input = session.input();

@@ -38,9 +38,15 @@ DesktopApp::~DesktopApp() {
     scene_.reset();
 }
 
-glm::ivec2 DesktopApp::size() const { return window_->framebufferSize(); }
-const char* DesktopApp::rendererName() const { return window_->rendererName(); }
-bool DesktopApp::shouldClose() const { return window_->shouldClose(); }
+glm::ivec2 DesktopApp::size() const {
+    return window_->framebufferSize();
+}
+const char* DesktopApp::rendererName() const {
+    return window_->rendererName();
+}
+bool DesktopApp::shouldClose() const {
+    return window_->shouldClose();
+}
 
 CameraView DesktopApp::Eye() const {
     const glm::ivec2 s = size();

@@ -65,7 +65,9 @@ DesktopWindow::~DesktopWindow() {
     glfwTerminate();
 }
 
-void DesktopWindow::Route(GlfwInputRouter* router) { glfwSetWindowUserPointer(window_, router); }
+void DesktopWindow::Route(GlfwInputRouter* router) {
+    glfwSetWindowUserPointer(window_, router);
+}
 
 glm::ivec2 DesktopWindow::framebufferSize() const {
     glm::ivec2 size{0, 0};
@@ -77,8 +79,14 @@ const char* DesktopWindow::rendererName() const {
     return reinterpret_cast<const char*>(glGetString(GL_RENDERER));
 }
 
-bool DesktopWindow::shouldClose() const { return glfwWindowShouldClose(window_) == GLFW_TRUE; }
-void DesktopWindow::PollEvents() { glfwPollEvents(); }
-void DesktopWindow::SwapBuffers() { glfwSwapBuffers(window_); }
+bool DesktopWindow::shouldClose() const {
+    return glfwWindowShouldClose(window_) == GLFW_TRUE;
+}
+void DesktopWindow::PollEvents() {
+    glfwPollEvents();
+}
+void DesktopWindow::SwapBuffers() {
+    glfwSwapBuffers(window_);
+}
 
 }  // namespace desktop

@@ -16,17 +16,33 @@ void GlfwInputRouter::Key(int key, int /*scancode*/, int action, int /*mods*/) {
     if (action == GLFW_REPEAT) return;
     const bool down = action == GLFW_PRESS;
     switch (key) {
-        case GLFW_KEY_W: controls_.SetMoving(Move::Forward, down); break;
-        case GLFW_KEY_S: controls_.SetMoving(Move::Back, down); break;
-        case GLFW_KEY_A: controls_.SetMoving(Move::Left, down); break;
-        case GLFW_KEY_D: controls_.SetMoving(Move::Right, down); break;
-        case GLFW_KEY_E: controls_.SetMoving(Move::Up, down); break;
-        case GLFW_KEY_Q: controls_.SetMoving(Move::Down, down); break;
+        case GLFW_KEY_W:
+            controls_.SetMoving(Move::Forward, down);
+            break;
+        case GLFW_KEY_S:
+            controls_.SetMoving(Move::Back, down);
+            break;
+        case GLFW_KEY_A:
+            controls_.SetMoving(Move::Left, down);
+            break;
+        case GLFW_KEY_D:
+            controls_.SetMoving(Move::Right, down);
+            break;
+        case GLFW_KEY_E:
+            controls_.SetMoving(Move::Up, down);
+            break;
+        case GLFW_KEY_Q:
+            controls_.SetMoving(Move::Down, down);
+            break;
         case GLFW_KEY_TAB:
             if (down) controls_.SelectOtherHand();
             break;
-        case GLFW_KEY_T: controls_.SetThumbstickPressed(down); break;
-        case GLFW_KEY_B: controls_.SetDebugButtonPressed(down); break;
+        case GLFW_KEY_T:
+            controls_.SetThumbstickPressed(down);
+            break;
+        case GLFW_KEY_B:
+            controls_.SetDebugButtonPressed(down);
+            break;
         case GLFW_KEY_G:
             gripByKey_ = down;
             controls_.SetGripHeld(gripByKey_ || gripByMouse_);
@@ -34,7 +50,8 @@ void GlfwInputRouter::Key(int key, int /*scancode*/, int action, int /*mods*/) {
         case GLFW_KEY_ESCAPE:
             if (down && window_) glfwSetWindowShouldClose(window_, GLFW_TRUE);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -47,7 +64,8 @@ void GlfwInputRouter::MouseButton(int button, int action, int /*mods*/) {
         controls_.SetLooking(down);
         // A captured cursor turns the head without ever reaching the window's edge.
         if (window_) {
-            glfwSetInputMode(window_, GLFW_CURSOR, down ? GLFW_CURSOR_DISABLED : GLFW_CURSOR_NORMAL);
+            glfwSetInputMode(window_, GLFW_CURSOR,
+                             down ? GLFW_CURSOR_DISABLED : GLFW_CURSOR_NORMAL);
         }
     }
 }

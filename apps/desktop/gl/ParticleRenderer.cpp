@@ -15,7 +15,9 @@ namespace {
 constexpr float kRiseSeconds = 2.0f;
 constexpr float kRiseHeight = 0.45f;
 
-float Fraction(float x) { return x - std::floor(x); }
+float Fraction(float x) {
+    return x - std::floor(x);
+}
 }  // namespace
 
 ParticleRenderer::ParticleRenderer() : batch_(std::make_unique<QuadBatch>()) {}
@@ -38,10 +40,9 @@ void ParticleRenderer::Draw(engine::Engine& engine, const CameraView& eye) {
             const glm::vec3 centre =
                 origin + drift * (0.03f + 0.08f * age) + glm::vec3(0, kRiseHeight * age, 0);
             const float half = 0.03f + 0.05f * age;
-            const glm::vec3 corners[4] = {centre - right * half - up * half,
-                                          centre + right * half - up * half,
-                                          centre + right * half + up * half,
-                                          centre - right * half + up * half};
+            const glm::vec3 corners[4] = {
+                centre - right * half - up * half, centre + right * half - up * half,
+                centre + right * half + up * half, centre - right * half + up * half};
             const float alpha = 0.55f * (1.0f - age) * (effect->isPlaying() ? 1.0f : 0.5f);
             batch_->Add(corners, uv, {0.85f, 0.85f, 0.85f, alpha});
         }

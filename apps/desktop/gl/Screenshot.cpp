@@ -14,7 +14,8 @@ glm::vec4 Screenshot::At(int x, int y) const {
     x = std::clamp(x, 0, width - 1);
     y = std::clamp(y, 0, height - 1);
     const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                           static_cast<std::size_t>(x)) * 4;
+                           static_cast<std::size_t>(x)) *
+                          4;
     return glm::vec4(rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]) / 255.0f;
 }
 
@@ -29,8 +30,11 @@ Screenshot Screenshot::ReadFramebuffer(int width, int height) {
     // OpenGL's rows start at the bottom.
     shot.rgba.resize(bottomUp.size());
     for (int y = 0; y < height; ++y) {
-        std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(height - 1 - y)),
-                    row, shot.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
+        std::copy_n(
+            bottomUp.begin() +
+                static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(height - 1 - y)),
+            row,
+            shot.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
     }
     return shot;
 }

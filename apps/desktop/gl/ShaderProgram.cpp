@@ -53,7 +53,9 @@ ShaderProgram::ShaderProgram(const char* vertexSource, const char* fragmentSourc
     }
 }
 
-ShaderProgram::~ShaderProgram() { glDeleteProgram(program_); }
+ShaderProgram::~ShaderProgram() {
+    glDeleteProgram(program_);
+}
 
 void ShaderProgram::Set(const char* name, const glm::mat4& value) const {
     glUniformMatrix4fv(Uniform(name), 1, GL_FALSE, glm::value_ptr(value));
@@ -67,7 +69,11 @@ void ShaderProgram::Set(const char* name, glm::vec3 value) const {
 void ShaderProgram::Set(const char* name, glm::vec4 value) const {
     glUniform4fv(Uniform(name), 1, glm::value_ptr(value));
 }
-void ShaderProgram::Set(const char* name, float value) const { glUniform1f(Uniform(name), value); }
-void ShaderProgram::Set(const char* name, int value) const { glUniform1i(Uniform(name), value); }
+void ShaderProgram::Set(const char* name, float value) const {
+    glUniform1f(Uniform(name), value);
+}
+void ShaderProgram::Set(const char* name, int value) const {
+    glUniform1i(Uniform(name), value);
+}
 
 }  // namespace desktop

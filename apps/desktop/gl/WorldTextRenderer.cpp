@@ -22,14 +22,19 @@ std::vector<unsigned int> CodePoints(const std::string& text) {
     std::vector<unsigned int> out;
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        int length = c < 0x80           ? 1
+                     : (c >> 5) == 0x6  ? 2
+                     : (c >> 4) == 0xE  ? 3
+                     : (c >> 3) == 0x1E ? 4
+                                        : 0;
         if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
             out.push_back(c);
             ++i;
             continue;
         }
         unsigned int code = length == 1 ? c : c & (0x7F >> length);
-        for (int k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        for (int k = 1; k < length; ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
         out.push_back(code);
         i += static_cast<std::size_t>(length);
     }
@@ -56,7 +61,9 @@ WorldTextRenderer::WorldTextRenderer()
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-WorldTextRenderer::~WorldTextRenderer() { glDeleteTextures(1, &texture_); }
+WorldTextRenderer::~WorldTextRenderer() {
+    glDeleteTextures(1, &texture_);
+}
 
 void WorldTextRenderer::Draw(engine::Engine& engine, const CameraView& eye) {
     const float toMetres = kLineHeight / font_->FontSize;
@@ -80,16 +87,16 @@ void WorldTextRenderer::Draw(engine::Engine& engine, const CameraView& eye) {
         float top = blockHeight * 0.5f;
         for (const auto& line : lines) {
             float width = 0.0f;
-            for (unsigned int code : line) width += font_->FindGlyph(static_cast<ImWchar>(code))->AdvanceX;
+            for (unsigned int code : line)
+                width += font_->FindGlyph(static_cast<ImWchar>(code))->AdvanceX;
             float pen = -width * 0.5f;
             for (unsigned int code : line) {
                 const ImFontGlyph* g = font_->FindGlyph(static_cast<ImWchar>(code));
                 if (g->Visible) {
                     // Glyph offsets run downwards from the line's top; the world's y runs up.
-                    const glm::vec3 corners[4] = {world(pen + g->X0, top - g->Y1),
-                                                  world(pen + g->X1, top - g->Y1),
-                                                  world(pen + g->X1, top - g->Y0),
-                                                  world(pen + g->X0, top - g->Y0)};
+                    const glm::vec3 corners[4] = {
+                        world(pen + g->X0, top - g->Y1), world(pen + g->X1, top - g->Y1),
+                        world(pen + g->X1, top - g->Y0), world(pen + g->X0, top - g->Y0)};
                     const glm::vec2 uv[4] = {
                         {g->U0, g->V1}, {g->U1, g->V1}, {g->U1, g->V0}, {g->U0, g->V0}};
                     batch_->Add(corners, uv, widget->color());

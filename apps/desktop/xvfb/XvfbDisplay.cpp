@@ -1,14 +1,14 @@
 #include "apps/desktop/xvfb/XvfbDisplay.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 
 #include <chrono>
 #include <vector>
@@ -30,8 +30,8 @@ XvfbDisplay::XvfbDisplay(int width, int height) {
     // -displayfd: the server finds a free display number itself and writes it to the pipe once it
     // accepts connections, so parallel tests never race for a number.
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> args{"Xvfb", "-displayfd", "3",         "-screen", "0", screen,
-                                  "-nolisten", "tcp",   "-noreset", "+extension", "GLX"};
+    std::vector<std::string> args{"Xvfb",      "-displayfd", "3",        "-screen",    "0",  screen,
+                                  "-nolisten", "tcp",        "-noreset", "+extension", "GLX"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
