@@ -12,6 +12,7 @@ struct DesktopCommandLine {
         "usage: galley-desktop [--size WxH] [--frames N] [--fixed-step] [--screenshot FILE.png]\n"
         "                      [--xvfb] [--no-overlay] [--quiet]\n"
         "  Opens a window onto the kitchen, played with mouse and keyboard.\n"
+        "  --size WxH      the window's size (default 960x540)\n"
         "  --frames N      quit after N frames (default: when the window closes)\n"
         "  --fixed-step    step the game 1/90 s per frame instead of the time that passed\n"
         "  --screenshot F  write the last frame to F as PNG before quitting\n"
@@ -23,7 +24,8 @@ struct DesktopCommandLine {
         "  Keys: W A S D walk, E Q up and down, Tab other hand, G grip, T thumbstick press,\n"
         "  B debug button, Esc quit.\n";
 
-    glm::ivec2 size{1280, 720};
+    // Small enough for Mesa's software renderer to hold 90 frames a second.
+    glm::ivec2 size{960, 540};
     long frames = 0;
     bool fixedStep = false;
     std::string screenshot;

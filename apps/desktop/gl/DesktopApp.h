@@ -24,7 +24,7 @@ struct Screenshot;
 class DesktopApp {
 public:
     struct Options {
-        glm::ivec2 size{1280, 720};
+        glm::ivec2 size{960, 540};
         bool overlay = true;
     };
 
