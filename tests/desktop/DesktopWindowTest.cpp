@@ -188,6 +188,17 @@ TEST_F(DesktopWindowTest, TheRoomCodeIsDrawnOnTheWallInItsColour) {
     EXPECT_EQ(hidden, 0);
 }
 
+TEST_F(DesktopWindowTest, AnImageWidgetShowsAsAPanelInItsTint) {
+    Frames(5);
+    // A corner of the panel, clear of the sprite's name in its middle.
+    const glm::vec3 corner = Kitchen::kPicturePosition + glm::vec3(-0.08f, 0.08f, 0);
+    const glm::vec4 shown = ColourAt(app_->Capture(), corner);
+    EXPECT_LT(ChromaDistance(shown, Kitchen::kPictureTint), 0.03f);
+    engine().Find("RatingPicture")->SetActive(false);
+    const glm::vec4 hidden = ColourAt(app_->Capture(), corner);
+    EXPECT_GT(ChromaDistance(hidden, Kitchen::kPictureTint), 0.1f);
+}
+
 TEST_F(DesktopWindowTest, MouseAndKeysPickTheTomatoUpAndDropItIntoThePot) {
     GlfwInputRouter& input = app_->input();
     Frames(10);

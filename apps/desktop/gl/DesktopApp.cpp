@@ -10,7 +10,7 @@
 #include "apps/desktop/gl/ParticleRenderer.h"
 #include "apps/desktop/gl/SceneRenderer.h"
 #include "apps/desktop/gl/Screenshot.h"
-#include "apps/desktop/gl/WorldTextRenderer.h"
+#include "apps/desktop/gl/WidgetRenderer.h"
 #include "apps/desktop/sim/CameraView.h"
 #include "apps/desktop/sim/DesktopSession.h"
 
@@ -23,7 +23,7 @@ DesktopApp::DesktopApp(const KitchenLoader& load, Options options)
       router_(std::make_unique<GlfwInputRouter>(session_->controls(), window_->handle())),
       scene_(std::make_unique<SceneRenderer>()),
       particles_(std::make_unique<ParticleRenderer>()),
-      text_(std::make_unique<WorldTextRenderer>()) {
+      widgets_(std::make_unique<WidgetRenderer>()) {
     session_->controls().SetViewport(window_->framebufferSize());
     if (options_.overlay) overlay_ = std::make_unique<DebugOverlay>(window_->handle());
     window_->Route(router_.get());
@@ -33,7 +33,7 @@ DesktopApp::~DesktopApp() {
     window_->Route(nullptr);
     // GL objects go while their context is still there.
     overlay_.reset();
-    text_.reset();
+    widgets_.reset();
     particles_.reset();
     scene_.reset();
 }
@@ -80,7 +80,7 @@ void DesktopApp::Draw() {
     const CameraView eye = Eye();
     scene_->Draw(session_->engine(), eye);
     particles_->Draw(session_->engine(), eye);
-    text_->Draw(session_->engine(), eye);
+    widgets_->Draw(session_->engine(), eye);
     if (overlay_) overlay_->Draw(*session_, lastFrameSeconds_);
 }
 

@@ -14,7 +14,7 @@ class DesktopWindow;
 class GlfwInputRouter;
 class ParticleRenderer;
 class SceneRenderer;
-class WorldTextRenderer;
+class WidgetRenderer;
 struct CameraView;
 struct Screenshot;
 
@@ -55,7 +55,7 @@ private:
     std::unique_ptr<GlfwInputRouter> router_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<ParticleRenderer> particles_;
-    std::unique_ptr<WorldTextRenderer> text_;
+    std::unique_ptr<WidgetRenderer> widgets_;
     std::unique_ptr<DebugOverlay> overlay_;
     float lastFrameSeconds_ = 0.0f;
 };

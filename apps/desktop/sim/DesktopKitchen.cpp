@@ -17,6 +17,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/xr/XRCameraRig.h"
 #include "game/cooking/AmbientTemperature.h"
@@ -214,6 +216,14 @@ void Build(engine::Engine& e) {
         t.SetColor(Kitchen::kRoomCodeColour);
     });
     code.Add<GetRoomCode>([&](GetRoomCode& g) { g.roomCodeDisplay = Ref<engine::Text>(text); });
+
+    // A rating picture beside it, as the rating screen shows one.
+    scene.Object("RatingPicture")
+        .Position(Kitchen::kPicturePosition)
+        .Add<engine::Image>([](engine::Image& image) {
+            image.SetSprite(std::make_shared<engine::Sprite>("happy"));
+            image.SetColor(Kitchen::kPictureTint);
+        });
 
     BuildPlayer(scene, meshes);
 }

@@ -25,6 +25,8 @@ struct DesktopKitchen {
     static constexpr glm::vec3 kRigPosition{0.0f, 0.0f, -0.75f};
     static constexpr glm::vec3 kRoomCodePosition{0.0f, 1.55f, 0.69f};
     static constexpr std::string_view kRoomCode = "KXT94WQM";
+    static constexpr glm::vec3 kPicturePosition{0.6f, 1.45f, 0.69f};
+    static constexpr glm::vec4 kPictureTint{0.95f, 0.8f, 0.1f, 1.0f};
 
     static constexpr glm::vec4 kPlateColour{0.75f, 0.12f, 0.06f, 1.0f};
     static constexpr glm::vec4 kPotColour{0.12f, 0.3f, 0.8f, 1.0f};
