@@ -24,7 +24,8 @@ struct DesktopCommandLine {
         "  Keys: W A S D walk, E Q up and down, Tab other hand, G grip, T thumbstick press,\n"
         "  B debug button, Esc quit.\n";
 
-    // Small enough for Mesa's software renderer to hold 90 frames a second.
+    // Small enough for Mesa's software renderer to reach 90 frames a second on a machine
+    // that is not busy with other work.
     glm::ivec2 size{960, 540};
     long frames = 0;
     bool fixedStep = false;
