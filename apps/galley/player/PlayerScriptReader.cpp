@@ -19,15 +19,23 @@ using nlohmann::json;
 
 const char* KindOf(const json& value) {
     switch (value.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "a boolean";
-        case json::value_t::string: return "a string";
-        case json::value_t::array: return "an array";
-        case json::value_t::object: return "an object";
-        case json::value_t::number_float: return "a fractional number";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return "a boolean";
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::array:
+            return "an array";
+        case json::value_t::object:
+            return "an object";
+        case json::value_t::number_float:
+            return "a fractional number";
         case json::value_t::number_integer:
-        case json::value_t::number_unsigned: return "an integer";
-        default: return "something else";
+        case json::value_t::number_unsigned:
+            return "an integer";
+        default:
+            return "something else";
     }
 }
 
@@ -227,8 +235,8 @@ public:
             Fault(where, std::string("expected a step object, got ") + KindOf(step));
             return;
         }
-        static constexpr std::array<const char*, 6> kActions{"move",  "squeeze", "release",
-                                                             "wait",  "waitUntil", "press"};
+        static constexpr std::array<const char*, 6> kActions{"move", "squeeze",   "release",
+                                                             "wait", "waitUntil", "press"};
         std::vector<std::string> actions;
         for (const char* action : kActions) {
             if (step.contains(action)) actions.emplace_back(action);
@@ -246,7 +254,8 @@ public:
             if (step["note"].is_string()) {
                 out.note = step["note"].get<std::string>();
             } else {
-                Fault(where + "/note", std::string("expected a string, got ") + KindOf(step["note"]));
+                Fault(where + "/note",
+                      std::string("expected a string, got ") + KindOf(step["note"]));
             }
         }
         const std::string& action = actions[0];

@@ -34,9 +34,8 @@ std::string Seconds(double seconds) {
 const engine::Transform* TrackingSpace(const engine::Engine& engine, PlayerScript::Hand hand) {
     const auto* rig = engine.FindObjectOfType<engine::XRCameraRig>();
     if (!rig) return nullptr;
-    const engine::Transform* anchor = hand == PlayerScript::Hand::Left
-                                          ? rig->leftHandAnchor.get()
-                                          : rig->rightHandAnchor.get();
+    const engine::Transform* anchor =
+        hand == PlayerScript::Hand::Left ? rig->leftHandAnchor.get() : rig->rightHandAnchor.get();
     return anchor ? anchor->parent() : nullptr;
 }
 
@@ -56,18 +55,25 @@ std::string Describe(const PlayerScript::Step& step) {
         std::string operator()(const PlayerScript::WaitUntil& wait) const {
             using Kind = PlayerScript::Condition::Kind;
             const auto& c = wait.condition;
-            const std::string what =
-                c.kind == Kind::Logged   ? "\"" + c.text + "\" logged " + std::to_string(c.count) +
+            const std::string what = c.kind == Kind::Logged
+                                         ? "\"" + c.text + "\" logged " + std::to_string(c.count) +
                                                (c.count == 1 ? " time" : " times")
-                : c.kind == Kind::Exists ? c.text + " exists"
-                                         : c.text + " is gone";
+                                     : c.kind == Kind::Exists ? c.text + " exists"
+                                                              : c.text + " is gone";
             return "wait until " + what + " (at most " + Seconds(wait.timeout) + ")";
         }
         std::string operator()(const PlayerScript::Press& press) const {
-            static constexpr const char* kNames[] = {
-                "One",   "Two", "Three", "Four", "Start", "PrimaryThumbstick", "SecondaryThumbstick",
-                "PrimaryIndexTrigger", "SecondaryIndexTrigger", "PrimaryHandTrigger",
-                "SecondaryHandTrigger"};
+            static constexpr const char* kNames[] = {"One",
+                                                     "Two",
+                                                     "Three",
+                                                     "Four",
+                                                     "Start",
+                                                     "PrimaryThumbstick",
+                                                     "SecondaryThumbstick",
+                                                     "PrimaryIndexTrigger",
+                                                     "SecondaryIndexTrigger",
+                                                     "PrimaryHandTrigger",
+                                                     "SecondaryHandTrigger"};
             const char* controller = press.controller == engine::XRController::LeftTouch ? " left"
                                      : press.controller == engine::XRController::RightTouch
                                          ? " right"
@@ -146,7 +152,8 @@ void ScriptedPlayer::BeginStep(const PlayerScript::Step& step) {
         const glm::quat startRotation = input_.LocalRotation(controller);
         glm::quat endRotation = startRotation;
         if (move->rotation) {
-            endRotation = space ? glm::inverse(space->rotation()) * *move->rotation : *move->rotation;
+            endRotation =
+                space ? glm::inverse(space->rotation()) * *move->rotation : *move->rotation;
         }
         const auto start = static_cast<float>(stepStart_);
         input_.MoveAlong(controller, {{start, input_.LocalPosition(controller), startRotation},
@@ -192,9 +199,12 @@ ScriptedPlayer::Outcome ScriptedPlayer::Continue(const PlayerScript::Press& pres
 bool ScriptedPlayer::Holds(const PlayerScript::Condition& condition) {
     using Kind = PlayerScript::Condition::Kind;
     switch (condition.kind) {
-        case Kind::Logged: return log_->CountContaining(condition.text) >= condition.count;
-        case Kind::Exists: return FindByPath(engine_, condition.text) != nullptr;
-        case Kind::Absent: return FindByPath(engine_, condition.text) == nullptr;
+        case Kind::Logged:
+            return log_->CountContaining(condition.text) >= condition.count;
+        case Kind::Exists:
+            return FindByPath(engine_, condition.text) != nullptr;
+        case Kind::Absent:
+            return FindByPath(engine_, condition.text) == nullptr;
     }
     return false;
 }

@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FaultCase{R"([1])", "bad.json: /: expected a script object, got an array"},
         FaultCase{R"({"steps": []})", "bad.json: /steps: expected a non-empty array of steps"},
-        FaultCase{R"({"steps": [{"wait": 1}], "speed": 2})", "bad.json: /speed: unknown key \"speed\""},
+        FaultCase{R"({"steps": [{"wait": 1}], "speed": 2})",
+                  "bad.json: /speed: unknown key \"speed\""},
         FaultCase{R"({"steps": [{"wait": "two"}]})",
                   "bad.json: /steps/0/wait: expected a number of seconds, got a string"},
         FaultCase{R"({"steps": [{"wait": -1}]})",

@@ -68,8 +68,8 @@ struct PlayerScene {
     explicit PlayerScene(vec3 rigPosition = vec3(0.0f), float rigYaw = 0.0f) {
         engine.SetFixedDeltaTime(kFrame);
         engine::SceneBatch scene(engine);
-        auto rig = scene.Object("Rig").Position(rigPosition).Rotation(
-            engine::EulerToQuat({0, rigYaw, 0}));
+        auto rig =
+            scene.Object("Rig").Position(rigPosition).Rotation(engine::EulerToQuat({0, rigYaw, 0}));
         auto space = rig.Child("TrackingSpace");
         auto anchor = space.Child("RightHandAnchor");
         rightAnchor = &anchor.transform();
