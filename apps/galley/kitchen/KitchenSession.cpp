@@ -1,0 +1,136 @@
+#include "apps/galley/kitchen/KitchenSession.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "apps/galley/kitchen/IngredientLedger.h"
+#include "apps/galley/kitchen/KitchenScenes.h"
+#include "apps/galley/player/PlayerScriptReader.h"
+#include "apps/galley/player/ScriptedPlayer.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/log/LogCapture.h"
+#include "engine/platform/Random.h"
+#include "engine/xr/SimulatedXRInput.h"
+#include "game/orders/RatingScreen.h"
+#include "game/orders/UnlockProgress.h"
+#include "game/world/GameManager.h"
+
+namespace {
+
+constexpr std::string_view kCheckLine = "-------FoodHole------";
+
+const char* RatingName(RatingScreen::State state) {
+    switch (state) {
+        case RatingScreen::State::Empty:
+            return "empty";
+        case RatingScreen::State::Happy:
+            return "happy";
+        case RatingScreen::State::Meh:
+            return "meh";
+        case RatingScreen::State::Sad:
+            return "sad";
+        case RatingScreen::State::PrintingRequest:
+            return "printing-request";
+    }
+    return "unknown";
+}
+
+// The numbers of the hatch's check line: "...Wanted: 1Current: 1Score: 1/1Perfect: True...".
+bool ReadCheckLine(const std::string& line, KitchenSession::Delivery& delivery) {
+    const auto wanted = line.find("Wanted: ");
+    if (wanted == std::string::npos) return false;
+    return std::sscanf(line.c_str() + wanted, "Wanted: %dCurrent: %dScore: %d", &delivery.wanted,
+                       &delivery.delivered, &delivery.score) == 3;
+}
+
+}  // namespace
+
+std::filesystem::path KitchenSession::DefaultScript() {
+    return std::filesystem::path(GALLEY_CONTENT_DIR) / "scripts" / "kitchen.json";
+}
+
+KitchenSession::KitchenSession(Options options)
+    : options_(std::move(options)),
+      engine_(std::make_unique<engine::Engine>()),
+      input_(std::make_unique<engine::SimulatedXRInput>(*engine_)),
+      ledger_(std::make_unique<IngredientLedger>()) {
+    engine_->SetFixedDeltaTime(kFrame);
+    kitchen_scenes::Register(engine_->scenes());
+}
+
+KitchenSession::~KitchenSession() {
+    player_.reset();
+    capture_.reset();
+    engine_.reset();  // the engine goes first: its objects read the input while they shut down
+    input_.reset();
+}
+
+void KitchenSession::Begin() {
+    if (capture_) throw std::logic_error("the kitchen session has begun already");
+    PlayerScript script = PlayerScriptReader::ReadFile(options_.script);
+    const engine::EngineScope scope(*engine_);
+    engine::Random::Seed(options_.seed);
+    capture_ = std::make_unique<engine::LogCapture>(engine_->logSource());
+    engine_->scenes().LoadScene(kitchen_scenes::kStart);
+    player_ = std::make_unique<ScriptedPlayer>(*engine_, *input_, std::move(script));
+}
+
+void KitchenSession::Step() {
+    if (!capture_) throw std::logic_error("the kitchen session steps only after Begin");
+    engine_->Tick(kFrame);
+    ++frames_;
+    WatchDeliveries();
+    ledger_->Observe(*engine_);
+}
+
+bool KitchenSession::over() const {
+    return player_ && (player_->reachedEnd() || player_->failed());
+}
+
+double KitchenSession::seconds() const {
+    return engine_->clock().time;
+}
+
+// A check of the hatch is logged as one line; the rating screen shows its result in the same
+// call, so it is read right after the frame.
+void KitchenSession::WatchDeliveries() {
+    const std::vector<std::string> lines = capture_->texts();
+    for (; logRead_ < lines.size(); ++logRead_) {
+        const std::string& line = lines[logRead_];
+        if (!line.starts_with(kCheckLine)) continue;
+        Delivery delivery;
+        if (!ReadCheckLine(line, delivery)) continue;
+        delivery.time = seconds();
+        const auto* screen = engine_->FindObjectOfType<RatingScreen>();
+        delivery.rating = screen ? RatingName(screen->state) : "no rating screen";
+        deliveries_.push_back(delivery);
+    }
+}
+
+KitchenSession::Result KitchenSession::Finish() const {
+    if (!capture_) throw std::logic_error("the kitchen session finishes only after Begin");
+    Result result;
+    result.deliveries = deliveries_;
+    result.frames = frames_;
+    result.seconds = seconds();
+    {
+        const engine::EngineScope scope(*engine_);
+        if (const GameManager* manager = GameManager::instance().get()) {
+            if (const UnlockProgress* progress = manager->unlockProgress.get())
+                result.stage = progress->unlockProgress();
+        }
+    }
+    for (const auto& fate : ledger_->Fates())
+        result.ingredients.push_back({fate.name, fate.kind, fate.where});
+    result.reachedEnd = player_->reachedEnd();
+    result.failure = player_->failure();
+    result.log = capture_->texts();
+    return result;
+}
+
+KitchenSession::Result KitchenSession::Run(double maxSeconds) {
+    Begin();
+    while (!over() && seconds() < maxSeconds) Step();
+    return Finish();
+}
