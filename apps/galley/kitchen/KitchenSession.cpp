@@ -129,6 +129,25 @@ KitchenSession::Result KitchenSession::Finish() const {
     return result;
 }
 
+std::vector<std::string> KitchenSession::Outcome(const Result& result) {
+    std::vector<std::string> lines;
+    std::string deliveries = "orders delivered: " + std::to_string(result.deliveries.size());
+    for (std::size_t i = 0; i < result.deliveries.size(); ++i) {
+        const Delivery& d = result.deliveries[i];
+        char text[96];
+        std::snprintf(text, sizeof text, "%s %s (score %d/%d, %.2f s)", i == 0 ? ":" : ",",
+                      d.rating.c_str(), d.score, d.wanted, d.time);
+        deliveries += text;
+    }
+    lines.push_back(deliveries);
+    lines.push_back("stage reached: " + std::to_string(result.stage));
+    for (const auto& fate : result.ingredients)
+        lines.push_back("ingredient " + fate.name + " (" + fate.kind + "): " + fate.where);
+    lines.push_back(result.reachedEnd ? "the script reached its end"
+                                      : "the script stopped short: " + result.failure);
+    return lines;
+}
+
 KitchenSession::Result KitchenSession::Run(double maxSeconds) {
     Begin();
     while (!over() && seconds() < maxSeconds) Step();

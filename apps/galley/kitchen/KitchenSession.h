@@ -68,6 +68,10 @@ public:
     double seconds() const;
     engine::Engine& engine() { return *engine_; }
 
+    // What the session says of how it went, a few lines for a summary: the deliveries and their
+    // ratings, the stage reached, where each ingredient ended up, whether the script got through.
+    static std::vector<std::string> Outcome(const Result& result);
+
     // Begin, then frames until the script is over or `maxSeconds` of game time have passed,
     // then Finish.
     Result Run(double maxSeconds);

@@ -140,6 +140,21 @@ TEST_F(KitchenSessionTest, SaysWhereEachIngredientEndedUp) {
     }
 }
 
+TEST_F(KitchenSessionTest, TheOutcomeSaysWhatWasDeliveredAndWhereEverythingIs) {
+    KitchenSession::Result result;
+    result.deliveries = {{1, 1, 1, "happy", 12.5}, {1, 2, 0, "sad", 20.25}};
+    result.stage = 1;
+    result.ingredients = {{"Tomato#1", "TomatoSauce", "delivered through Hatch/Tray"}};
+    result.failure = "/steps/4: it did not happen in time";
+    EXPECT_EQ(KitchenSession::Outcome(result),
+              (Lines{"orders delivered: 2: happy (score 1/1, 12.50 s), sad (score 0/1, 20.25 s)",
+                     "stage reached: 1",
+                     "ingredient Tomato#1 (TomatoSauce): delivered through Hatch/Tray",
+                     "the script stopped short: /steps/4: it did not happen in time"}));
+    result.reachedEnd = true;
+    EXPECT_EQ(KitchenSession::Outcome(result).back(), "the script reached its end");
+}
+
 TEST_F(KitchenSessionTest, TheSameSeedGivesTheSameLogByteForByte) {
     const KitchenSession::Result first = Play();
     const KitchenSession::Result second = Play();
