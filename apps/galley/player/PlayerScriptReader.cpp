@@ -78,13 +78,14 @@ public:
             Fault(where, std::string("expected a number of seconds, got ") + KindOf(value));
             return 0.0f;
         }
-        const double seconds = value.get<double>();
-        if (!std::isfinite(seconds) || seconds < 0.0 || (positive && seconds == 0.0)) {
+        // Read as the float it is kept in: a number past the float's range is no duration.
+        const float seconds = value.get<float>();
+        if (!std::isfinite(seconds) || seconds < 0.0f || (positive && seconds == 0.0f)) {
             Fault(where, std::string("expected a number of seconds ") +
                              (positive ? "above 0" : "of 0 or more") + ", got " + value.dump());
             return 0.0f;
         }
-        return static_cast<float>(seconds);
+        return seconds;
     }
 
     glm::vec3 Vector(const json& value, const std::string& where) {
@@ -101,6 +102,11 @@ public:
                 continue;
             }
             out[i] = value[i].get<float>();
+            if (!std::isfinite(out[i])) {
+                Fault(where + "/" + std::to_string(i),
+                      "expected a number of metres or degrees, got " + value[i].dump());
+                out[i] = 0.0f;
+            }
         }
         return out;
     }
