@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "apps/galley/kitchen/ContentError.h"
 #include "apps/galley/kitchen/IngredientLedger.h"
-#include "apps/galley/kitchen/KitchenScenes.h"
+#include "apps/galley/kitchen/KitchenContent.h"
 #include "apps/galley/player/PlayerScriptReader.h"
 #include "apps/galley/player/ScriptedPlayer.h"
+#include "engine/content/ContentLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/log/LogCapture.h"
@@ -46,8 +48,27 @@ bool ReadCheckLine(const std::string& line, KitchenSession::Delivery& delivery) 
 
 }  // namespace
 
+// Scenes are checked whole (their references, operations and values) only when built, so each
+// is built once, unrun, in an engine of its own: a fault anywhere refuses the session before it
+// begins, rather than leaving a scene unbuilt in the middle of it.
+void KitchenSession::CheckContent(const std::filesystem::path& folder) {
+    engine::Engine probe;
+    engine::ContentLibrary library(probe, KitchenContentRegistry());
+    if (library.LoadFolder(folder)) {
+        for (const auto& scene : library.sceneNames()) library.CheckScene(scene);
+    }
+    if (library.faults().empty()) return;
+    std::vector<std::string> faults;
+    for (const auto& fault : library.faults()) faults.push_back(fault.ToString());
+    throw ContentError(std::move(faults));
+}
+
+std::filesystem::path KitchenSession::DefaultContent() {
+    return GALLEY_CONTENT_DIR;
+}
+
 std::filesystem::path KitchenSession::DefaultScript() {
-    return std::filesystem::path(GALLEY_CONTENT_DIR) / "scripts" / "kitchen.json";
+    return DefaultContent() / "scripts" / "kitchen.json";
 }
 
 KitchenSession::KitchenSession(Options options)
@@ -56,13 +77,13 @@ KitchenSession::KitchenSession(Options options)
       input_(std::make_unique<engine::SimulatedXRInput>(*engine_)),
       ledger_(std::make_unique<IngredientLedger>()) {
     engine_->SetFixedDeltaTime(kFrame);
-    kitchen_scenes::Register(engine_->scenes());
 }
 
 KitchenSession::~KitchenSession() {
     player_.reset();
     capture_.reset();
-    engine_.reset();  // the engine goes first: its objects read the input while they shut down
+    engine_.reset();
+    content_.reset();  // the engine goes first: its objects read the input while they shut down
     input_.reset();
 }
 
@@ -70,9 +91,12 @@ void KitchenSession::Begin() {
     if (capture_) throw std::logic_error("the kitchen session has begun already");
     PlayerScript script = PlayerScriptReader::ReadFile(options_.script);
     const engine::EngineScope scope(*engine_);
+    CheckContent(options_.content);
+    content_ = std::make_unique<engine::ContentLibrary>(*engine_, KitchenContentRegistry());
+    content_->LoadFolder(options_.content);
     engine::Random::Seed(options_.seed);
     capture_ = std::make_unique<engine::LogCapture>(engine_->logSource());
-    engine_->scenes().LoadScene(kitchen_scenes::kStart);
+    engine_->scenes().LoadScene("Start");
     player_ = std::make_unique<ScriptedPlayer>(*engine_, *input_, std::move(script));
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace engine {
+class ContentLibrary;
 class Engine;
 class LogCapture;
 class SimulatedXRInput;
@@ -14,8 +15,9 @@ class SimulatedXRInput;
 class ScriptedPlayer;
 class IngredientLedger;
 
-// A whole session of the game, headless: the lobby loads the kitchen, and a scripted player
-// plays it through the simulated XR input from a script file. Each session has an engine of its
+// A whole session of the game, headless: the scenes are read from the content folder, the lobby
+// ("Start") loads the kitchen, and a scripted player plays it through the simulated XR input from
+// a script file. Each session has an engine of its
 // own, so several may run side by side; the same seed and script give the same log.
 //
 // Begin loads the lobby and starts the player; each Step runs one frame at the headset's rate;
@@ -27,8 +29,10 @@ public:
     struct Options {
         std::filesystem::path script;  // the player's script
         std::uint32_t seed = 1;        // the engine's random source (recipe cards)
+        std::filesystem::path content = DefaultContent();  // assets/ and scenes/ below it
     };
-    // The default script: content/scripts/kitchen.json of the source tree.
+    // The source tree's content/ folder, and its content/scripts/kitchen.json.
+    static std::filesystem::path DefaultContent();
     static std::filesystem::path DefaultScript();
 
     struct Delivery {
@@ -59,7 +63,8 @@ public:
     KitchenSession(const KitchenSession&) = delete;
     KitchenSession& operator=(const KitchenSession&) = delete;
 
-    // Throws PlayerScriptError when the script cannot be read.
+    // Throws PlayerScriptError when the script cannot be read, and ContentError (one line per
+    // fault) when the content folder has faults.
     void Begin();
     void Step();
     // The script has reached its end or failed.
@@ -79,13 +84,15 @@ public:
     static constexpr float kFrame = 1.0f / 90.0f;
 
 private:
+    static void CheckContent(const std::filesystem::path& folder);
     void WatchDeliveries();
 
     Options options_;
     // The engine goes before the input: its objects read the input while they shut down.
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::SimulatedXRInput> input_;
-    std::unique_ptr<engine::LogCapture> capture_;  // from Begin on
+    std::unique_ptr<engine::ContentLibrary> content_;  // its scene builders read from it
+    std::unique_ptr<engine::LogCapture> capture_;      // from Begin on
     std::unique_ptr<ScriptedPlayer> player_;
     std::unique_ptr<IngredientLedger> ledger_;
     std::vector<Delivery> deliveries_;
