@@ -90,16 +90,18 @@ TEST_F(KitchenWithRelay, TheRemoteJoinsSetsTheOvenAndHearsEveryRatingAndStage) {
     while (!session.over()) session.Step();
     const KitchenSession::Result result = session.Finish();
     ASSERT_TRUE(result.reachedEnd) << result.failure;
-    EXPECT_EQ(result.stage, 2);
+    EXPECT_EQ(result.stage, 3);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (Received({"submit_rating", "event_set_gameprogress"}).size() < 4 &&
+    while (Received({"submit_rating", "event_set_gameprogress"}).size() < 6 &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(Received({"submit_rating", "event_set_gameprogress"}),
               (std::vector<NetEvent>{NetEvent("submit_rating", Values{NetValue(1)}),
                                      NetEvent("event_set_gameprogress", Values{NetValue(1)}),
                                      NetEvent("submit_rating", Values{NetValue(1)}),
-                                     NetEvent("event_set_gameprogress", Values{NetValue(2)})}));
+                                     NetEvent("event_set_gameprogress", Values{NetValue(2)}),
+                                     NetEvent("submit_rating", Values{NetValue(1)}),
+                                     NetEvent("event_set_gameprogress", Values{NetValue(3)})}));
 }
 
 }  // namespace

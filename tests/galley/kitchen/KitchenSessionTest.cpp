@@ -65,12 +65,12 @@ private:
     std::vector<std::filesystem::path> files_;
 };
 
-TEST_F(KitchenSessionTest, TheScriptedSessionDeliversTwoDishesAndReachesStageTwo) {
+TEST_F(KitchenSessionTest, TheScriptedSessionDeliversThreeDishesAndReachesStageThree) {
     const KitchenSession::Result result = Play();
     ASSERT_TRUE(result.reachedEnd) << result.failure << "\n" << Joined(result.log);
     EXPECT_EQ(result.failure, "");
-    EXPECT_EQ(result.stage, 2);
-    ASSERT_EQ(result.deliveries.size(), 2u);
+    EXPECT_EQ(result.stage, 3);
+    ASSERT_EQ(result.deliveries.size(), 3u);
     for (const auto& delivery : result.deliveries) {
         EXPECT_EQ(delivery.wanted, 1);
         EXPECT_EQ(delivery.delivered, 1);
@@ -78,6 +78,7 @@ TEST_F(KitchenSessionTest, TheScriptedSessionDeliversTwoDishesAndReachesStageTwo
         EXPECT_EQ(delivery.rating, "happy");
     }
     EXPECT_LT(result.deliveries[0].time, result.deliveries[1].time);
+    EXPECT_LT(result.deliveries[1].time, result.deliveries[2].time);
     EXPECT_GT(result.frames, 0);
     EXPECT_NEAR(result.seconds, result.frames * KitchenSession::kFrame, 1e-3);
 }
@@ -109,7 +110,15 @@ TEST_F(KitchenSessionTest, TheLogTellsTheSessionInOrder) {
                             "Cooking Done",
                             check,
                             "Unlock progress was updated locally: 2",
-                            "ScriptedPlayer - the script reached its end after 65 steps",
+                            "On Disable - Onion(Clone) (GameObject)",  // the fridge goes down
+                            "Unsnaping - KebapMeat(Clone) (GameObject)",
+                            "Started cooking Grilled kebap",
+                            "Started cooking Kebap burns",
+                            "Cooking Done",
+                            "Aborted cooking Kebap burns",
+                            check,
+                            "Unlock progress was updated locally: 3",
+                            "ScriptedPlayer - the script reached its end after 93 steps",
                         }))
         << Joined(result.log);
     EXPECT_THAT(result.log, ::testing::Not(::testing::Contains(::testing::HasSubstr("Exception"))));
@@ -131,6 +140,8 @@ TEST_F(KitchenSessionTest, SaysWhereEachIngredientEndedUp) {
         fate("Onion#3", "Onion", "in Elevator/Fridge/OnionSpot1"),
         fate("Onion#4", "Onion", "in Elevator/Fridge/OnionSpot2"),
         fate("OnionSoup#1", "OnionSoup", "delivered through Hatch/Tray"),
+        fate("KebapMeat#1", "GrilledKebap", "delivered through Hatch/Tray"),
+        fate("KebapMeat#2", "KebapMeat", "in Elevator/Kebap/KebapSpot"),
     };
     ASSERT_EQ(result.ingredients.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -177,7 +188,7 @@ TEST_F(KitchenSessionTest, TwoSessionsSideBySideEachPlayTheSessionOfOneAlone) {
     for (const KitchenSession* side : {&first, &second}) {
         const KitchenSession::Result result = side->Finish();
         EXPECT_EQ(result.log, alone.log);
-        EXPECT_EQ(result.stage, 2);
+        EXPECT_EQ(result.stage, 3);
     }
 }
 
