@@ -11,6 +11,7 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/log/Log.h"
 #include "engine/log/LogCapture.h"
 #include "engine/platform/Random.h"
 #include "engine/xr/SimulatedXRInput.h"
@@ -81,6 +82,7 @@ KitchenSession::KitchenSession(Options options)
 
 KitchenSession::~KitchenSession() {
     player_.reset();
+    if (capture_) engine::Log::threadedStream().Unsubscribe(checkLinesSubscription_);
     capture_.reset();
     engine_.reset();
     content_.reset();  // the engine goes first: its objects read the input while they shut down
@@ -96,6 +98,14 @@ void KitchenSession::Begin() {
     content_->LoadFolder(options_.content);
     engine::Random::Seed(options_.seed);
     capture_ = std::make_unique<engine::LogCapture>(engine_->logSource());
+    // Only the hatch's check lines, kept as they come (from any thread), so that each frame
+    // looks at what is new rather than at the whole log.
+    checkLinesSubscription_ = engine::Log::threadedStream().Subscribe(
+        [this, source = engine_->logSource()](const engine::LogEntry& entry) {
+            if (entry.source != source || !entry.text.starts_with(kCheckLine)) return;
+            std::lock_guard lock(checkLinesMutex_);
+            checkLines_.push_back(entry.text);
+        });
     engine_->scenes().LoadScene("Start");
     player_ = std::make_unique<ScriptedPlayer>(*engine_, *input_, std::move(script));
 }
@@ -119,10 +129,12 @@ double KitchenSession::seconds() const {
 // A check of the hatch is logged as one line; the rating screen shows its result in the same
 // call, so it is read right after the frame.
 void KitchenSession::WatchDeliveries() {
-    const std::vector<std::string> lines = capture_->texts();
-    for (; logRead_ < lines.size(); ++logRead_) {
-        const std::string& line = lines[logRead_];
-        if (!line.starts_with(kCheckLine)) continue;
+    std::vector<std::string> lines;
+    {
+        std::lock_guard lock(checkLinesMutex_);
+        lines.swap(checkLines_);
+    }
+    for (const std::string& line : lines) {
         Delivery delivery;
         if (!ReadCheckLine(line, delivery)) continue;
         delivery.time = seconds();

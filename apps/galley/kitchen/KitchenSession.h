@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,8 @@ private:
     std::unique_ptr<ScriptedPlayer> player_;
     std::unique_ptr<IngredientLedger> ledger_;
     std::vector<Delivery> deliveries_;
-    std::size_t logRead_ = 0;
+    std::mutex checkLinesMutex_;
+    std::vector<std::string> checkLines_;  // guarded by checkLinesMutex_
+    std::uint64_t checkLinesSubscription_ = 0;
     long long frames_ = 0;
 };
