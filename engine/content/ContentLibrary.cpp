@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/authoring/SceneBatch.h"
 #include "engine/content/ContentRegistry.h"
@@ -187,6 +188,25 @@ bool LoadAssetText(ContentStore& store, std::string_view text, const std::string
     return true;
 }
 
+// What the SceneManager runs to load a scene: the objects, or on a fault none of them and an
+// error line per fault.
+SceneManager::Builder SceneBuilder(const std::shared_ptr<ContentStore>& store, std::string name) {
+    return [weak = std::weak_ptr<ContentStore>(store), name](Engine&, Scene&) {
+        auto shared = weak.lock();
+        if (!shared) {
+            Log::Error("Content for the scene \"" + name + "\" is no longer loaded");
+            return;
+        }
+        const std::size_t first = shared->faults.size();
+        SceneBatch batch(*shared->engine);
+        if (!BuildObjects(*shared, *shared->FindScene(name), batch)) {
+            batch.Discard();
+            for (std::size_t i = first; i < shared->faults.size(); ++i)
+                Log::Error(shared->faults[i].ToString());
+        }
+    };
+}
+
 bool LoadAssetFile(ContentStore& store, const std::filesystem::path& file) {
     const std::filesystem::path canonical = Canonical(file);
     if (store.loadedFiles.count(canonical)) return true;
@@ -245,6 +265,20 @@ bool ContentLibrary::AddSceneText(std::string_view text, const std::filesystem::
         check.Fault("the scene \"" + scene.name + "\" is registered already");
         check.Leave();
     }
+    if (root->Find("buildIndex")) {
+        for (const auto& other : store.scenes) {
+            if (other.buildIndex != scene.buildIndex) continue;
+            check.Enter("buildIndex");
+            check.Fault("the build index " + std::to_string(scene.buildIndex) +
+                        " is taken by the scene \"" + other.name + "\"");
+            check.Leave();
+        }
+    } else {
+        // Loadable by name only: an index of its own below every real one.
+        scene.buildIndex = -1;
+        for (const auto& other : store.scenes)
+            scene.buildIndex = std::min(scene.buildIndex, other.buildIndex - 1);
+    }
     if (store.faults.size() != before) return false;
     // The asset files it uses, relative to the scene file; each is read once per library.
     for (const std::string& use : uses) LoadAssetFile(store, file.parent_path() / use);
@@ -252,24 +286,16 @@ bool ContentLibrary::AddSceneText(std::string_view text, const std::filesystem::
 
     scene.root = std::move(*root);
     store.scenes.push_back(std::move(scene));
-    std::weak_ptr<ContentStore> weak = store_;
     const std::string sceneName = store.scenes.back().name;
-    store.engine->scenes().Register(
-        sceneName, store.scenes.back().buildIndex, [weak, sceneName](Engine&, Scene&) {
-            auto shared = weak.lock();
-            if (!shared) {
-                Log::Error("Content for the scene \"" + sceneName + "\" is no longer loaded");
-                return;
-            }
-            const std::size_t first = shared->faults.size();
-            const ContentStore::SceneFile* sceneFile = shared->FindScene(sceneName);
-            SceneBatch batch(*shared->engine);
-            if (!BuildObjects(*shared, *sceneFile, batch)) {
-                batch.Discard();
-                for (std::size_t i = first; i < shared->faults.size(); ++i)
-                    Log::Error(shared->faults[i].ToString());
-            }
-        });
+    try {
+        store.engine->scenes().Register(sceneName, store.scenes.back().buildIndex,
+                                        SceneBuilder(store_, sceneName));
+    } catch (const std::invalid_argument&) {
+        // A scene registered in code holds the name or the build index.
+        check.Fault("the scene \"" + sceneName + "\" or its build index is registered already");
+        store.scenes.pop_back();
+        return false;
+    }
     return true;
 }
 

@@ -275,3 +275,215 @@ TEST_F(ContentLibraryTest, DumpLoadDumpIsTheSame) {
 }
 
 }  // namespace
+
+namespace {
+
+struct FaultCase {
+    const char* what;
+    std::string objects;  // the scene's "objects" array
+    std::vector<std::string> faults;
+};
+
+// Each scene is refused with exactly these lines, and builds nothing.
+TEST_F(ContentLibraryTest, EveryFaultOfASceneIsNamedWithItsPointer) {
+    const std::vector<FaultCase> cases = {
+        {"unknown class",
+         R"([{"name": "A", "components": [{"class": "Recordr"}]}])",
+         {R"(t.json: /objects/0/components/0/class: unknown component class "Recordr")"}},
+        {"unknown field",
+         R"([{"name": "A", "components": [{"class": "Recorder", "fields": {"flags": true}}]}])",
+         {R"(t.json: /objects/0/components/0/fields/flags: Recorder has no field "flags")"}},
+        {"field given by both of its names",
+         R"([{"name": "A", "components": [{"class": "Recorder", "fields": {"onPoke": [], "whenPoked": []}}]}])",
+         {R"(t.json: /objects/0/components/0/fields/whenPoked: the field "onPoke" is given twice)"}},
+        {"unknown operation",
+         R"([{"name": "A", "components": [{"class": "Recorder", "fields": {"onPoke": [{"target": "A", "operation": "Recorder.Pokee"}]}}]}])",
+         {R"(t.json: /objects/0/components/0/fields/onPoke/0/operation: unknown operation "Recorder.Pokee")"}},
+        {"reference to nothing",
+         R"([{"name": "A", "components": [{"class": "Recorder", "fields": {"peer": {"ref": "A/Nowhere"}}}]}])",
+         {R"(t.json: /objects/0/components/0/fields/peer/ref: no object at "A/Nowhere")"}},
+        {"reference of the wrong type",
+         R"([{"name": "A", "components": [{"class": "Recorder", "fields": {"peer": {"ref": "B"}}}]}, {"name": "B"}])",
+         {R"(t.json: /objects/0/components/0/fields/peer: object "B" has no Recorder)"}},
+        {"reference choosing a class the field does not take",
+         R"([{"name": "A", "components": [{"class": "BoxCollider"}, {"class": "Recorder", "fields": {"peer": {"ref": "A", "component": "BoxCollider"}}}]}])",
+         {R"(t.json: /objects/0/components/1/fields/peer/component: BoxCollider is not a Recorder)"}},
+        {"ambiguous path",
+         R"([{"name": "A", "components": [{"class": "Recorder", "fields": {"object": {"ref": "A/Box"}}}], "children": [{"name": "Box"}, {"name": "Box"}]}])",
+         {R"(t.json: /objects/0/components/0/fields/object/ref: "A/Box" names 2 objects)"}},
+        {"wrong value types",
+         R"([{"name": "A", "components": [{"class": "Recorder", "fields": {"count": 1.5, "label": 3, "flag": "yes", "offset": [1, 2], "peers": {"ref": "A"}}}]}])",
+         {R"(t.json: /objects/0/components/0/fields/count: expected an integer, got a number)",
+          R"(t.json: /objects/0/components/0/fields/label: expected a string, got an integer)",
+          R"(t.json: /objects/0/components/0/fields/flag: expected a bool, got a string)",
+          R"(t.json: /objects/0/components/0/fields/offset: expected an array of 3 numbers, got one of 2)",
+          R"(t.json: /objects/0/components/0/fields/peers: expected an array, got an object)"}},
+        {"integer out of range",
+         R"([{"name": "A", "components": [{"class": "Recorder", "fields": {"count": 4294967296}}]}])",
+         {R"(t.json: /objects/0/components/0/fields/count: integer 4294967296 is out of range)"}},
+        {"unknown asset and enumerator",
+         R"([{"name": "A", "components": [{"class": "Recorder", "fields": {"spices": ["pepper", "cumin"], "mood": "Angry"}}]}])",
+         {R"(t.json: /objects/0/components/0/fields/spices/1: unknown spice "cumin")",
+          R"(t.json: /objects/0/components/0/fields/mood: unknown (anonymous namespace)::Mood "Angry")"}},
+        {"calls that cannot be made",
+         R"([{"name": "A", "components": [{"class": "Recorder", "fields": {
+              "onPoke": [{"target": "B", "operation": "Recorder.Poke"},
+                         {"target": "A", "operation": "Recorder.Pick"},
+                         {"target": "A", "operation": "Recorder.Pick", "argument": "four"},
+                         {"target": "A", "operation": "Recorder.Poke", "argument": 1},
+                         {"target": "A", "operation": "Recorder.Take", "argument": "$event"},
+                         {"target": "A"}],
+              "onScore": [{"target": "A", "operation": "Recorder.Switch", "argument": "$event"}]}}]},
+            {"name": "B"}])",
+         {R"(t.json: /objects/0/components/0/fields/onPoke/0/target: object "B" has no Recorder for Recorder.Poke)",
+          R"(t.json: /objects/0/components/0/fields/onPoke/1: Recorder.Pick needs an integer)",
+          R"(t.json: /objects/0/components/0/fields/onPoke/2/argument: expected an integer, got a string)",
+          R"(t.json: /objects/0/components/0/fields/onPoke/3/argument: Recorder.Poke takes no argument)",
+          R"(t.json: /objects/0/components/0/fields/onPoke/4/argument: this list passes no argument for "$event")",
+          R"(t.json: /objects/0/components/0/fields/onPoke/5: a call needs an operation)",
+          R"(t.json: /objects/0/components/0/fields/onScore/0/argument: Recorder.Switch takes a bool, the list passes a number)"}},
+        {"object faults",
+         R"([{"name": "A/B", "colour": "red", "rotation": [0, 0, 0, 1], "euler": [0, 0, 0]},
+             {"tag": "x"}, 7, {"name": "C", "components": [{"enabled": true}], "children": {}}])",
+         {R"(t.json: /objects/0/colour: unknown key "colour")",
+          R"(t.json: /objects/0/name: an object's name may not hold "/": "A/B")",
+          R"(t.json: /objects/0/euler: give either "rotation" or "euler", not both)",
+          R"(t.json: /objects/1: an object needs a name)",
+          R"(t.json: /objects/2: expected an object, got an integer)",
+          R"(t.json: /objects/3/components/0: a component needs a class)",
+          R"(t.json: /objects/3/children: expected an array, got an object)"}},
+        {"instance of a missing prefab",
+         R"([{"name": "A", "instance": {"prefab": "Crate"}}])",
+         {R"(t.json: /objects/0/instance/prefab: no prefab part at "Crate")"}},
+    };
+    ASSERT_TRUE(library.LoadAssetsText(kSpices, "spices.json"));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const std::string name = "T" + std::to_string(i);
+        library.ClearFaults();
+        ASSERT_TRUE(library.AddSceneText(
+            R"({"scene": ")" + name + R"(", "objects": )" + cases[i].objects + "}", "t.json"));
+        EXPECT_FALSE(library.BuildScene(name));
+        EXPECT_THAT(Faults(), ::testing::ElementsAreArray(cases[i].faults));
+    }
+    engine.Tick(0.01f);
+    for (GameObject* go : engine.AllGameObjects(true)) ADD_FAILURE() << "built: " << go->name();
+}
+
+struct FileFaultCase {
+    const char* what;
+    std::string text;
+    std::vector<std::string> faults;
+};
+
+// Files refused as a whole, before any object is made.
+TEST_F(ContentLibraryTest, FilesThatDoNotReadAreRefusedWithEveryFault) {
+    const std::vector<FileFaultCase> scenes = {
+        {"bad JSON",
+         "{\"scene\": \"X\",\n  \"objects\": [}",
+         {"s.json: bad JSON: parse error at line 2, column 15: syntax error while parsing value - "
+          "unexpected '}'; expected '[', '{', or a literal"}},
+        {"a key twice",
+         R"({"scene": "X", "objects": [{"name": "A", "name": "B"}]})",
+         {R"(s.json: /objects/0/name: the key "name" is given twice)"}},
+        {"too deep",
+         R"({"scene": "X", "objects": )" + std::string(70, '[') + std::string(70, ']') + "}",
+         {"s.json: /objects" +
+          [] {
+              std::string zeros;
+              for (int i = 0; i < 62; ++i) zeros += "/0";
+              return zeros;
+          }() +
+          ": nested deeper than 64 levels"}},
+        {"not an object", "[1]", {"s.json: expected an object, got an array"}},
+        {"header faults",
+         R"({"buildIndex": "one", "uses": "spices.json", "extra": 1})",
+         {R"(s.json: /extra: unknown key "extra")", R"(s.json: a scene file needs a "scene" name)",
+          "s.json: /buildIndex: expected an integer, got a string",
+          "s.json: /uses: expected an array, got a string"}},
+        {"a name taken",
+         R"({"scene": "Pantry"})",
+         {R"(s.json: /scene: the scene "Pantry" is registered already)"}},
+        {"a build index taken",
+         R"({"scene": "Cellar", "buildIndex": 3})",
+         {R"(s.json: /buildIndex: the build index 3 is taken by the scene "Pantry")"}},
+        {"uses a file that is not there",
+         R"({"scene": "Y", "uses": ["missing.json"]})",
+         {"missing.json: cannot be read"}},
+    };
+    ASSERT_TRUE(library.LoadAssetsText(kSpices, "spices.json"));
+    ASSERT_TRUE(library.AddSceneText(kScene, "pantry.json"));
+    for (const auto& c : scenes) {
+        SCOPED_TRACE(c.what);
+        library.ClearFaults();
+        EXPECT_FALSE(library.AddSceneText(c.text, "s.json"));
+        EXPECT_THAT(Faults(), ::testing::ElementsAreArray(c.faults));
+    }
+    EXPECT_THAT(library.sceneNames(), ::testing::ElementsAre("Pantry"));
+
+    const std::vector<FileFaultCase> assets = {
+        {"duplicate ids and prefabs",
+         R"({"spices": [{"id": "cumin"}, {"id": "cumin"}, {"id": "pepper"}],
+             "prefabs": [{"name": "Box"}, {"name": "Box"}, {"name": "Jar"}]})",
+         {R"(a.json: /spices/1/id: duplicate spice id "cumin")",
+          R"(a.json: /spices/2/id: duplicate spice id "pepper")",
+          R"(a.json: /prefabs/1/name: duplicate prefab "Box")",
+          R"(a.json: /prefabs/2/name: duplicate prefab "Jar")"}},
+        {"asset faults",
+         R"({"herbs": [], "spices": [{"name": "x"}, {"id": 3}, {"id": "chili", "heat": -1, "colour": 1}, 5]})",
+         {R"(a.json: /herbs: unknown kind of asset "herbs")",
+          "a.json: /spices/0: a spice needs an id",
+          "a.json: /spices/1/id: expected a string, got an integer",
+          "a.json: /spices/3: expected an object, got an integer",
+          R"(a.json: /spices/2/colour: a spice has no field "colour")",
+          R"(a.json: /spices/2: spice "chili" has a negative heat)"}},
+    };
+    for (const auto& c : assets) {
+        SCOPED_TRACE(c.what);
+        library.ClearFaults();
+        EXPECT_FALSE(library.LoadAssetsText(c.text, "a.json"));
+        EXPECT_THAT(Faults(), ::testing::ElementsAreArray(c.faults));
+    }
+    // Nothing of a refused asset file was kept.
+    EXPECT_EQ(library.Find<Spice>("cumin"), nullptr);
+    EXPECT_EQ(library.Find<Spice>("chili"), nullptr);
+    EXPECT_EQ(library.FindPrefab("Box"), nullptr);
+}
+
+// A scene with a single fault, in its last field, builds none of its objects, also when the
+// SceneManager loads it; each fault is an error line.
+TEST_F(ContentLibraryTest, ASceneWithAFaultBuildsNothing) {
+    ASSERT_TRUE(library.LoadAssetsText(kSpices, "spices.json"));
+    std::string broken = kScene;
+    const std::string good = R"("argument": true)";
+    broken.replace(broken.find(good), good.size(), R"("argument": "yes")");
+    ASSERT_TRUE(library.AddSceneText(broken, "pantry.json"));
+    engine.scenes().LoadScene("Pantry");
+    engine.Tick(0.01f);
+    EXPECT_EQ(engine.scenes().activeScene().name(), "Pantry");
+    for (GameObject* go : engine.AllGameObjects(true)) ADD_FAILURE() << "built: " << go->name();
+    EXPECT_THAT(Faults(), ::testing::ElementsAre(
+                              "pantry.json: /objects/0/components/1/fields/onScore/2/argument: "
+                              "expected a bool, got a string"));
+    EXPECT_TRUE(
+        log.Contains("pantry.json: /objects/0/components/1/fields/onScore/2/argument: "
+                     "expected a bool, got a string"));
+}
+
+// An asset file with a fault in its last asset keeps none of its assets and prefabs.
+TEST_F(ContentLibraryTest, AnAssetFileWithAFaultAddsNothing) {
+    std::string broken = kSpices;
+    broken.replace(broken.find("\"heat\": 0.5"), 11, "\"heat\": -0.5");
+    EXPECT_FALSE(library.LoadAssetsText(broken, "spices.json"));
+    EXPECT_THAT(Faults(), ::testing::ElementsAre(
+                              R"(spices.json: /spices/1: spice "salt" has a negative heat)"));
+    EXPECT_EQ(library.Find<Spice>("pepper"), nullptr);
+    EXPECT_EQ(library.FindPrefab("Jar"), nullptr);
+    engine.Tick(0.01f);
+    for (GameObject* go : engine.AllGameObjects(true)) ADD_FAILURE() << "kept: " << go->name();
+    // The same file, mended, loads.
+    library.ClearFaults();
+    EXPECT_TRUE(library.LoadAssetsText(kSpices, "spices.json"));
+}
+
+}  // namespace
