@@ -154,6 +154,7 @@ bool LoadAssetText(ContentStore& store, std::string_view text, const std::string
     for (const Pending& p : pending) {
         build.Enter(p.kind->key);
         build.Enter(p.index);
+        const std::size_t faultsBeforeAsset = store.faults.size();
         build.ReadAsset(*p.kind, p.asset.get(), *p.entry);
         // An asset's name is its id unless it says otherwise.
         if (!p.entry->Find("name")) {
@@ -167,7 +168,8 @@ bool LoadAssetText(ContentStore& store, std::string_view text, const std::string
             setter.id = p.id;
             p.kind->fields(p.asset.get(), setter);
         }
-        if (p.kind->check) {
+        // A whole-asset check of fields that did not read would only repeat their faults.
+        if (p.kind->check && store.faults.size() == faultsBeforeAsset) {
             p.kind->check(p.asset.get(),
                           [&build](std::string what) { build.Fault(std::move(what)); });
         }
@@ -316,12 +318,16 @@ bool ContentLibrary::LoadFolder(const std::filesystem::path& folder) {
 }
 
 bool ContentLibrary::BuildScene(const std::string& name) {
+    SceneBatch batch(*store_->engine);
+    return BuildScene(name, batch);
+}
+
+bool ContentLibrary::BuildScene(const std::string& name, SceneBatch& batch) {
     const ContentStore::SceneFile* file = store_->FindScene(name);
     if (!file) {
         store_->faults.push_back({name, "", "no such scene is loaded"});
         return false;
     }
-    SceneBatch batch(*store_->engine);
     if (BuildObjects(*store_, *file, batch)) return true;
     batch.Discard();
     return false;
@@ -354,8 +360,9 @@ std::string ContentLibrary::DumpScene(const Scene& scene, const std::string& nam
     detail::ContentDump dump(*store_, roots);
     DataNode out = DataNode::Object();
     out.Add("scene", DataNode::String(name));
-    if (const ContentStore::SceneFile* file = store_->FindScene(name)) {
-        out.Add("buildIndex", DataNode::Integer(file->buildIndex));
+    const ContentStore::SceneFile* file = store_->FindScene(name);
+    out.Add("buildIndex", DataNode::Integer(file ? file->buildIndex : scene.buildIndex()));
+    if (file) {
         if (const DataNode* uses = file->root.Find("uses")) out.Add("uses", *uses);
     }
     DataNode objects = DataNode::Array();

@@ -15,6 +15,7 @@ class ContentRegistry;
 class Engine;
 class GameObject;
 class Scene;
+class SceneBatch;
 
 namespace detail {
 struct ContentStore;
@@ -49,6 +50,9 @@ public:
     // Builds a registered scene's objects into the scene being loaded (or the active scene)
     // through one SceneBatch: all of them, or on any fault none.
     bool BuildScene(const std::string& name);
+    // The same into the caller's batch, which then holds the objects; on a fault the batch is
+    // discarded (everything it held).
+    bool BuildScene(const std::string& name, SceneBatch& batch);
     // Builds a registered scene and discards it unrun: whether it would build, with its faults.
     bool CheckScene(const std::string& name);
     // Names of the registered scenes, in the order they were added.

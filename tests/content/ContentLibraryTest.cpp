@@ -430,13 +430,13 @@ TEST_F(ContentLibraryTest, FilesThatDoNotReadAreRefusedWithEveryFault) {
           R"(a.json: /prefabs/1/name: duplicate prefab "Box")",
           R"(a.json: /prefabs/2/name: duplicate prefab "Jar")"}},
         {"asset faults",
-         R"({"herbs": [], "spices": [{"name": "x"}, {"id": 3}, {"id": "chili", "heat": -1, "colour": 1}, 5]})",
+         R"({"herbs": [], "spices": [{"name": "x"}, {"id": 3}, {"id": "chili", "heat": -1}, 5, {"id": "mint", "colour": 1}]})",
          {R"(a.json: /herbs: unknown kind of asset "herbs")",
           "a.json: /spices/0: a spice needs an id",
           "a.json: /spices/1/id: expected a string, got an integer",
           "a.json: /spices/3: expected an object, got an integer",
-          R"(a.json: /spices/2/colour: a spice has no field "colour")",
-          R"(a.json: /spices/2: spice "chili" has a negative heat)"}},
+          R"(a.json: /spices/2: spice "chili" has a negative heat)",
+          R"(a.json: /spices/4/colour: a spice has no field "colour")"}},
     };
     for (const auto& c : assets) {
         SCOPED_TRACE(c.what);
