@@ -64,6 +64,8 @@ bool BuildObjects(ContentStore& store, const ContentStore::SceneFile& scene, Sce
     return build.faultCount() == 0;
 }
 
+bool LoadAssetFile(ContentStore& store, const std::filesystem::path& file);
+
 bool LoadAssetText(ContentStore& store, std::string_view text, const std::string& name) {
     const std::size_t before = store.faults.size();
     std::optional<DataNode> root = detail::ParseJson(text, name, store.faults);
@@ -73,6 +75,13 @@ bool LoadAssetText(ContentStore& store, std::string_view text, const std::string
         build.Fault(std::string("expected an object, got ") + root->describe());
         return false;
     }
+
+    // The asset files this one builds on, relative to it, first.
+    std::vector<std::string> uses;
+    build.ReadMember(*root, "uses", uses);
+    for (const std::string& use : uses)
+        LoadAssetFile(store, std::filesystem::path(name).parent_path() / use);
+    if (store.faults.size() != before) return false;
 
     // Every asset is made first, so that assets and prefabs of the file may refer to each other.
     struct Pending {
@@ -86,7 +95,7 @@ bool LoadAssetText(ContentStore& store, std::string_view text, const std::string
     for (std::size_t k = 0; k < root->size(); ++k) {
         const std::string& key = root->keys()[k];
         const DataNode& list = root->items()[k];
-        if (key == "prefabs") continue;
+        if (key == "prefabs" || key == "uses") continue;
         build.Enter(key);
         const ContentRegistry::AssetKind* kind = store.registry->FindAssetKind(key);
         if (!kind) {
@@ -155,7 +164,8 @@ bool LoadAssetText(ContentStore& store, std::string_view text, const std::string
         build.Enter(p.kind->key);
         build.Enter(p.index);
         const std::size_t faultsBeforeAsset = store.faults.size();
-        build.ReadAsset(*p.kind, p.asset.get(), *p.entry);
+        const std::shared_ptr<void> record = p.kind->makeRecord ? p.kind->makeRecord() : p.asset;
+        build.ReadAsset(*p.kind, record.get(), *p.entry);
         // An asset's name is its id unless it says otherwise.
         if (!p.entry->Find("name")) {
             struct NameSetter final : FieldVisitor {
@@ -166,13 +176,14 @@ bool LoadAssetText(ContentStore& store, std::string_view text, const std::string
                 }
             } setter;
             setter.id = p.id;
-            p.kind->fields(p.asset.get(), setter);
+            p.kind->fields(record.get(), setter);
         }
         // A whole-asset check of fields that did not read would only repeat their faults.
         if (p.kind->check && store.faults.size() == faultsBeforeAsset) {
-            p.kind->check(p.asset.get(),
+            p.kind->check(record.get(),
                           [&build](std::string what) { build.Fault(std::move(what)); });
         }
+        if (p.kind->apply) p.kind->apply(record.get(), p.asset.get());
         build.Leave();
         build.Leave();
     }

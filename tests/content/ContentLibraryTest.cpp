@@ -3,10 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/content/ContentRegistry.h"
 #include "engine/content/EngineContent.h"
 #include "engine/core/Engine.h"
@@ -17,6 +21,11 @@
 #include "engine/events/EventList.h"
 #include "engine/log/LogCapture.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
 
 namespace {
 
@@ -484,6 +493,79 @@ TEST_F(ContentLibraryTest, AnAssetFileWithAFaultAddsNothing) {
     // The same file, mended, loads.
     library.ClearFaults();
     EXPECT_TRUE(library.LoadAssetsText(kSpices, "spices.json"));
+}
+
+}  // namespace
+
+namespace {
+
+// The engine's own assets: a material with its properties, its texture and a mesh are one object
+// each wherever they are named.
+TEST_F(ContentLibraryTest, EngineAssetsAreReadThroughTheirRecords) {
+    ASSERT_TRUE(library.LoadAssetsText(R"({
+      "textures": [{"id": "checker", "width": 64, "height": 32}],
+      "meshes": [{"id": "cube", "vertexCount": 24}],
+      "sprites": [{"id": "smile"}],
+      "audioClips": [{"id": "bell", "length": 0.5}],
+      "materials": [{"id": "red", "name": "Red paint", "colors": {"_Color": [1, 0, 0, 1]},
+                     "floats": {"_Gloss": 0.25}, "ints": {"_Mode": 2},
+                     "textures": {"_MainTex": "checker"}}]
+    })",
+                                       "engine.json"))
+        << ::testing::PrintToString(Faults());
+    ASSERT_TRUE(
+        library.AddSceneText(R"({"scene": "Shop", "objects": [{"name": "Box", "components": [
+        {"class": "MeshFilter", "fields": {"sharedMesh": "cube"}},
+        {"class": "MeshRenderer", "fields": {"materials": ["red", "red"]}},
+        {"class": "AudioSource", "fields": {"clip": "bell"}}]}]})",
+                             "shop.json"));
+    engine.scenes().LoadScene("Shop");
+    ASSERT_THAT(Faults(), ::testing::IsEmpty());
+
+    auto red = library.Find<engine::Material>("red");
+    auto checker = library.Find<engine::Texture>("checker");
+    ASSERT_TRUE(red && checker);
+    EXPECT_EQ(red->name(), "Red paint");
+    EXPECT_EQ(red->color(), glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(red->GetFloat("_Gloss"), 0.25f);
+    EXPECT_EQ(red->GetInt("_Mode"), 2);
+    EXPECT_EQ(red->GetTexture("_MainTex"), checker);
+    EXPECT_EQ(checker->width(), 64);
+    EXPECT_EQ(checker->name(), "checker");
+    EXPECT_EQ(library.Find<engine::Mesh>("cube")->vertexCount(), 24);
+    EXPECT_EQ(library.Find<engine::AudioClip>("bell")->length(), 0.5f);
+
+    GameObject* box = engine.Find("Box");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetComponent<engine::MeshFilter>()->sharedMesh(),
+              library.Find<engine::Mesh>("cube"));
+    const auto& materials = box->GetComponent<engine::MeshRenderer>()->sharedMaterials();
+    ASSERT_EQ(materials.size(), 2u);
+    EXPECT_EQ(materials[0], red);
+    EXPECT_EQ(materials[1], red);
+    const std::string dump = library.DumpScene(engine.scenes().activeScene(), "Shop");
+    EXPECT_THAT(dump, ::testing::HasSubstr(R"("sharedMesh": "cube")"));
+    EXPECT_THAT(dump, ::testing::HasSubstr(R"("clip": "bell")"));
+}
+
+// An asset file may build on others named in its "uses", read first and once.
+TEST_F(ContentLibraryTest, AssetFilesReadTheFilesTheyUseFirst) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("content-uses-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+         std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::filesystem::create_directories(dir);
+    auto write = [&](const char* name, const char* text) { std::ofstream(dir / name) << text; };
+    write("base.json", R"({"spices": [{"id": "pepper", "heat": 3}]})");
+    write("shelf.json", R"({"uses": ["base.json"], "prefabs": [{"name": "Jar",
+        "components": [{"class": "Recorder", "fields": {"spice": "pepper"}}]}]})");
+    EXPECT_TRUE(library.LoadAssets(dir / "shelf.json")) << ::testing::PrintToString(Faults());
+    EXPECT_TRUE(library.LoadAssets(dir / "base.json"));  // read already: not again
+    EXPECT_THAT(Faults(), ::testing::IsEmpty());
+    ASSERT_NE(library.FindPrefab("Jar"), nullptr);
+    EXPECT_EQ(library.FindPrefab("Jar")->GetComponent<Recorder>()->spice,
+              library.Find<Spice>("pepper"));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
