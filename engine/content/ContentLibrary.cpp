@@ -325,6 +325,10 @@ bool ContentLibrary::LoadFolder(const std::filesystem::path& folder) {
     bool ok = true;
     for (const auto& file : assets) ok = LoadAssets(file) && ok;
     for (const auto& file : scenes) ok = AddScene(file) && ok;
+    // What only a build finds (paths, operations, field values) is found now, not at the load.
+    if (ok) {
+        for (const auto& scene : sceneNames()) ok = CheckScene(scene) && ok;
+    }
     return ok;
 }
 

@@ -44,7 +44,8 @@ public:
     bool AddScene(const std::filesystem::path& file);
     // The same for a scene held as text; `file` names it in faults and places its `uses`.
     bool AddSceneText(std::string_view text, const std::filesystem::path& file);
-    // Every asset and scene file under a folder (assets/ first), in the order of their names.
+    // Every asset and scene file under a folder (assets/ first), in the order of their names;
+    // then every scene is built once, unrun (CheckScene), so that its faults are found now.
     bool LoadFolder(const std::filesystem::path& folder);
 
     // Builds a registered scene's objects into the scene being loaded (or the active scene)

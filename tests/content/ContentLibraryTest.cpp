@@ -569,3 +569,30 @@ TEST_F(ContentLibraryTest, AssetFilesReadTheFilesTheyUseFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder is read assets first; a scene that would not build is found while loading it.
+TEST_F(ContentLibraryTest, AFolderIsReadAssetsFirstAndItsScenesChecked) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("content-folder-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::filesystem::create_directories(dir / "assets");
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "assets" / "spices.json") << kSpices;
+    std::ofstream(dir / "scenes" / "a_pantry.json") << kScene;
+    std::ofstream(dir / "scenes" / "b_cellar.json")
+        << R"({"scene": "Cellar", "objects": [{"name": "Jar2", "instance": {"prefab": "Jar"}},
+              {"name": "Lamp", "components": [{"class": "Recorder", "fields": {"onPoke": [
+                {"target": "Jar2", "operation": "Recorder.Pick", "argument": 1.5}]}}]}]})";
+    EXPECT_FALSE(library.LoadFolder(dir));
+    EXPECT_THAT(library.sceneNames(), ::testing::ElementsAre("Pantry", "Cellar"));
+    EXPECT_THAT(Faults(), ::testing::ElementsAre((dir / "scenes" / "b_cellar.json").string() +
+                                                 ": /objects/1/components/0/fields/onPoke/0/"
+                                                 "argument: expected an integer, got a number"));
+    engine.Tick(0.01f);
+    for (GameObject* go : engine.AllGameObjects(true)) ADD_FAILURE() << "left: " << go->name();
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
