@@ -7,6 +7,7 @@
 #include <string_view>
 #include <typeindex>
 #include <typeinfo>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 
@@ -27,6 +28,12 @@ public:
     void Register(std::string name, GameObject::ComponentFactory factory);
 
     bool Contains(std::string_view name) const { return factories_.find(name) != factories_.end(); }
+    // Every registered name, in order.
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& [name, factory] : factories_) out.push_back(name);
+        return out;
+    }
     // Throws std::invalid_argument for a name that is not registered.
     GameObject::ComponentFactory Factory(std::string_view name) const;
     // The name a type was registered under with Register<T>, or nullptr; for writing data back.

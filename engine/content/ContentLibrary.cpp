@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/authoring/SceneBatch.h"
 #include "engine/content/ContentRegistry.h"
@@ -63,6 +64,8 @@ bool BuildObjects(ContentStore& store, const ContentStore::SceneFile& scene, Sce
     return build.faultCount() == 0;
 }
 
+bool LoadAssetFile(ContentStore& store, const std::filesystem::path& file);
+
 bool LoadAssetText(ContentStore& store, std::string_view text, const std::string& name) {
     const std::size_t before = store.faults.size();
     std::optional<DataNode> root = detail::ParseJson(text, name, store.faults);
@@ -72,6 +75,13 @@ bool LoadAssetText(ContentStore& store, std::string_view text, const std::string
         build.Fault(std::string("expected an object, got ") + root->describe());
         return false;
     }
+
+    // The asset files this one builds on, relative to it, first.
+    std::vector<std::string> uses;
+    build.ReadMember(*root, "uses", uses);
+    for (const std::string& use : uses)
+        LoadAssetFile(store, std::filesystem::path(name).parent_path() / use);
+    if (store.faults.size() != before) return false;
 
     // Every asset is made first, so that assets and prefabs of the file may refer to each other.
     struct Pending {
@@ -85,7 +95,7 @@ bool LoadAssetText(ContentStore& store, std::string_view text, const std::string
     for (std::size_t k = 0; k < root->size(); ++k) {
         const std::string& key = root->keys()[k];
         const DataNode& list = root->items()[k];
-        if (key == "prefabs") continue;
+        if (key == "prefabs" || key == "uses") continue;
         build.Enter(key);
         const ContentRegistry::AssetKind* kind = store.registry->FindAssetKind(key);
         if (!kind) {
@@ -153,7 +163,9 @@ bool LoadAssetText(ContentStore& store, std::string_view text, const std::string
     for (const Pending& p : pending) {
         build.Enter(p.kind->key);
         build.Enter(p.index);
-        build.ReadAsset(*p.kind, p.asset.get(), *p.entry);
+        const std::size_t faultsBeforeAsset = store.faults.size();
+        const std::shared_ptr<void> record = p.kind->makeRecord ? p.kind->makeRecord() : p.asset;
+        build.ReadAsset(*p.kind, record.get(), *p.entry);
         // An asset's name is its id unless it says otherwise.
         if (!p.entry->Find("name")) {
             struct NameSetter final : FieldVisitor {
@@ -164,12 +176,14 @@ bool LoadAssetText(ContentStore& store, std::string_view text, const std::string
                 }
             } setter;
             setter.id = p.id;
-            p.kind->fields(p.asset.get(), setter);
+            p.kind->fields(record.get(), setter);
         }
-        if (p.kind->check) {
-            p.kind->check(p.asset.get(),
+        // A whole-asset check of fields that did not read would only repeat their faults.
+        if (p.kind->check && store.faults.size() == faultsBeforeAsset) {
+            p.kind->check(record.get(),
                           [&build](std::string what) { build.Fault(std::move(what)); });
         }
+        if (p.kind->apply) p.kind->apply(record.get(), p.asset.get());
         build.Leave();
         build.Leave();
     }
@@ -185,6 +199,25 @@ bool LoadAssetText(ContentStore& store, std::string_view text, const std::string
     for (GameObject* prefab : prefabs)
         store.prefabs.emplace(prefab->name(), Ref<GameObject>(prefab));
     return true;
+}
+
+// What the SceneManager runs to load a scene: the objects, or on a fault none of them and an
+// error line per fault.
+SceneManager::Builder SceneBuilder(const std::shared_ptr<ContentStore>& store, std::string name) {
+    return [weak = std::weak_ptr<ContentStore>(store), name](Engine&, Scene&) {
+        auto shared = weak.lock();
+        if (!shared) {
+            Log::Error("Content for the scene \"" + name + "\" is no longer loaded");
+            return;
+        }
+        const std::size_t first = shared->faults.size();
+        SceneBatch batch(*shared->engine);
+        if (!BuildObjects(*shared, *shared->FindScene(name), batch)) {
+            batch.Discard();
+            for (std::size_t i = first; i < shared->faults.size(); ++i)
+                Log::Error(shared->faults[i].ToString());
+        }
+    };
 }
 
 bool LoadAssetFile(ContentStore& store, const std::filesystem::path& file) {
@@ -245,6 +278,20 @@ bool ContentLibrary::AddSceneText(std::string_view text, const std::filesystem::
         check.Fault("the scene \"" + scene.name + "\" is registered already");
         check.Leave();
     }
+    if (root->Find("buildIndex")) {
+        for (const auto& other : store.scenes) {
+            if (other.buildIndex != scene.buildIndex) continue;
+            check.Enter("buildIndex");
+            check.Fault("the build index " + std::to_string(scene.buildIndex) +
+                        " is taken by the scene \"" + other.name + "\"");
+            check.Leave();
+        }
+    } else {
+        // Loadable by name only: an index of its own below every real one.
+        scene.buildIndex = -1;
+        for (const auto& other : store.scenes)
+            scene.buildIndex = std::min(scene.buildIndex, other.buildIndex - 1);
+    }
     if (store.faults.size() != before) return false;
     // The asset files it uses, relative to the scene file; each is read once per library.
     for (const std::string& use : uses) LoadAssetFile(store, file.parent_path() / use);
@@ -252,24 +299,16 @@ bool ContentLibrary::AddSceneText(std::string_view text, const std::filesystem::
 
     scene.root = std::move(*root);
     store.scenes.push_back(std::move(scene));
-    std::weak_ptr<ContentStore> weak = store_;
     const std::string sceneName = store.scenes.back().name;
-    store.engine->scenes().Register(
-        sceneName, store.scenes.back().buildIndex, [weak, sceneName](Engine&, Scene&) {
-            auto shared = weak.lock();
-            if (!shared) {
-                Log::Error("Content for the scene \"" + sceneName + "\" is no longer loaded");
-                return;
-            }
-            const std::size_t first = shared->faults.size();
-            const ContentStore::SceneFile* sceneFile = shared->FindScene(sceneName);
-            SceneBatch batch(*shared->engine);
-            if (!BuildObjects(*shared, *sceneFile, batch)) {
-                batch.Discard();
-                for (std::size_t i = first; i < shared->faults.size(); ++i)
-                    Log::Error(shared->faults[i].ToString());
-            }
-        });
+    try {
+        store.engine->scenes().Register(sceneName, store.scenes.back().buildIndex,
+                                        SceneBuilder(store_, sceneName));
+    } catch (const std::invalid_argument&) {
+        // A scene registered in code holds the name or the build index.
+        check.Fault("the scene \"" + sceneName + "\" or its build index is registered already");
+        store.scenes.pop_back();
+        return false;
+    }
     return true;
 }
 
@@ -286,16 +325,24 @@ bool ContentLibrary::LoadFolder(const std::filesystem::path& folder) {
     bool ok = true;
     for (const auto& file : assets) ok = LoadAssets(file) && ok;
     for (const auto& file : scenes) ok = AddScene(file) && ok;
+    // What only a build finds (paths, operations, field values) is found now, not at the load.
+    if (ok) {
+        for (const auto& scene : sceneNames()) ok = CheckScene(scene) && ok;
+    }
     return ok;
 }
 
 bool ContentLibrary::BuildScene(const std::string& name) {
+    SceneBatch batch(*store_->engine);
+    return BuildScene(name, batch);
+}
+
+bool ContentLibrary::BuildScene(const std::string& name, SceneBatch& batch) {
     const ContentStore::SceneFile* file = store_->FindScene(name);
     if (!file) {
         store_->faults.push_back({name, "", "no such scene is loaded"});
         return false;
     }
-    SceneBatch batch(*store_->engine);
     if (BuildObjects(*store_, *file, batch)) return true;
     batch.Discard();
     return false;
@@ -328,8 +375,9 @@ std::string ContentLibrary::DumpScene(const Scene& scene, const std::string& nam
     detail::ContentDump dump(*store_, roots);
     DataNode out = DataNode::Object();
     out.Add("scene", DataNode::String(name));
-    if (const ContentStore::SceneFile* file = store_->FindScene(name)) {
-        out.Add("buildIndex", DataNode::Integer(file->buildIndex));
+    const ContentStore::SceneFile* file = store_->FindScene(name);
+    out.Add("buildIndex", DataNode::Integer(file ? file->buildIndex : scene.buildIndex()));
+    if (file) {
         if (const DataNode* uses = file->root.Find("uses")) out.Add("uses", *uses);
     }
     DataNode objects = DataNode::Array();

@@ -15,6 +15,7 @@ class ContentRegistry;
 class Engine;
 class GameObject;
 class Scene;
+class SceneBatch;
 
 namespace detail {
 struct ContentStore;
@@ -43,12 +44,16 @@ public:
     bool AddScene(const std::filesystem::path& file);
     // The same for a scene held as text; `file` names it in faults and places its `uses`.
     bool AddSceneText(std::string_view text, const std::filesystem::path& file);
-    // Every asset and scene file under a folder (assets/ first), in the order of their names.
+    // Every asset and scene file under a folder (assets/ first), in the order of their names;
+    // then every scene is built once, unrun (CheckScene), so that its faults are found now.
     bool LoadFolder(const std::filesystem::path& folder);
 
     // Builds a registered scene's objects into the scene being loaded (or the active scene)
     // through one SceneBatch: all of them, or on any fault none.
     bool BuildScene(const std::string& name);
+    // The same into the caller's batch, which then holds the objects; on a fault the batch is
+    // discarded (everything it held).
+    bool BuildScene(const std::string& name, SceneBatch& batch);
     // Builds a registered scene and discards it unrun: whether it would build, with its faults.
     bool CheckScene(const std::string& name);
     // Names of the registered scenes, in the order they were added.

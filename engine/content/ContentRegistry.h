@@ -39,9 +39,14 @@ public:
         std::string noun;  // for faults: "recipe", "recipe collection"
         std::type_index type = typeid(void);
         std::function<std::shared_ptr<void>()> make;
-        std::function<void(void* asset, FieldVisitor&)> fields;
+        // The fields are those of the asset itself, or of a record that `apply` then hands to it
+        // (for an asset that keeps its state behind setters).
+        std::function<void(void* record, FieldVisitor&)> fields;
         // Faults of a whole asset, once its fields are read: each message in turn.
-        std::function<void(const void* asset, const std::function<void(std::string)>& fault)> check;
+        std::function<void(const void* record, const std::function<void(std::string)>& fault)>
+            check;
+        std::function<std::shared_ptr<void>()> makeRecord;           // none: the asset itself
+        std::function<void(const void* record, void* asset)> apply;  // with makeRecord
     };
 
     // Components by class name (see ComponentRegistry).
@@ -59,6 +64,11 @@ public:
     using Check = std::function<void(const T&, const std::function<void(std::string)>&)>;
     template <class T, class Fields>
     void Asset(std::string key, std::string noun, Fields fields, Check<T> check = nullptr);
+
+    // An asset read through a record of type R: `fields` lists the record's, `apply` sets them on
+    // the asset once they are read (its id is known before, so others may refer to it).
+    template <class T, class R, class Fields, class Apply>
+    void AssetThrough(std::string key, std::string noun, Fields fields, Apply apply);
 
     template <class E>
     requires std::is_enum_v<E>
@@ -129,6 +139,23 @@ void ContentRegistry::Asset(std::string key, std::string noun, Fields fields, Ch
             check(*static_cast<const T*>(asset), fault);
         };
     }
+    Add(std::move(kind));
+}
+
+template <class T, class R, class Fields, class Apply>
+void ContentRegistry::AssetThrough(std::string key, std::string noun, Fields fields, Apply apply) {
+    AssetKind kind;
+    kind.key = std::move(key);
+    kind.noun = std::move(noun);
+    kind.type = typeid(T);
+    kind.make = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
+    kind.makeRecord = [] { return std::static_pointer_cast<void>(std::make_shared<R>()); };
+    kind.fields = [fields](void* record, FieldVisitor& visit) {
+        fields(*static_cast<R*>(record), visit);
+    };
+    kind.apply = [apply](const void* record, void* asset) {
+        apply(*static_cast<const R*>(record), *static_cast<T*>(asset));
+    };
     Add(std::move(kind));
 }
 

@@ -1,16 +1,25 @@
 #include "engine/content/EngineContent.h"
 
+#include <map>
+#include <memory>
+#include <string>
+
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/content/ContentRegistry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/xr/XRCameraRig.h"
 #include "engine/xr/XRInput.h"
@@ -18,7 +27,77 @@
 
 namespace engine {
 
+namespace {
+
+// The engine's assets keep their state behind constructors and setters: they are read through
+// these records.
+struct NameRecord {
+    std::string name;
+};
+struct MeshRecord {
+    std::string name;
+    int vertexCount = 0;
+};
+struct TextureRecord {
+    std::string name;
+    int width = 0;
+    int height = 0;
+};
+struct ClipRecord {
+    std::string name;
+    float length = 0.0f;
+};
+struct MaterialRecord {
+    template <class T>
+    using ByName = std::map<std::string, T, std::less<>>;
+    std::string name;
+    ByName<glm::vec4> colors;
+    ByName<float> floats;
+    ByName<int> ints;
+    ByName<std::shared_ptr<Texture>> textures;
+};
+
+void RegisterEngineAssets(ContentRegistry& registry) {
+    registry.AssetThrough<Mesh, MeshRecord>(
+        "meshes", "mesh",
+        [](MeshRecord& r, FieldVisitor& visit) {
+            visit("name", r.name)("vertexCount", r.vertexCount);
+        },
+        [](const MeshRecord& r, Mesh& mesh) { mesh = Mesh(r.name, r.vertexCount); });
+    registry.AssetThrough<Texture, TextureRecord>(
+        "textures", "texture",
+        [](TextureRecord& r, FieldVisitor& visit) {
+            visit("name", r.name)("width", r.width)("height", r.height);
+        },
+        [](const TextureRecord& r, Texture& texture) {
+            texture = Texture(r.name, r.width, r.height);
+        });
+    registry.AssetThrough<Sprite, NameRecord>(
+        "sprites", "sprite", [](NameRecord& r, FieldVisitor& visit) { visit("name", r.name); },
+        [](const NameRecord& r, Sprite& sprite) { sprite.SetName(r.name); });
+    registry.AssetThrough<AudioClip, ClipRecord>(
+        "audioClips", "audio clip",
+        [](ClipRecord& r, FieldVisitor& visit) { visit("name", r.name)("length", r.length); },
+        [](const ClipRecord& r, AudioClip& clip) { clip = AudioClip(r.name, r.length); });
+    registry.AssetThrough<Material, MaterialRecord>(
+        "materials", "material",
+        [](MaterialRecord& r, FieldVisitor& visit) {
+            visit("name", r.name)("colors", r.colors)("floats", r.floats)("ints", r.ints)(
+                "textures", r.textures);
+        },
+        [](const MaterialRecord& r, Material& material) {
+            material = Material(r.name);
+            for (const auto& [name, v] : r.colors) material.SetColor(name, v);
+            for (const auto& [name, v] : r.floats) material.SetFloat(name, v);
+            for (const auto& [name, v] : r.ints) material.SetInt(name, v);
+            for (const auto& [name, v] : r.textures) material.SetTexture(name, v);
+        });
+}
+
+}  // namespace
+
 void RegisterEngineContent(ContentRegistry& registry) {
+    RegisterEngineAssets(registry);
     registry.Component<Animator>("Animator");
     registry.Component<AudioSource>("AudioSource");
     registry.Component<BoxCollider>("BoxCollider");

@@ -357,6 +357,47 @@ struct FieldTraits<std::vector<T>> {
     }
 };
 
+// Values by name: an object of them.
+template <class T>
+struct FieldTraits<std::map<std::string, T, std::less<>>> {
+    using Map = std::map<std::string, T, std::less<>>;
+    static void Remap(Map& values, const ObjectRemap& remap) {
+        for (auto& [name, v] : values) FieldTraits<T>::Remap(v, remap);
+    }
+    static std::string Describe(const Map& values) {
+        std::string out = "{";
+        for (const auto& [name, v] : values)
+            out += (out.size() > 1 ? ", " : "") + name + ": " + FieldTraits<T>::Describe(v);
+        return out + "}";
+    }
+    static bool Read(Map& values, const DataNode& data, FieldReader& reader) {
+        if (data.kind() != DataNode::Kind::Object) {
+            reader.Fault(std::string("expected an object, got ") + data.describe());
+            return false;
+        }
+        Map read;
+        bool ok = true;
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            reader.Enter(std::string_view(data.keys()[i]));
+            T element{};
+            ok = detail::ReadAny(element, data.items()[i], reader) && ok;
+            read.emplace(data.keys()[i], std::move(element));
+            reader.Leave();
+        }
+        if (ok) values = std::move(read);
+        return ok;
+    }
+    static std::optional<DataNode> Write(const Map& values, FieldWriter& writer) {
+        DataNode out = DataNode::Object();
+        for (const auto& [name, v] : values) {
+            auto written = detail::WriteAny(v, writer);
+            if (!written) return std::nullopt;
+            out.Add(name, std::move(*written));
+        }
+        return out;
+    }
+};
+
 template <class T, std::size_t N>
 struct FieldTraits<std::array<T, N>> {
     static bool Read(std::array<T, N>& values, const DataNode& data, FieldReader& reader) {

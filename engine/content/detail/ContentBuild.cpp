@@ -209,32 +209,7 @@ GameObject* ContentBuild::CreateObject(SceneBatch& batch, const DataNode& node, 
         } else {
             for (std::size_t i = 0; i < components->size(); ++i) {
                 Enter(i);
-                const DataNode& c = components->items()[i];
-                std::string className;
-                if (const char* got = ExpectObject(c)) {
-                    Fault(std::string("expected an object, got ") + got);
-                } else if (!c.Find("class")) {
-                    CheckKeys(c, {"class", "enabled", "fields"});
-                    Fault("a component needs a class");
-                } else if (CheckKeys(c, {"class", "enabled", "fields"}),
-                           ReadMember(c, "class", className)) {
-                    if (!store_.registry->components().Contains(className)) {
-                        Enter("class");
-                        Fault("unknown component class " + Quoted(className));
-                        Leave();
-                    } else {
-                        Component& made =
-                            object.Add(store_.registry->components().Factory(className));
-                        bool enabled = true;
-                        if (ReadMember(c, "enabled", enabled)) made.SetEnabled(enabled);
-                        const DataNode* fields = c.Find("fields");
-                        if (fields) {
-                            std::vector<std::string> at = pointer_;
-                            at.push_back("fields");
-                            components_.push_back(PendingComponent{&made, fields, std::move(at)});
-                        }
-                    }
-                }
+                CreateComponent(object, components->items()[i]);
                 Leave();
             }
         }
@@ -255,6 +230,35 @@ GameObject* ContentBuild::CreateObject(SceneBatch& batch, const DataNode& node, 
         Leave();
     }
     return &object.gameObject();
+}
+
+void ContentBuild::CreateComponent(ObjectBuilder& object, const DataNode& node) {
+    if (const char* got = ExpectObject(node)) {
+        Fault(std::string("expected an object, got ") + got);
+        return;
+    }
+    CheckKeys(node, {"class", "enabled", "fields"});
+    std::string className;
+    if (!node.Find("class")) {
+        Fault("a component needs a class");
+        return;
+    }
+    if (!ReadMember(node, "class", className)) return;
+    if (!store_.registry->components().Contains(className)) {
+        Enter("class");
+        Fault("unknown component class " + Quoted(className));
+        Leave();
+        return;
+    }
+    Component& made = object.Add(store_.registry->components().Factory(className));
+    bool enabled = true;
+    if (ReadMember(node, "enabled", enabled)) made.SetEnabled(enabled);
+    // Its fields are read once every object of the file is made, so references can resolve.
+    if (const DataNode* fields = node.Find("fields")) {
+        std::vector<std::string> at = pointer_;
+        at.push_back("fields");
+        components_.push_back(PendingComponent{&made, fields, std::move(at)});
+    }
 }
 
 void ContentBuild::ConfigureComponents() {
@@ -376,7 +380,7 @@ std::optional<Object*> ContentBuild::Reference(const DataNode& value, const std:
         const std::string* n = store_.registry->components().NameOf(type);
         return n ? *n : ReadableTypeName(type);
     }();
-    if (const DataNode* component = value.Find("component")) {
+    if (value.Find("component")) {
         Enter("component");
         std::string className;
         std::optional<Object*> result;
@@ -399,7 +403,6 @@ std::optional<Object*> ContentBuild::Reference(const DataNode& value, const std:
                 }
             }
         }
-        (void)component;
         Leave();
         return result;
     }

@@ -31,6 +31,8 @@ public:
     // Returns the object made, or nullptr when it could not be made at all.
     GameObject* CreateObject(SceneBatch& batch, const DataNode& node, Transform* parent,
                              bool prefab);
+    // Pass one for a component: its class and enabled flag; its fields wait for pass two.
+    void CreateComponent(ObjectBuilder& object, const DataNode& node);
     // Pass two: the fields of every component made so far.
     void ConfigureComponents();
     // The fields of an asset from the members of its entry (all but `id`).

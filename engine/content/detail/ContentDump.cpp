@@ -92,9 +92,19 @@ std::optional<DataNode> ContentDump::Locate(const GameObject& object) {
     return out;
 }
 
+namespace {
+// An object or component destroyed at the end of this frame is gone already for a dump.
+bool Leaving(const engine::Object* target) {
+    if (const auto* c = dynamic_cast<const Component*>(target))
+        return c->isDestroyPending() || c->gameObject().isDestroyPending();
+    if (const auto* go = dynamic_cast<const GameObject*>(target)) return go->isDestroyPending();
+    return false;
+}
+}  // namespace
+
 std::optional<DataNode> ContentDump::Reference(const engine::Object* target,
                                                const std::type_info& /*type*/) {
-    if (!target) return DataNode();
+    if (!target || Leaving(target)) return DataNode();
     const auto* component = dynamic_cast<const Component*>(target);
     const auto* object =
         component ? &component->gameObject() : dynamic_cast<const GameObject*>(target);
@@ -124,6 +134,7 @@ std::optional<std::string> ContentDump::EnumName(const std::type_info& type, lon
 
 std::optional<DataNode> ContentDump::Listener(const engine::Object* target,
                                               const EventBinding& binding) {
+    if (!target || Leaving(target)) return std::nullopt;
     const auto* component = dynamic_cast<const Component*>(target);
     const auto* object =
         component ? &component->gameObject() : dynamic_cast<const GameObject*>(target);
