@@ -5,7 +5,6 @@
 
 #include "apps/galley/kitchen/ContentError.h"
 #include "apps/galley/kitchen/IngredientLedger.h"
-#include "apps/galley/kitchen/KitchenContent.h"
 #include "apps/galley/player/PlayerScriptReader.h"
 #include "apps/galley/player/ScriptedPlayer.h"
 #include "engine/content/ContentLibrary.h"
@@ -15,6 +14,7 @@
 #include "engine/log/LogCapture.h"
 #include "engine/platform/Random.h"
 #include "engine/xr/SimulatedXRInput.h"
+#include "game/content/GalleyContent.h"
 #include "game/orders/RatingScreen.h"
 #include "game/orders/UnlockProgress.h"
 #include "game/world/GameManager.h"
@@ -54,7 +54,7 @@ bool ReadCheckLine(const std::string& line, KitchenSession::Delivery& delivery) 
 // begins, rather than leaving a scene unbuilt in the middle of it.
 void KitchenSession::CheckContent(const std::filesystem::path& folder) {
     engine::Engine probe;
-    engine::ContentLibrary library(probe, KitchenContentRegistry());
+    engine::ContentLibrary library(probe, GalleyContentRegistry());
     if (library.LoadFolder(folder)) {
         for (const auto& scene : library.sceneNames()) library.CheckScene(scene);
     }
@@ -94,7 +94,7 @@ void KitchenSession::Begin() {
     PlayerScript script = PlayerScriptReader::ReadFile(options_.script);
     const engine::EngineScope scope(*engine_);
     CheckContent(options_.content);
-    content_ = std::make_unique<engine::ContentLibrary>(*engine_, KitchenContentRegistry());
+    content_ = std::make_unique<engine::ContentLibrary>(*engine_, GalleyContentRegistry());
     content_->LoadFolder(options_.content);
     engine::Random::Seed(options_.seed);
     capture_ = std::make_unique<engine::LogCapture>(engine_->logSource());

@@ -12,11 +12,11 @@
 #include <unistd.h>
 
 #include "apps/galley/kitchen/ContentError.h"
-#include "apps/galley/kitchen/KitchenContent.h"
 #include "apps/galley/kitchen/KitchenSession.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "game/content/GalleyContent.h"
 #include "tests/net/support/ScopedEnvironment.h"
 
 namespace {
@@ -52,7 +52,7 @@ private:
 
 TEST_F(KitchenContent, BothScenesLoadAndBuildWithoutAFault) {
     engine::Engine engine;
-    engine::ContentLibrary library(engine, KitchenContentRegistry());
+    engine::ContentLibrary library(engine, GalleyContentRegistry());
     EXPECT_TRUE(library.LoadFolder(KitchenSession::DefaultContent()));
     EXPECT_EQ(library.sceneNames(), (std::vector<std::string>{"Kitchen", "Start"}));
     for (const auto& scene : library.sceneNames()) EXPECT_TRUE(library.CheckScene(scene)) << scene;
