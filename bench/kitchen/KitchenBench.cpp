@@ -25,7 +25,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A static shelf behind the player, away from everything the script reaches, and `count` copies
-// of a kitchen ingredient in a grid just above it. Returns false when the kitchen has none.
+// of a kitchen ingredient in a grid just above it, apart from each other. Returns false when the kitchen has none.
 bool AddIdleIngredients(engine::Engine& engine, int count) {
     if (count == 0) return true;
     const Ingredient* model = nullptr;
@@ -38,7 +38,7 @@ bool AddIdleIngredients(engine::Engine& engine, int count) {
     if (!model) return false;
     const engine::GameObject& original = model->ingredientSo->ingredientTemplate->gameObject();
 
-    constexpr float kSpacing = 0.1f, kWidth = 5.8f, kDepth = 2.3f, kTop = 0.35f;
+    constexpr float kSpacing = 0.15f, kWidth = 6.0f, kDepth = 4.8f, kTop = 0.35f;
     {
         engine::SceneBatch scene(engine);
         auto shelf = scene.Object("BenchShelf").Position({0.0f, kTop - 0.05f, -0.6f - kDepth / 2});
@@ -48,9 +48,10 @@ bool AddIdleIngredients(engine::Engine& engine, int count) {
     }
     const int columns = static_cast<int>(kWidth / kSpacing);
     for (int i = 0; i < count; ++i) {
-        const int row = i / columns, column = i % columns, layer = row / 23;
+        const int rows = static_cast<int>(kDepth / kSpacing);
+        const int row = i / columns, column = i % columns, layer = row / rows;
         const glm::vec3 at{-kWidth / 2 + kSpacing * (column + 0.5f), kTop + 0.06f + 0.1f * layer,
-                           -0.6f - kSpacing * (row % 23 + 0.5f)};
+                           -0.6f - kSpacing * (row % rows + 0.5f)};
         engine::Object::Instantiate(original, at, glm::quat(1, 0, 0, 0));
     }
     return true;

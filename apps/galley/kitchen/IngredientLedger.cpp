@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "game/cooking/CookingVolume.h"
 #include "game/cooking/Ingredient.h"
@@ -38,7 +39,7 @@ bool Lists(const List& list, const Ingredient* ingredient) {
 
 }  // namespace
 
-void IngredientLedger::Observe(const engine::Engine& engine) {
+void IngredientLedger::Observe(engine::Engine& engine) {
     for (Entry& entry : entries_) {
         if (entry.gone || entry.ingredient.get()) continue;
         entry.gone = true;
@@ -60,15 +61,29 @@ void IngredientLedger::Observe(const engine::Engine& engine) {
     }
 }
 
-IngredientLedger::Containers IngredientLedger::FindContainers(const engine::Engine& engine) {
+IngredientLedger::Containers IngredientLedger::FindContainers(engine::Engine& engine) {
+    const engine::Scene* scene = &engine.scenes().activeScene();
+    if (scene != containersScene_) {
+        containersScene_ = scene;
+        holes_.clear();
+        volumes_.clear();
+        for (FoodHole* hole : engine.FindObjectsOfType<FoodHole>(/*includeInactive=*/true))
+            holes_.emplace_back(hole);
+        for (CookingVolume* volume : engine.FindObjectsOfType<CookingVolume>(true))
+            volumes_.emplace_back(volume);
+    }
     Containers containers;
     // A hatch's claim goes before a volume's, as an ingredient in both is on its way out.
-    for (const FoodHole* hole : engine.FindObjectsOfType<FoodHole>()) {
+    for (const auto& ref : holes_) {
+        const FoodHole* hole = ref.get();
+        if (!hole || !hole->isActiveAndEnabled()) continue;
         for (const auto& held : hole->ingredients())
             if (const Ingredient* ingredient = held.get())
                 containers.emplace(ingredient, std::pair{Place::InHatch, &hole->gameObject()});
     }
-    for (const CookingVolume* volume : engine.FindObjectsOfType<CookingVolume>()) {
+    for (const auto& ref : volumes_) {
+        const CookingVolume* volume = ref.get();
+        if (!volume || !volume->isActiveAndEnabled()) continue;
         for (const auto& held : volume->volumeContents())
             if (const Ingredient* ingredient = held.get())
                 containers.emplace(ingredient, std::pair{Place::Cooking, &volume->gameObject()});

@@ -12,7 +12,10 @@
 namespace engine {
 class Engine;
 class GameObject;
+class Scene;
 }
+class CookingVolume;
+class FoodHole;
 class Ingredient;
 
 // Keeps track of every ingredient a session has seen and where it is, frame by frame, so that
@@ -27,7 +30,7 @@ public:
     };
 
     // After each frame.
-    void Observe(const engine::Engine& engine);
+    void Observe(engine::Engine& engine);
     std::vector<Fate> Fates() const;
 
 private:
@@ -43,13 +46,19 @@ private:
         bool gone = false;
     };
     // Where the hatches and cooking volumes of this frame hold ingredients: looked up once per
-    // frame, so the cost of a frame grows with the ingredients, not with their square.
-    using Containers = std::unordered_map<const Ingredient*, std::pair<Place, const engine::GameObject*>>;
-    static Containers FindContainers(const engine::Engine& engine);
+    // frame, so the cost of a frame grows with the ingredients, not with their square. The
+    // hatches and volumes themselves are found once per scene (a kitchen makes none as it plays;
+    // those switched off are skipped while off).
+    using Containers =
+        std::unordered_map<const Ingredient*, std::pair<Place, const engine::GameObject*>>;
+    Containers FindContainers(engine::Engine& engine);
     static void Locate(const Containers& containers, Entry& entry);
     static std::string Where(const Entry& entry);
 
     std::vector<Entry> entries_;
+    const engine::Scene* containersScene_ = nullptr;
+    std::vector<engine::Ref<FoodHole>> holes_;
+    std::vector<engine::Ref<CookingVolume>> volumes_;
     std::unordered_map<const Ingredient*, std::size_t> live_;
     std::map<std::string, int> counts_;
 };
