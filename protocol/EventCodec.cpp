@@ -137,7 +137,6 @@ private:
     std::uint8_t* end_ = nullptr;   // the end of the room
 };
 
-
 std::size_t FixedSize(Kind kind) {
     switch (kind) {
         case Kind::Boolean:
@@ -670,7 +669,8 @@ private:
 // refuses with its own reason: this path accepts only what that one accepts.
 bool DecodeFixedLayout(std::span<const std::uint8_t> payload, NetEvent& e) {
     const auto prefix = FixedPrefix();
-    if (payload.size() < prefix.size() || !std::equal(prefix.begin(), prefix.end(), payload.begin()))
+    if (payload.size() < prefix.size() ||
+        !std::equal(prefix.begin(), prefix.end(), payload.begin()))
         return false;
     try {
         ByteReader r(payload, prefix.size());

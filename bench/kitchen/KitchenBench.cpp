@@ -25,7 +25,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A static shelf behind the player, away from everything the script reaches, and `count` copies
-// of a kitchen ingredient in a grid just above it, apart from each other. Returns false when the kitchen has none.
+// of a kitchen ingredient in a grid just above it, apart from each other. Returns false when the
+// kitchen has none.
 bool AddIdleIngredients(engine::Engine& engine, int count) {
     if (count == 0) return true;
     const Ingredient* model = nullptr;
@@ -43,8 +44,9 @@ bool AddIdleIngredients(engine::Engine& engine, int count) {
         engine::SceneBatch scene(engine);
         auto shelf = scene.Object("BenchShelf").Position({0.0f, kTop - 0.05f, -0.6f - kDepth / 2});
         shelf.Tag("Environment");
-        shelf.Add<engine::BoxCollider>(
-            [&](engine::BoxCollider& box) { box.SetSize({kWidth, 0.1f, kDepth}); });
+        shelf.Add<engine::BoxCollider>([&](engine::BoxCollider& box) {
+            box.SetSize({kWidth, 0.1f, kDepth});
+        });
     }
     const int columns = static_cast<int>(kWidth / kSpacing);
     for (int i = 0; i < count; ++i) {
@@ -90,7 +92,8 @@ void BM_KitchenSession(benchmark::State& state) {
         gameSeconds += result.seconds;
         frames += result.frames;
     }
-    state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+    state.counters["frames"] =
+        static_cast<double>(frames) / static_cast<double>(state.iterations());
     state.counters["us_per_frame"] = steppedSeconds * 1e6 / static_cast<double>(frames);
     // Game time over the wall time of the frames, and over the whole run with loading.
     state.counters["x_realtime"] = gameSeconds / steppedSeconds;

@@ -109,7 +109,8 @@ public:
 private:
     btBoxShape* Shape(btVector3 half) {
         auto shape = std::make_unique<btBoxShape>(half);
-        shape->setMargin(std::min<btScalar>(0.04f, 0.2f * std::min({half.x(), half.y(), half.z()})));
+        shape->setMargin(
+            std::min<btScalar>(0.04f, 0.2f * std::min({half.x(), half.y(), half.z()})));
         btBoxShape* box = shape.get();
         shapes_.push_back(std::move(shape));
         return box;
@@ -199,8 +200,8 @@ void BM_FixedStep_500BoxesThrough10Triggers(benchmark::State& state) {
     state.counters["settled_allocs/step"] =
         static_cast<double>(settledAllocations) / static_cast<double>(settledSteps);
 
-    const double plain = TimeSteps<PlainScene>(state.iterations(),
-                                               [](PlainScene& s, int) { s.Step(); });
+    const double plain =
+        TimeSteps<PlainScene>(state.iterations(), [](PlainScene& s, int) { s.Step(); });
     bench::ReportVsPlain(state, ownSeconds / static_cast<double>(state.iterations()), plain);
 }
 BENCHMARK(BM_FixedStep_500BoxesThrough10Triggers)->Unit(benchmark::kMicrosecond);

@@ -21,7 +21,7 @@ public:
     template <class T>
     void Register(std::string name) {
         static_assert(std::is_base_of_v<Component, T> && std::is_default_constructible_v<T>);
-        Register(name, [] { return std::unique_ptr<Component>(std::make_unique<T>()); });
+        Register(name, &GameObject::MakeComponent<T>);
         types_.emplace(std::type_index(typeid(T)), std::move(name));
     }
     // Throws std::invalid_argument for a name registered twice or an empty factory.

@@ -56,9 +56,18 @@ public:
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         component->steps_ = detail::OverriddenSteps<T>();
         T& ref = *component;
-        Attach(std::move(component),
-               [] { return std::unique_ptr<Component>(std::make_unique<T>()); });
+        Attach(std::move(component), &MakeComponent<T>);
         return ref;
+    }
+
+    // A fresh T that knows which per-frame steps its class overrides: the factory for a type
+    // known where it is named (a registry), so components added through it are visited only for
+    // those steps, as AddComponent<T>'s are.
+    template <class T>
+    static std::unique_ptr<Component> MakeComponent() {
+        auto component = std::make_unique<T>();
+        component->steps_ = detail::OverriddenSteps<T>();
+        return component;
     }
 
     // Adds a component made by `factory`, for a type chosen at run time (a registry, data); as

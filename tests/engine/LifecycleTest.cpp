@@ -345,25 +345,35 @@ INSTANTIATE_TEST_SUITE_P(
     Lifecycle, StepVisits,
     ::testing::Values(
         StepCase{"FixedOnly",
-                 [](GameObject& go) -> StepCounts*& {
-                     return go.AddComponent<FixedOnly>().counts;
-                 },
+                 [](GameObject& go) -> StepCounts*& { return go.AddComponent<FixedOnly>().counts; },
                  {3, 0}},
-        StepCase{"InheritedUpdate",
-                 [](GameObject& go) -> StepCounts*& {
-                     return go.AddComponent<InheritsUpdate>().counts;
-                 },
-                 {0, 4}},
+        StepCase{
+            "InheritedUpdate",
+            [](GameObject& go) -> StepCounts*& { return go.AddComponent<InheritsUpdate>().counts; },
+            {0, 4}},
         StepCase{"Both",
-                 [](GameObject& go) -> StepCounts*& {
-                     return go.AddComponent<BothSteps>().counts;
-                 },
+                 [](GameObject& go) -> StepCounts*& { return go.AddComponent<BothSteps>().counts; },
                  {3, 4}},
         StepCase{"MadeByARuntimeFactory",
                  [](GameObject& go) -> StepCounts*& {
                      return static_cast<BothSteps&>(go.AddComponent(&Make<BothSteps>)).counts;
                  },
-                 {3, 4}}),
+                 {3, 4}},
+        // A registry's factory knows the class: visited only for its own steps, all of them.
+        StepCase{"MadeByAFactoryThatKnowsTheClass",
+                 [](GameObject& go) -> StepCounts*& {
+                     return static_cast<InheritsUpdate&>(
+                                go.AddComponent(&GameObject::MakeComponent<InheritsUpdate>))
+                         .counts;
+                 },
+                 {0, 4}},
+        StepCase{"FixedOnlyFromAFactoryThatKnowsTheClass",
+                 [](GameObject& go) -> StepCounts*& {
+                     return static_cast<FixedOnly&>(
+                                go.AddComponent(&GameObject::MakeComponent<FixedOnly>))
+                         .counts;
+                 },
+                 {3, 0}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // The frame loop reads whether an object runs from its components: switching an ancestor off,

@@ -466,7 +466,6 @@ INSTANTIATE_TEST_SUITE_P(
                                  {1, 3.5f, 3}}),
     [](const auto& param) { return std::string(param.param.name); });
 
-
 // The world box is kept between reads; every change that moves or reshapes the collider must
 // show in the next read, exactly as a fresh computation gives it.
 struct BoundsChange {
@@ -499,28 +498,33 @@ TEST_P(ColliderBoundsAfterChange, ReadsAsAFreshComputation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, ColliderBoundsAfterChange,
-    ::testing::Values(
-        BoundsChange{"OwnMove",
-                     [](auto&, engine::Transform& own, auto&) { own.SetLocalPosition({2, 0, 0}); }},
-        BoundsChange{"ParentMove",
-                     [](engine::Transform& parent, auto&, auto&) {
-                         parent.SetPosition({-1, 0, 4});
-                     }},
-        BoundsChange{"ParentTurn",
-                     [](engine::Transform& parent, auto&, auto&) {
-                         parent.SetRotation(
-                             glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
-                     }},
-        BoundsChange{"ParentScale",
-                     [](engine::Transform& parent, auto&, auto&) {
-                         parent.SetLocalScale({2, 2, 2});
-                     }},
-        BoundsChange{"Reparent",
-                     [](auto&, engine::Transform& own, auto&) { own.SetParent(nullptr, false); }},
-        BoundsChange{"Size",
-                     [](auto&, auto&, engine::BoxCollider& box) { box.SetSize({4, 4, 4}); }},
-        BoundsChange{"Center",
-                     [](auto&, auto&, engine::BoxCollider& box) { box.SetCenter({0, 3, 0}); }}),
+    ::testing::Values(BoundsChange{"OwnMove",
+                                   [](auto&, engine::Transform& own, auto&) {
+                                       own.SetLocalPosition({2, 0, 0});
+                                   }},
+                      BoundsChange{"ParentMove",
+                                   [](engine::Transform& parent, auto&, auto&) {
+                                       parent.SetPosition({-1, 0, 4});
+                                   }},
+                      BoundsChange{"ParentTurn",
+                                   [](engine::Transform& parent, auto&, auto&) {
+                                       parent.SetRotation(
+                                           glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+                                   }},
+                      BoundsChange{"ParentScale",
+                                   [](engine::Transform& parent, auto&, auto&) {
+                                       parent.SetLocalScale({2, 2, 2});
+                                   }},
+                      BoundsChange{"Reparent", [](auto&, engine::Transform& own,
+                                                  auto&) { own.SetParent(nullptr, false); }},
+                      BoundsChange{"Size",
+                                   [](auto&, auto&, engine::BoxCollider& box) {
+                                       box.SetSize({4, 4, 4});
+                                   }},
+                      BoundsChange{"Center",
+                                   [](auto&, auto&, engine::BoxCollider& box) {
+                                       box.SetCenter({0, 3, 0});
+                                   }}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace engine {
 class Engine;
 class GameObject;
 class Scene;
-}
+}  // namespace engine
 class CookingVolume;
 class FoodHole;
 class Ingredient;

@@ -139,7 +139,8 @@ void ContactTracker::Diff() {
         }
         if (!was) {
             Enter(c);
-            nextTouching_.push_back(Touch{c.key, Ref<Collider>(c.a), Ref<Collider>(c.b), c.trigger});
+            nextTouching_.push_back(
+                Touch{c.key, Ref<Collider>(c.a), Ref<Collider>(c.b), c.trigger});
             continue;
         }
         if (was->trigger != c.trigger) {

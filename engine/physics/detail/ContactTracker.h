@@ -95,9 +95,9 @@ private:
     void Deliver(const Event& e, bool destroying);
 
     const IgnoredPairs& ignored_;
-    std::vector<Touch> touching_;      // pairs touching after the latest step, sorted by key
-    std::vector<Event> pendingExits_;  // contacts of colliders that left the simulation
-    std::vector<Event> stepEvents_;    // changes found by the latest steps, not yet delivered
+    std::vector<Touch> touching_;        // pairs touching after the latest step, sorted by key
+    std::vector<Event> pendingExits_;    // contacts of colliders that left the simulation
+    std::vector<Event> stepEvents_;      // changes found by the latest steps, not yet delivered
     std::vector<Contact> stepContacts_;  // the points of the collision begins in stepEvents_
 
     // Scratch of every step, kept so that a step in steady state allocates nothing. Delivery
