@@ -45,6 +45,16 @@ DesktopCommandLine DesktopCommandLine::Parse(int argc, const char* const* argv) 
                 return line;
             }
             line.screenshot = v;
+        } else if (arg == "--scene" || arg == "--content") {
+            const char* v = value();
+            if (!v || !*v) {
+                line.error = std::string(arg) +
+                             (arg == "--scene" ? " takes a scene's name" : " takes a folder");
+                return line;
+            }
+            (arg == "--scene" ? line.scene : line.content) = v;
+        } else if (arg == "--test-kitchen") {
+            line.testKitchen = true;
         } else if (arg == "--fixed-step") {
             line.fixedStep = true;
         } else if (arg == "--xvfb") {

@@ -11,7 +11,12 @@ struct DesktopCommandLine {
     static constexpr const char* kUsage =
         "usage: galley-desktop [--size WxH] [--frames N] [--fixed-step] [--screenshot FILE.png]\n"
         "                      [--xvfb] [--no-overlay] [--quiet]\n"
+        "                      [--scene NAME] [--content DIR] [--test-kitchen]\n"
         "  Opens a window onto the kitchen, played with mouse and keyboard.\n"
+        "  --scene NAME    the content scene to start in (default Start, the lobby: hold B\n"
+        "                  there to enter the kitchen; Kitchen starts in the kitchen)\n"
+        "  --content DIR   another content folder (default: the source tree's content/)\n"
+        "  --test-kitchen  the small kitchen built in code that the window tests use\n"
         "  --size WxH      the window's size (default 960x540)\n"
         "  --frames N      quit after N frames (default: when the window closes)\n"
         "  --fixed-step    step the game 1/90 s per frame instead of the time that passed\n"
@@ -33,6 +38,9 @@ struct DesktopCommandLine {
     bool xvfb = false;
     bool noOverlay = false;
     bool quiet = false;
+    std::string scene = "Start";
+    std::string content;  // empty: the source tree's content/
+    bool testKitchen = false;
     bool help = false;
     std::string error;  // set when the arguments are wrong
 

@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "apps/desktop/DesktopCommandLine.h"
 #include "apps/desktop/gl/DesktopApp.h"
 #include "apps/desktop/gl/Screenshot.h"
+#include "apps/desktop/sim/AuthoredKitchen.h"
 #include "apps/desktop/sim/DesktopKitchen.h"
 #include "apps/desktop/sim/DesktopSession.h"
 #include "apps/desktop/xvfb/XvfbDisplay.h"
@@ -38,8 +40,14 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        // The kitchen the window opens on.
-        const desktop::KitchenLoader kitchen = desktop::DesktopKitchen::Load;
+        // The kitchen the window opens on; the authored one outlives the window's engine.
+        desktop::AuthoredKitchen authored(line.content.empty()
+                                              ? desktop::AuthoredKitchen::DefaultContent()
+                                              : std::filesystem::path(line.content),
+                                          line.scene);
+        const desktop::KitchenLoader kitchen =
+            line.testKitchen ? desktop::KitchenLoader(desktop::DesktopKitchen::Load)
+                             : authored.loader();
         desktop::DesktopApp app(kitchen, {line.size, !line.noOverlay});
         if (!line.quiet)
             std::fprintf(stderr, "galley-desktop: drawing with %s\n", app.rendererName());

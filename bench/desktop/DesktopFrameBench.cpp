@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "apps/desktop/gl/DesktopApp.h"
-#include "apps/desktop/sim/DesktopKitchen.h"
+#include "apps/desktop/sim/AuthoredKitchen.h"
 #include "apps/desktop/sim/DesktopSession.h"
 #include "apps/desktop/xvfb/XvfbDisplay.h"
 #include "engine/log/Log.h"
@@ -41,8 +41,10 @@ void WindowFrame(benchmark::State& state) {
         return;
     }
     engine::Log::SetEcho(false);
+    // The authored kitchen, entered directly; it outlives the window's engine.
+    desktop::AuthoredKitchen kitchen(desktop::AuthoredKitchen::DefaultContent(), "Kitchen");
     auto app = std::make_unique<desktop::DesktopApp>(
-        desktop::DesktopKitchen::Load, desktop::DesktopApp::Options{{width, height}, true});
+        kitchen.loader(), desktop::DesktopApp::Options{{width, height}, true});
     for (int i = 0; i < kWarmUpFrames; ++i) app->Frame(desktop::DesktopSession::kFixedStep);
 
     std::vector<double> milliseconds;
