@@ -1,5 +1,6 @@
 #include "game/net/Client.h"
 
+
 #include <iostream>
 #include <stdexcept>
 #include <system_error>
@@ -7,6 +8,7 @@
 #include "engine/log/Log.h"
 #include "engine/net/DeadlineSetting.h"
 #include "engine/net/TcpConnection.h"
+#include "game/net/TrafficTap.h"
 
 namespace Networking {
 
@@ -199,6 +201,12 @@ bool Client::ReceiveAndDispatch(engine::net::ReadResult&& result) {
 }
 
 void Client::Dispatch(const NetEvent& netEvent) {
+    // Told after the handlers, also when one of them throws.
+    struct Tell {
+        const Client& client;
+        const NetEvent& event;
+        ~Tell() { TrafficTap::Notify(client.logSource_, TrafficTap::Direction::In, event); }
+    } tell{*this, netEvent};
     if (!netEvent.eventName) return;
     std::shared_ptr<const HandlerList> handlers;
     {
@@ -243,7 +251,9 @@ void Client::Emit(const std::string& eventName, NetEvent::Data data) {
     std::string failure;
     try {
         if (const auto stream = Stream()) {
-            AddLengthToStream(*stream, NetEvent(eventName, std::move(data)));
+            const NetEvent event(eventName, std::move(data));
+            AddLengthToStream(*stream, event);
+            TrafficTap::Notify(logSource_, TrafficTap::Direction::Out, event);
             return;
         }
         failure = "not connected";

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps/galley/DemoKitchen.h"
+#include "apps/galley/GameSession.h"
+
+// The demonstration kitchen as a runtime session: it ends once the tomato has cooked.
+class DemoSession final : public GameSession {
+public:
+    DemoSession() = default;
+
+    void Begin() override { kitchen_.Begin(); }
+    void Step() override { kitchen_.Step(); }
+    bool Ended() const override { return kitchen_.cookingDone() > 0; }
+    std::vector<std::string> Outcome() const override;
+    engine::Engine& engine() override { return kitchen_.engine(); }
+    float frameSeconds() const override { return DemoKitchen::kFrame; }
+
+private:
+    DemoKitchen kitchen_;
+};

@@ -1,0 +1,225 @@
+#include "apps/galley/GalleyRuntime.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <thread>
+
+#include "apps/galley/DemoSession.h"
+#include "apps/galley/EmbeddedRelay.h"
+#include "apps/galley/EventTrace.h"
+#include "apps/galley/NetworkWatch.h"
+#include "apps/galley/RemoteBot.h"
+#include "apps/galley/RuntimeCommandLine.h"
+#include "apps/galley/SessionSummary.h"
+#include "engine/core/Engine.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Random.h"
+#include "game/net/Client.h"
+#include "game/net/MainSocket.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long the runtime waits on the wall clock for an event it knows is on its way (the room's
+// code, the participant's join, one of its commands) before it plays on without it.
+constexpr std::chrono::milliseconds kNetworkWait{5000};
+
+std::unique_ptr<GameSession> MakeSession(const RuntimeOptions& options, std::string& error) {
+    if (!options.scene.empty() || !options.script.empty()) {
+        error = "this build plays the demonstration kitchen, which is built in code: it takes no "
+                "--scene or --script";
+        return nullptr;
+    }
+    return std::make_unique<DemoSession>();
+}
+
+// Where galley-remote finds galley-remote: beside this program's build folder when it is there.
+std::string RemoteProgram() {
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        std::string path(self, static_cast<std::size_t>(n));
+        const auto slash = path.rfind('/');
+        const std::string sibling = path.substr(0, slash) + "/../remote/galley-remote";
+        if (::access(sibling.c_str(), X_OK) == 0) {
+            char resolved[4096];
+            if (::realpath(sibling.c_str(), resolved)) return resolved;
+        }
+    }
+    return "galley-remote";
+}
+
+bool Connected(engine::Engine& engine) {
+    const auto client = MainSocket::ClientIn(engine);
+    return client && client->connected;
+}
+
+void SetVariable(const char* name, const std::string& value) {
+    ::setenv(name, value.c_str(), 1);
+}
+
+}  // namespace
+
+std::string GalleyRuntime::JoinCommand(const std::vector<std::string>& server,
+                                       const std::string& room) {
+    std::string command = RemoteProgram();
+    for (const auto& word : server) command += " " + word;
+    command += " --room " + room;
+    for (const auto& part : RemoteBot::DefaultPart()) command += " " + part.line;
+    return command;
+}
+
+int GalleyRuntime::Main(const std::vector<std::string>& args, std::ostream& out,
+                        std::ostream& err) {
+    const RuntimeCommandLine::Parsed parsed = RuntimeCommandLine::Parse(args);
+    if (parsed.outcome == RuntimeCommandLine::Outcome::Help) {
+        out << RuntimeCommandLine::Usage();
+        return 0;
+    }
+    if (parsed.outcome == RuntimeCommandLine::Outcome::Error) {
+        err << "galley: " << parsed.error << "\n" << RuntimeCommandLine::Usage();
+        return 2;
+    }
+    return Play(parsed.options, out, err);
+}
+
+int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::ostream& err) {
+    engine::Log::SetEcho(!options.quiet);
+    engine::Log::SetEchoLevel(options.logLevel);
+
+    std::string error;
+    std::unique_ptr<GameSession> session = MakeSession(options, error);
+    if (!session) {
+        err << "galley: " << error << "\n";
+        return 2;
+    }
+
+    // The game finds the relay as it always does: through GALLEY_SERVER or the SRV lookup.
+    std::unique_ptr<EmbeddedRelay> relay;
+    std::vector<std::string> where;
+    try {
+        if (!options.domain.empty()) {
+            ::unsetenv("GALLEY_SERVER");
+            SetVariable("GALLEY_SERVER_DOMAIN", options.domain);
+            where = {"--domain", options.domain};
+        } else {
+            if (options.server.empty()) relay = std::make_unique<EmbeddedRelay>(options.seed);
+            const std::string address = relay ? relay->address() : options.server;
+            SetVariable("GALLEY_SERVER", address);
+            where = {"--server", address};
+        }
+    } catch (const std::exception& failure) {
+        err << "galley: cannot start the relay: " << failure.what() << "\n";
+        return 1;
+    }
+
+    engine::Engine& engine = session->engine();
+    {
+        const engine::EngineScope scope(engine);
+        engine::Random::Seed(options.seed);
+    }
+    std::unique_ptr<EventTrace> trace;
+    try {
+        trace = std::make_unique<EventTrace>(engine, options.trace);
+    } catch (const std::exception& failure) {
+        err << "galley: " << failure.what() << "\n";
+        return 1;
+    }
+    auto watch = std::make_unique<NetworkWatch>(
+        engine.logSource(),
+        [&trace](Networking::TrafficTap::Direction direction,
+                 const NetworkingData::NetEvent& event) { trace->OnNetwork(direction, event); });
+
+    out << "galley: playing the demonstration kitchen (built in code) with its scripted player\n";
+    out.flush();
+    const auto wallStart = Clock::now();
+    session->Begin();
+
+    // The room: asked for as the lobby connected; its answer and the participant's join are
+    // awaited here, so that they land between the same frames on every run.
+    std::unique_ptr<RemoteBot> bot;
+    std::optional<std::string> room;
+    if (Connected(engine) && watch->WaitUntilArrived("room_request_answer", 1, kNetworkWait))
+        room = watch->roomCode();
+    if (room) {
+        out << "galley: room code " << *room << "\n";
+        if (options.bot) {
+            bot = std::make_unique<RemoteBot>(where, *room);
+            if (!watch->WaitUntilArrived("room_player_joined", 1, kNetworkWait))
+                err << "galley: the scripted remote participant did not join in time\n";
+        } else {
+            out << "galley: waiting for a remote participant; join with\n  "
+                << JoinCommand(where, *room) << "\n";
+            out.flush();
+            while (!watch->WaitUntilArrived("room_player_joined", 1, std::chrono::seconds(1))) {
+            }
+            out << "galley: a remote participant joined\n";
+        }
+    } else {
+        out << "galley: no relay connection; playing without a remote participant\n";
+    }
+    out.flush();
+
+    const float frame = session->frameSeconds();
+    const bool limited = options.seconds || options.frames;
+    const std::int64_t frames =
+        options.frames ? *options.frames
+                       : static_cast<std::int64_t>(std::llround(
+                             options.seconds.value_or(RuntimeOptions::kDefaultLimitSeconds) / frame));
+    std::vector<RemoteBot::Command> part = bot ? RemoteBot::DefaultPart() : std::vector<RemoteBot::Command>{};
+    std::size_t nextCommand = 0;
+    std::map<std::string, int> expected;
+    const auto pace = Clock::now();
+    std::int64_t played = 0;
+    while (played < frames) {
+        // The participant's commands due by now reach the game before the next frame.
+        while (nextCommand < part.size() && part[nextCommand].time <= engine.clock().time) {
+            const std::string& line = part[nextCommand++].line;
+            const std::string event = RemoteBot::EventOf(line);
+            bot->Send(line);
+            if (!watch->WaitUntilArrived(event, ++expected[event], kNetworkWait))
+                err << "galley: the remote participant's '" << line << "' did not arrive in time\n";
+        }
+        session->Step();
+        trace->AfterFrame();
+        ++played;
+        if (!limited && session->Ended()) break;
+        if (options.realtime)
+            std::this_thread::sleep_until(
+                pace + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>(static_cast<double>(played) * frame)));
+    }
+
+    SessionSummary summary;
+    summary.ended = session->Ended();
+    summary.frames = played;
+    summary.simulatedSeconds = engine.clock().time;
+    summary.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
+    summary.ReadWorld(engine);
+    summary.outcome = session->Outcome();
+    summary.deliveries = trace->deliveries();
+    summary.ratings = trace->ratings();
+
+    // The game goes first: its shutdown closes the room, which ends the participant.
+    watch.reset();
+    trace.reset();
+    session.reset();
+    if (bot) {
+        const int botExit = bot->Finish();
+        // 6: the room ended as the game left, which is how its part ends.
+        if (botExit != 0 && botExit != 6)
+            err << "galley: the scripted remote participant ended with status " << botExit
+                << ":\n" << bot->messages();
+    }
+    relay.reset();
+    summary.Print(out);
+    out.flush();
+    return summary.ended ? 0 : 1;
+}

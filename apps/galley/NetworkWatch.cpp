@@ -1,0 +1,54 @@
+#include "apps/galley/NetworkWatch.h"
+
+using Networking::TrafficTap;
+
+NetworkWatch::NetworkWatch(engine::LogSource::Tag source, Listener listener)
+    : source_(source), listener_(std::move(listener)) {
+    TrafficTap::Install(source_, [this](TrafficTap::Direction direction,
+                                        const NetworkingData::NetEvent& event) {
+        OnEvent(direction, event);
+    });
+}
+
+NetworkWatch::~NetworkWatch() {
+    TrafficTap::Remove(source_);
+}
+
+void NetworkWatch::OnEvent(TrafficTap::Direction direction, const NetworkingData::NetEvent& event) {
+    if (listener_) listener_(direction, event);
+    const std::string name = event.eventName.value_or("");
+    std::lock_guard lock(mutex_);
+    if (direction == TrafficTap::Direction::Out) {
+        sent_.push_back(event);
+        return;
+    }
+    if (name == "room_request_answer" && event.data && !event.data->empty())
+        roomCode_ = event.data->front().ToString();
+    ++arrived_[name];
+    changed_.notify_all();
+}
+
+int NetworkWatch::Arrived(const std::string& name) const {
+    std::lock_guard lock(mutex_);
+    const auto it = arrived_.find(name);
+    return it == arrived_.end() ? 0 : it->second;
+}
+
+bool NetworkWatch::WaitUntilArrived(const std::string& name, int count,
+                                    std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] {
+        const auto it = arrived_.find(name);
+        return it != arrived_.end() && it->second >= count;
+    });
+}
+
+std::optional<std::string> NetworkWatch::roomCode() const {
+    std::lock_guard lock(mutex_);
+    return roomCode_;
+}
+
+std::vector<NetworkingData::NetEvent> NetworkWatch::sent() const {
+    std::lock_guard lock(mutex_);
+    return sent_;
+}
