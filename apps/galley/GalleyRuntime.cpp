@@ -135,7 +135,8 @@ int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::o
     auto watch = std::make_unique<NetworkWatch>(
         engine.logSource(),
         [&trace](Networking::TrafficTap::Direction direction,
-                 const NetworkingData::NetEvent& event) { trace->OnNetwork(direction, event); });
+                 const NetworkingData::NetEvent& event) { trace->OnNetwork(direction, event); },
+        kNetworkWait);
 
     out << "galley: playing the demonstration kitchen (built in code) with its scripted player\n";
     out.flush();
@@ -176,6 +177,8 @@ int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::o
     std::vector<RemoteBot::Command> part = bot ? RemoteBot::DefaultPart() : std::vector<RemoteBot::Command>{};
     std::size_t nextCommand = 0;
     std::map<std::string, int> expected;
+    // A person in the room plays along on the wall clock.
+    const bool realtime = options.realtime || !options.bot;
     const auto pace = Clock::now();
     std::int64_t played = 0;
     while (played < frames) {
@@ -191,7 +194,7 @@ int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::o
         trace->AfterFrame();
         ++played;
         if (!limited && session->Ended()) break;
-        if (options.realtime)
+        if (realtime)
             std::this_thread::sleep_until(
                 pace + std::chrono::duration_cast<Clock::duration>(
                            std::chrono::duration<double>(static_cast<double>(played) * frame)));

@@ -2,8 +2,9 @@
 
 using Networking::TrafficTap;
 
-NetworkWatch::NetworkWatch(engine::LogSource::Tag source, Listener listener)
-    : source_(source), listener_(std::move(listener)) {
+NetworkWatch::NetworkWatch(engine::LogSource::Tag source, Listener listener,
+                           std::chrono::milliseconds answerWait)
+    : source_(source), listener_(std::move(listener)), answerWait_(answerWait) {
     TrafficTap::Install(source_, [this](TrafficTap::Direction direction,
                                         const NetworkingData::NetEvent& event) {
         OnEvent(direction, event);
@@ -17,12 +18,19 @@ NetworkWatch::~NetworkWatch() {
 void NetworkWatch::OnEvent(TrafficTap::Direction direction, const NetworkingData::NetEvent& event) {
     if (listener_) listener_(direction, event);
     const std::string name = event.eventName.value_or("");
-    std::lock_guard lock(mutex_);
     if (direction == TrafficTap::Direction::Out) {
-        sent_.push_back(event);
+        int asked = 0;
+        {
+            std::lock_guard lock(mutex_);
+            sent_.push_back(event);
+            if (name == kRoomRequest) asked = ++roomRequests_;
+        }
+        // The game asked for a room: it goes on (on its own thread) once the answer is handled.
+        if (asked > 0) WaitUntilArrived(kRoomRequestAnswer, asked, answerWait_);
         return;
     }
-    if (name == "room_request_answer" && event.data && !event.data->empty())
+    std::lock_guard lock(mutex_);
+    if (name == kRoomRequestAnswer && event.data && !event.data->empty())
         roomCode_ = event.data->front().ToString();
     ++arrived_[name];
     changed_.notify_all();

@@ -17,14 +17,17 @@
 // Watches one engine's traffic with the relay: counts the events that arrived (after the game's
 // handlers ran), keeps the room code the relay gave and the events the game sent. The runner
 // waits on it so that an event the remote participant sent is handled between two known frames,
-// whatever the network's timing: what the game logs stays in the same order on every run.
+// whatever the network's timing: what the game logs stays in the same order on every run. For the
+// same reason the game's "room_request" returns only once its answer has been handled (or
+// answerWait has passed).
 class NetworkWatch {
 public:
     using Listener =
         std::function<void(Networking::TrafficTap::Direction, const NetworkingData::NetEvent&)>;
 
     // The listener hears every event too, on the thread that reports it.
-    NetworkWatch(engine::LogSource::Tag source, Listener listener);
+    NetworkWatch(engine::LogSource::Tag source, Listener listener,
+                 std::chrono::milliseconds answerWait);
     ~NetworkWatch();
     NetworkWatch(const NetworkWatch&) = delete;
     NetworkWatch& operator=(const NetworkWatch&) = delete;
@@ -41,8 +44,13 @@ public:
 private:
     void OnEvent(Networking::TrafficTap::Direction direction, const NetworkingData::NetEvent& event);
 
+    static constexpr const char* kRoomRequest = "room_request";
+    static constexpr const char* kRoomRequestAnswer = "room_request_answer";
+
     const engine::LogSource::Tag source_;
     Listener listener_;
+    const std::chrono::milliseconds answerWait_;
+    int roomRequests_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::map<std::string, int> arrived_;

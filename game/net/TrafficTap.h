@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include "engine/log/LogSource.h"
 #include "protocol/NetEvent.h"
@@ -16,8 +17,9 @@ public:
     enum class Direction { In, Out };
     using Observer = std::function<void(Direction, const NetworkingData::NetEvent&)>;
 
-    // One observer per source; installing again replaces it. Remove waits for a call in
-    // progress, so the observer's owner may go once Remove returns.
+    // One observer per source; installing again replaces it. Remove waits for the calls in
+    // progress, so the observer's owner may go once Remove returns (not from inside a call).
+    // Calls are not serialized: the receive thread's and a sender's may run at once.
     static void Install(engine::LogSource::Tag source, Observer observer);
     static void Remove(engine::LogSource::Tag source);
     static void Notify(engine::LogSource::Tag source, Direction direction,

@@ -1,0 +1,191 @@
+#include "apps/galley/GalleyRuntime.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "engine/log/LogCapture.h"
+#include "engine/log/LogLine.h"
+
+namespace {
+
+struct Played {
+    int status = -1;
+    std::string out;
+    std::string err;
+    std::vector<engine::LogEntry> log;
+    std::vector<std::string> trace;  // the trace file's lines
+};
+
+std::string TempPath(const std::string& name) {
+    return testing::TempDir() + "galley_runtime_" + std::to_string(::getpid()) + "_" + name;
+}
+
+Played Play(RuntimeOptions options) {
+    options.quiet = true;
+    if (options.trace.empty()) options.trace = TempPath("trace.jsonl");
+    Played played;
+    std::ostringstream out, err;
+    {
+        engine::LogCapture capture;
+        played.status = GalleyRuntime::Play(options, out, err);
+        played.log = capture.entries();
+    }
+    played.out = out.str();
+    played.err = err.str();
+    std::ifstream trace(options.trace);
+    for (std::string line; std::getline(trace, line);) played.trace.push_back(line);
+    std::remove(options.trace.c_str());
+    return played;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+std::vector<std::string> Texts(const std::vector<engine::LogEntry>& log) {
+    std::vector<std::string> texts;
+    for (const auto& e : log) texts.push_back(e.text);
+    return texts;
+}
+
+const engine::LogEntry* Find(const std::vector<engine::LogEntry>& log, const std::string& text) {
+    for (const auto& e : log)
+        if (e.text == text) return &e;
+    return nullptr;
+}
+
+TEST(GalleyRuntime, PlaysTheSessionToItsEndWithTheRemoteParticipantThroughTheEmbeddedRelay) {
+    RuntimeOptions options;
+    options.seed = 11;
+    const Played played = Play(options);
+    ASSERT_EQ(played.status, 0) << played.out << played.err;
+    EXPECT_EQ(played.err, "");
+
+    // The summary.
+    EXPECT_NE(played.out.find("galley: room code "), std::string::npos) << played.out;
+    EXPECT_NE(played.out.find("galley: the session reached its end after "), std::string::npos);
+    EXPECT_NE(played.out.find("holds [TomatoSauce]; 1 cooking done"), std::string::npos);
+    EXPECT_NE(played.out.find("orders delivered: 0"), std::string::npos);
+    EXPECT_NE(played.out.find("ratings: none"), std::string::npos);
+    EXPECT_NE(played.out.find("stage reached: none"), std::string::npos);
+    EXPECT_NE(played.out.find("frames: "), std::string::npos);
+    EXPECT_NE(played.out.find("    TomatoSauce: in PotInside\n"), std::string::npos) << played.out;
+
+    // What the participant set reached the game, once each, and so did its join.
+    const auto texts = Texts(played.log);
+    for (const char* line : {"Connected", "NetworkRoomManager.RoomPlayerJoined - room_player_joined: 2",
+                             "Temperature of oven was updated: 220", "event_set_elevator_state: 1",
+                             "event_refill_recipe", "successfully set brightness",
+                             "Started cooking TomatoSauce", "Cooking Done"}) {
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), line), 1) << line;
+    }
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Aborted cooking TomatoSauce"), 0);
+
+    // Each command arrives before the first frame at or after its time.
+    const engine::LogEntry* oven = Find(played.log, "Temperature of oven was updated: 220");
+    ASSERT_NE(oven, nullptr);
+    EXPECT_TRUE(oven->timed);
+    EXPECT_GE(oven->time, 0.5);
+    EXPECT_LT(oven->time, 0.5 + 1.0 / 90.0 + 1e-6);
+
+    // The trace: the network both ways, the hand, the cooking.
+    const std::vector<std::string> expected = {
+        R"j("event":"net_out","message":{"eventName":"room_request")j",
+        R"j("event":"net_in","message":{"eventName":"room_request_answer")j",
+        R"j("event":"net_in","message":{"eventName":"room_player_joined")j",
+        R"j("event":"net_in","message":{"eventName":"event_set_temperature_oven","data":[{"type":"Int32","value":220}]})j",
+        R"j("event":"net_in","message":{"eventName":"event_set_elevator_state","data":[{"type":"Int32","value":1}]})j",
+        R"j("event":"net_in","message":{"eventName":"event_refill_recipe")j",
+        R"j("event":"net_in","message":{"eventName":"event_light_value","data":[{"type":"Single","value":0.5}]})j",
+        R"j("event":"grab","hand":"RightHand","object":"Tomato(Clone)")j",
+        R"j("event":"release","hand":"RightHand","object":"Tomato(Clone)")j",
+        R"j("event":"cooking_started","recipe":"TomatoSauce")j",
+        R"j("event":"cooking_done")j",
+    };
+    for (const auto& part : expected) EXPECT_TRUE(Has(played.trace, part)) << part;
+    for (const auto& line : played.trace) {
+        EXPECT_EQ(line.rfind("{\"t\":", 0), 0u) << line;
+        EXPECT_EQ(line.back(), '}') << line;
+    }
+    // The grab comes before the release, the cooking after both.
+    auto at = [&](const std::string& part) {
+        return std::find_if(played.trace.begin(), played.trace.end(),
+                            [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    EXPECT_LT(at("\"grab\""), at("\"release\""));
+    EXPECT_LT(at("\"release\""), at("cooking_started"));
+}
+
+TEST(GalleyRuntime, LinesOfTheShutdownReadAsShutdownAndTheGamesCarryTheirTime) {
+    RuntimeOptions options;
+    options.seed = 12;
+    options.seconds = 1.0;  // too short to cook: the tomato is still lying on the counter
+    const Played played = Play(options);
+    EXPECT_EQ(played.status, 1);
+    EXPECT_NE(played.out.find("the session did not reach its end"), std::string::npos);
+    EXPECT_NE(played.out.find("holds []; 0 cooking done"), std::string::npos) << played.out;
+    EXPECT_NE(played.out.find("    Tomato: lying at (0.60, 1.04, 0.00)"), std::string::npos)
+        << played.out;
+    EXPECT_NE(played.out.find("frames: 90;"), std::string::npos) << played.out;
+
+    const engine::LogEntry* destroy = Find(played.log, "On Destroy");
+    ASSERT_NE(destroy, nullptr);
+    EXPECT_TRUE(destroy->shuttingDown);
+    EXPECT_EQ(engine::LogLine::Format(*destroy).rfind("[shutdown Info] On Destroy", 0), 0u);
+    const engine::LogEntry* oven = Find(played.log, "Temperature of oven was updated: 220");
+    ASSERT_NE(oven, nullptr);
+    EXPECT_FALSE(oven->shuttingDown);
+    EXPECT_EQ(engine::LogLine::Format(*oven), "[0.500 Info] Temperature of oven was updated: 220");
+    // Nothing of the game's own happens after the last frame.
+    for (const auto& e : played.log) {
+        if (e.shuttingDown) continue;
+        EXPECT_LE(e.time, 1.0 + 1e-6) << e.text;
+    }
+}
+
+// The participant's events cross threads and sockets, yet each lands between the same two frames:
+// the log and the trace are the same, line for line and time for time, on every run.
+TEST(GalleyRuntime, TheSameSeedPlaysTheSameLogAndTrace) {
+    RuntimeOptions options;
+    options.seed = 13;
+    const Played first = Play(options);
+    const Played second = Play(options);
+    ASSERT_EQ(first.status, 0);
+    ASSERT_EQ(second.status, 0);
+    ASSERT_GT(first.log.size(), 20u);
+    std::vector<std::string> a, b;
+    for (const auto& e : first.log) a.push_back(engine::LogLine::Format(e));
+    for (const auto& e : second.log) b.push_back(engine::LogLine::Format(e));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(first.trace, second.trace);
+
+    RuntimeOptions other = options;
+    other.seed = 14;
+    const Played third = Play(other);
+    ASSERT_EQ(third.status, 0);
+    // The room code follows the seed.
+    const auto code = [](const std::string& out) {
+        const auto at = out.find("room code ");
+        return out.substr(at, 18);
+    };
+    EXPECT_EQ(code(first.out), code(second.out));
+    EXPECT_NE(code(first.out), code(third.out));
+}
+
+TEST(GalleyRuntime, JoinCommandIsTheRemoteParticipantsDefaultPart) {
+    const std::string command =
+        GalleyRuntime::JoinCommand({"--server", "127.0.0.1:7777"}, "KXT94WQM");
+    const std::string tail =
+        " --server 127.0.0.1:7777 --room KXT94WQM oven 220 elevator ice refill light 0.5";
+    ASSERT_GE(command.size(), tail.size());
+    EXPECT_EQ(command.substr(command.size() - tail.size()), tail);
+    EXPECT_NE(command.find("galley-remote"), std::string::npos);
+}
+
+}  // namespace
