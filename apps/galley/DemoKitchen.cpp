@@ -15,11 +15,11 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Text.h"
@@ -237,7 +237,8 @@ DemoKitchen::DemoKitchen()
     : engine_(std::make_unique<engine::Engine>()),
       input_(std::make_unique<engine::SimulatedXRInput>(*engine_)) {
     engine_->SetFixedDeltaTime(kFrame);
-    engine_->scenes().Register("Lobby", 0, [](engine::Engine& e, engine::Scene&) { BuildLobby(e); });
+    engine_->scenes().Register("Lobby", 0,
+                               [](engine::Engine& e, engine::Scene&) { BuildLobby(e); });
     engine_->scenes().Register("DemoKitchen", 1,
                                [](engine::Engine& e, engine::Scene&) { BuildKitchen(e); });
 }

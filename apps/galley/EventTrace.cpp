@@ -20,9 +20,10 @@ EventTrace::EventTrace(engine::Engine& engine, const std::string& path) : engine
         if (!file_) throw std::runtime_error("cannot write the trace to " + path);
     }
     const engine::LogSource::Tag source = engine.logSource();
-    subscription_ = engine::Log::threadedStream().Subscribe([this, source](const engine::LogEntry& e) {
-        if (e.source == source) OnLog(e);
-    });
+    subscription_ =
+        engine::Log::threadedStream().Subscribe([this, source](const engine::LogEntry& e) {
+            if (e.source == source) OnLog(e);
+        });
 }
 
 EventTrace::~EventTrace() {

@@ -33,8 +33,9 @@ constexpr std::chrono::milliseconds kNetworkWait{5000};
 
 std::unique_ptr<GameSession> MakeSession(const RuntimeOptions& options, std::string& error) {
     if (!options.scene.empty() || !options.script.empty()) {
-        error = "this build plays the demonstration kitchen, which is built in code: it takes no "
-                "--scene or --script";
+        error =
+            "this build plays the demonstration kitchen, which is built in code: it takes no "
+            "--scene or --script";
         return nullptr;
     }
     return std::make_unique<DemoSession>();
@@ -171,10 +172,12 @@ int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::o
     const float frame = session->frameSeconds();
     const bool limited = options.seconds || options.frames;
     const std::int64_t frames =
-        options.frames ? *options.frames
-                       : static_cast<std::int64_t>(std::llround(
-                             options.seconds.value_or(RuntimeOptions::kDefaultLimitSeconds) / frame));
-    std::vector<RemoteBot::Command> part = bot ? RemoteBot::DefaultPart() : std::vector<RemoteBot::Command>{};
+        options.frames
+            ? *options.frames
+            : static_cast<std::int64_t>(std::llround(
+                  options.seconds.value_or(RuntimeOptions::kDefaultLimitSeconds) / frame));
+    std::vector<RemoteBot::Command> part =
+        bot ? RemoteBot::DefaultPart() : std::vector<RemoteBot::Command>{};
     std::size_t nextCommand = 0;
     std::map<std::string, int> expected;
     // A person in the room plays along on the wall clock.
@@ -218,8 +221,8 @@ int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::o
         const int botExit = bot->Finish();
         // 6: the room ended as the game left, which is how its part ends.
         if (botExit != 0 && botExit != 6)
-            err << "galley: the scripted remote participant ended with status " << botExit
-                << ":\n" << bot->messages();
+            err << "galley: the scripted remote participant ended with status " << botExit << ":\n"
+                << bot->messages();
     }
     relay.reset();
     summary.Print(out);

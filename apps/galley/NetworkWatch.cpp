@@ -5,10 +5,10 @@ using Networking::TrafficTap;
 NetworkWatch::NetworkWatch(engine::LogSource::Tag source, Listener listener,
                            std::chrono::milliseconds answerWait)
     : source_(source), listener_(std::move(listener)), answerWait_(answerWait) {
-    TrafficTap::Install(source_, [this](TrafficTap::Direction direction,
-                                        const NetworkingData::NetEvent& event) {
-        OnEvent(direction, event);
-    });
+    TrafficTap::Install(
+        source_, [this](TrafficTap::Direction direction, const NetworkingData::NetEvent& event) {
+            OnEvent(direction, event);
+        });
 }
 
 NetworkWatch::~NetworkWatch() {

@@ -42,7 +42,8 @@ public:
     std::vector<NetworkingData::NetEvent> sent() const;
 
 private:
-    void OnEvent(Networking::TrafficTap::Direction direction, const NetworkingData::NetEvent& event);
+    void OnEvent(Networking::TrafficTap::Direction direction,
+                 const NetworkingData::NetEvent& event);
 
     static constexpr const char* kRoomRequest = "room_request";
     static constexpr const char* kRoomRequestAnswer = "room_request_answer";

@@ -28,7 +28,8 @@ std::string RemoteBot::EventOf(const std::string& line) {
 
 RemoteBot::RemoteBot(std::vector<std::string> where, std::string room) {
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        throw std::system_error(errno, std::generic_category(), "pipe");
     readFd_ = fds[0];
     writeFd_ = fds[1];
     std::vector<std::string> args = std::move(where);

@@ -34,8 +34,8 @@ std::optional<double> DecimalNumber(std::string_view text) {
     if (!AllDigits(whole)) return std::nullopt;
     if (point != std::string_view::npos && !AllDigits(text.substr(point + 1))) return std::nullopt;
     double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                              std::chars_format::fixed);
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
@@ -74,8 +74,9 @@ std::optional<std::string> SetValue(RuntimeOptions& options, std::string_view na
         options.seed = static_cast<std::uint32_t>(*seed);
     } else if (name == "scene" || name == "script" || name == "trace") {
         if (value.empty()) return "--" + std::string(name) + " needs a file name";
-        (name == "scene" ? options.scene : name == "script" ? options.script : options.trace) =
-            value;
+        (name == "scene"    ? options.scene
+         : name == "script" ? options.script
+                            : options.trace) = value;
     } else if (name == "server") {
         if (!remote::ServerAddress::Parse(value))
             return quoted + ": HOST:PORT with a port from 1 to 65535 ([IPv6]:PORT)";
@@ -97,10 +98,9 @@ struct OptionName {
 };
 
 constexpr OptionName kOptions[] = {
-    {"realtime", false}, {"seconds", true}, {"frames", true},    {"seed", true},
-    {"scene", true},     {"script", true},  {"server", true},    {"domain", true},
-    {"no-bot", false},   {"trace", true},   {"quiet", false},    {"log-level", true},
-    {"help", false},
+    {"realtime", false}, {"seconds", true},   {"frames", true}, {"seed", true},    {"scene", true},
+    {"script", true},    {"server", true},    {"domain", true}, {"no-bot", false}, {"trace", true},
+    {"quiet", false},    {"log-level", true}, {"help", false},
 };
 
 }  // namespace
@@ -143,7 +143,8 @@ Parsed RuntimeCommandLine::Parse(const std::vector<std::string>& args) {
         }
         if (auto error = SetValue(options, name, value)) return Failure(std::move(*error));
     }
-    if (options.seconds && options.frames) return Failure("--seconds and --frames exclude each other");
+    if (options.seconds && options.frames)
+        return Failure("--seconds and --frames exclude each other");
     if (!options.server.empty() && !options.domain.empty())
         return Failure("--server and --domain exclude each other");
     return parsed;

@@ -39,7 +39,8 @@ std::string Whereabouts(engine::Engine& engine, Ingredient& ingredient) {
 }  // namespace
 
 void SessionSummary::ReadWorld(engine::Engine& engine) {
-    if (auto* progress = engine.FindObjectOfType<UnlockProgress>()) stage = progress->unlockProgress();
+    if (auto* progress = engine.FindObjectOfType<UnlockProgress>())
+        stage = progress->unlockProgress();
     for (Ingredient* ingredient : engine.FindObjectsOfType<Ingredient>())
         ingredients.push_back(KindOf(*ingredient) + ": " + Whereabouts(engine, *ingredient));
 }

@@ -1,6 +1,5 @@
 #include "game/net/Client.h"
 
-
 #include <iostream>
 #include <stdexcept>
 #include <system_error>

@@ -53,17 +53,18 @@ TEST(EventTrace, TurnsTheGamesLinesAndTrafficIntoOneJsonLineEach) {
         EXPECT_EQ(trace.count("net_out"), 1);
     }
     engine::Log::SetEcho(true);
-    EXPECT_EQ(Lines(path),
-              (std::vector<std::string>{
-                  R"({"t":0.500,"event":"cooking_started","recipe":"Soup"})",
-                  R"({"t":0.500,"event":"cooking_aborted","recipe":"\"Soup\""})",
-                  R"({"t":0.500,"event":"cooking_done"})",
-                  R"({"t":0.500,"event":"delivery","score":1,"wanted":2,"perfect":false})",
-                  R"({"t":0.500,"event":"stage","stage":2})",
-                  R"({"t":0.500,"event":"net_out","message":{"eventName":"submit_rating","data":[{"type":"Int32","value":1}]}})",
-                  R"({"t":0.500,"event":"rating","rating":"happy"})",
-                  R"({"t":0.500,"event":"net_in","message":{"eventName":"event_light_value","data":[{"type":"Single","value":0.5}]}})",
-              }));
+    EXPECT_EQ(
+        Lines(path),
+        (std::vector<std::string>{
+            R"({"t":0.500,"event":"cooking_started","recipe":"Soup"})",
+            R"({"t":0.500,"event":"cooking_aborted","recipe":"\"Soup\""})",
+            R"({"t":0.500,"event":"cooking_done"})",
+            R"({"t":0.500,"event":"delivery","score":1,"wanted":2,"perfect":false})",
+            R"({"t":0.500,"event":"stage","stage":2})",
+            R"({"t":0.500,"event":"net_out","message":{"eventName":"submit_rating","data":[{"type":"Int32","value":1}]}})",
+            R"({"t":0.500,"event":"rating","rating":"happy"})",
+            R"({"t":0.500,"event":"net_in","message":{"eventName":"event_light_value","data":[{"type":"Single","value":0.5}]}})",
+        }));
     ASSERT_EQ(deliveries.size(), 1u);
     EXPECT_EQ(deliveries[0].score, 1);
     EXPECT_EQ(deliveries[0].wanted, 2);
@@ -95,14 +96,16 @@ TEST(EventTrace, KeepsOutLinesOfOtherEnginesAndOfTheShutdown) {
         engine.reset();
     }
     engine::Log::SetEcho(true);
-    EXPECT_EQ(Lines(path), (std::vector<std::string>{
-                               R"({"t":0.000,"event":"cooking_started","recipe":"Here"})"}));
+    EXPECT_EQ(
+        Lines(path),
+        (std::vector<std::string>{R"({"t":0.000,"event":"cooking_started","recipe":"Here"})"}));
     std::remove(path.c_str());
 }
 
 TEST(EventTrace, RatingsByName) {
     const std::pair<int, const char*> cases[] = {
-        {0, "empty"}, {1, "happy"}, {2, "meh"}, {3, "sad"}, {4, "printing-request"}, {5, "5"}, {-1, "-1"}};
+        {0, "empty"}, {1, "happy"}, {2, "meh"}, {3, "sad"}, {4, "printing-request"},
+        {5, "5"},     {-1, "-1"}};
     for (const auto& [rating, name] : cases) EXPECT_EQ(EventTrace::RatingName(rating), name);
 }
 

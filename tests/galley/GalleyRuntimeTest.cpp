@@ -79,10 +79,11 @@ TEST(GalleyRuntime, PlaysTheSessionToItsEndWithTheRemoteParticipantThroughTheEmb
 
     // What the participant set reached the game, once each, and so did its join.
     const auto texts = Texts(played.log);
-    for (const char* line : {"Connected", "NetworkRoomManager.RoomPlayerJoined - room_player_joined: 2",
-                             "Temperature of oven was updated: 220", "event_set_elevator_state: 1",
-                             "event_refill_recipe", "successfully set brightness",
-                             "Started cooking TomatoSauce", "Cooking Done"}) {
+    for (const char* line :
+         {"Connected", "NetworkRoomManager.RoomPlayerJoined - room_player_joined: 2",
+          "Temperature of oven was updated: 220", "event_set_elevator_state: 1",
+          "event_refill_recipe", "successfully set brightness", "Started cooking TomatoSauce",
+          "Cooking Done"}) {
         EXPECT_EQ(std::count(texts.begin(), texts.end(), line), 1) << line;
     }
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "Aborted cooking TomatoSauce"), 0);
@@ -115,8 +116,9 @@ TEST(GalleyRuntime, PlaysTheSessionToItsEndWithTheRemoteParticipantThroughTheEmb
     }
     // The grab comes before the release, the cooking after both.
     auto at = [&](const std::string& part) {
-        return std::find_if(played.trace.begin(), played.trace.end(),
-                            [&](const std::string& l) { return l.find(part) != std::string::npos; });
+        return std::find_if(played.trace.begin(), played.trace.end(), [&](const std::string& l) {
+            return l.find(part) != std::string::npos;
+        });
     };
     EXPECT_LT(at("\"grab\""), at("\"release\""));
     EXPECT_LT(at("\"release\""), at("cooking_started"));

@@ -14,7 +14,8 @@ TEST(RuntimeCommandLine, ReadsEachOptionInBothSpellings) {
         std::function<bool(const RuntimeOptions&)> holds;
     };
     const Case cases[] = {
-        {{}, [](const RuntimeOptions& o) {
+        {{},
+         [](const RuntimeOptions& o) {
              return !o.seconds && !o.frames && o.seed == 1 && o.bot && !o.realtime && !o.quiet &&
                     o.server.empty() && o.domain.empty() && o.logLevel == engine::LogLevel::Info;
          }},
@@ -35,7 +36,8 @@ TEST(RuntimeCommandLine, ReadsEachOptionInBothSpellings) {
         {{"--server", "127.0.0.1:7777"},
          [](const RuntimeOptions& o) { return o.server == "127.0.0.1:7777"; }},
         {{"--server=[::1]:7777"}, [](const RuntimeOptions& o) { return o.server == "[::1]:7777"; }},
-        {{"--domain", "example.org"}, [](const RuntimeOptions& o) { return o.domain == "example.org"; }},
+        {{"--domain", "example.org"},
+         [](const RuntimeOptions& o) { return o.domain == "example.org"; }},
         {{"--log-level", "warning"},
          [](const RuntimeOptions& o) { return o.logLevel == engine::LogLevel::Warning; }},
         {{"--log-level=error"},
@@ -108,9 +110,9 @@ TEST(RuntimeCommandLine, HelpWinsWhereverItStands) {
         EXPECT_EQ(RuntimeCommandLine::Parse(args).outcome, Outcome::Help) << args.front();
     }
     const std::string usage = RuntimeCommandLine::Usage();
-    for (const char* option : {"--realtime", "--seconds", "--frames", "--seed", "--scene",
-                               "--script", "--server", "--domain", "--no-bot", "--trace",
-                               "--quiet", "--log-level", "--help"})
+    for (const char* option :
+         {"--realtime", "--seconds", "--frames", "--seed", "--scene", "--script", "--server",
+          "--domain", "--no-bot", "--trace", "--quiet", "--log-level", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

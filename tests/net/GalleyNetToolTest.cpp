@@ -309,7 +309,8 @@ TEST(GalleyNetTool, WrongOptionsGiveTheUsageOnStandardErrorWithStatusTwo) {
         {{"encode", "--frames", "n"}, "unknown option --frames", "usage: galley-net encode"},
         {{"decode", "--frame"}, "unknown option --frame", "usage: galley-net decode"},
         {{"srv", "galley.test", "--dns"}, "missing value for --dns", "usage: galley-net srv"},
-        {{"srv", "galley.test", "--dns", "--help"}, "missing value for --dns",
+        {{"srv", "galley.test", "--dns", "--help"},
+         "missing value for --dns",
          "usage: galley-net srv"},
     };
     for (const Case& c : cases) {
@@ -347,7 +348,11 @@ TEST(GalleyNetTool, DecodeFailuresNameTheFrameAndItsOffset) {
         bool suggestsFrames;
     };
     const Case cases[] = {
-        {"garbage payload", {"decode"}, "\x01\x02\x03", {"in the payload (frame 1, bytes 0 to 3)"}, false},
+        {"garbage payload",
+         {"decode"},
+         "\x01\x02\x03",
+         {"in the payload (frame 1, bytes 0 to 3)"},
+         false},
         {"a frame given as a payload", {"decode"}, AsText(good), {"frame 1"}, true},
         {"a cut-off frame after a good one",
          {"decode", "--frames"},
