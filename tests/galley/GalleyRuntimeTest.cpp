@@ -8,8 +8,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "apps/galley/EmbeddedRelay.h"
 #include "engine/log/LogCapture.h"
 #include "engine/log/LogLine.h"
+#include "tests/net/support/DnsAnswerBuilder.h"
+#include "tests/net/support/ScopedEnvironment.h"
+#include "tests/net/support/UdpResponder.h"
 
 namespace {
 
@@ -178,6 +182,52 @@ TEST(GalleyRuntime, TheSameSeedPlaysTheSameLogAndTrace) {
     };
     EXPECT_EQ(code(first.out), code(second.out));
     EXPECT_NE(code(first.out), code(third.out));
+}
+
+// A relay of one's own, named by address or found by its SRV record: the game and the scripted
+// participant both go there, and no relay is started in the process.
+TEST(GalleyRuntime, PlaysThroughARelayNamedByAddressOrDomain) {
+    const EmbeddedRelay relay(77);  // stands in for a relay on another machine
+    const std::string address = relay.address();
+    const auto port = static_cast<std::uint16_t>(std::stoi(address.substr(address.find(':') + 1)));
+    galley_test::UdpResponder dns([port](const std::vector<std::uint8_t>& q) {
+        const auto id = static_cast<std::uint16_t>((q[0] << 8) | q[1]);
+        return galley_test::DnsAnswerBuilder()
+            .Header(id, 1)
+            .Question("_quellamarin._tcp.galley.test")
+            .Pointer(12)
+            .Fixed(33, 6 + galley_test::DnsAnswerBuilder::NameLength("127.0.0.1"))
+            .SrvData(10, 1, port, "127.0.0.1")
+            .bytes;
+    });
+    const galley_test::ScopedEnvironment dnsServer("GALLEY_DNS_SERVER",
+                                                   "127.0.0.1:" + std::to_string(dns.port()));
+    const galley_test::ScopedEnvironment domain("GALLEY_SERVER_DOMAIN", std::nullopt);
+    const galley_test::ScopedEnvironment server("GALLEY_SERVER", std::nullopt);
+    for (const bool byDomain : {false, true}) {
+        SCOPED_TRACE(byDomain ? "--domain" : "--server");
+        RuntimeOptions options;
+        options.seed = 15;
+        (byDomain ? options.domain : options.server) = byDomain ? "galley.test" : address;
+        const Played played = Play(options);
+        EXPECT_EQ(played.status, 0) << played.out << played.err;
+        EXPECT_NE(played.out.find("galley: room code "), std::string::npos) << played.out;
+        const auto texts = Texts(played.log);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "Temperature of oven was updated: 220"),
+                  1);
+    }
+    // Both sessions' connections went to that relay: two rooms made, two joins.
+    const auto lines = relay.logLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) {
+                                return l.find("event=room_made") != std::string::npos;
+                            }),
+              2);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) {
+                                return l.find("event=room_joined") != std::string::npos;
+                            }),
+              2);
 }
 
 TEST(GalleyRuntime, JoinCommandIsTheRemoteParticipantsDefaultPart) {
