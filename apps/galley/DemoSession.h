@@ -16,6 +16,9 @@ public:
     void Step() override { kitchen_.Step(); }
     bool Ended() const override { return kitchen_.cookingDone() > 0; }
     std::vector<std::string> Outcome() const override;
+    std::string description() const override {
+        return "the demonstration kitchen (built in code) with its scripted player";
+    }
     engine::Engine& engine() override { return kitchen_.engine(); }
     float frameSeconds() const override { return DemoKitchen::kFrame; }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -14,6 +15,7 @@
 #include "apps/galley/EmbeddedRelay.h"
 #include "apps/galley/EventTrace.h"
 #include "apps/galley/NetworkWatch.h"
+#include "apps/galley/ParticipantPart.h"
 #include "apps/galley/RemoteBot.h"
 #include "apps/galley/RuntimeCommandLine.h"
 #include "apps/galley/SessionSummary.h"
@@ -139,7 +141,7 @@ int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::o
                  const NetworkingData::NetEvent& event) { trace->OnNetwork(direction, event); },
         kNetworkWait);
 
-    out << "galley: playing the demonstration kitchen (built in code) with its scripted player\n";
+    out << "galley: playing " << session->description() << "\n";
     out.flush();
     const auto wallStart = Clock::now();
     session->Begin();
@@ -176,23 +178,14 @@ int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::o
             ? *options.frames
             : static_cast<std::int64_t>(std::llround(
                   options.seconds.value_or(RuntimeOptions::kDefaultLimitSeconds) / frame));
-    std::vector<RemoteBot::Command> part =
-        bot ? RemoteBot::DefaultPart() : std::vector<RemoteBot::Command>{};
-    std::size_t nextCommand = 0;
-    std::map<std::string, int> expected;
+    std::optional<ParticipantPart> part;
+    if (bot) part.emplace(*bot, *watch, RemoteBot::DefaultPart(), kNetworkWait);
     // A person in the room plays along on the wall clock.
     const bool realtime = options.realtime || !options.bot;
     const auto pace = Clock::now();
     std::int64_t played = 0;
     while (played < frames) {
-        // The participant's commands due by now reach the game before the next frame.
-        while (nextCommand < part.size() && part[nextCommand].time <= engine.clock().time) {
-            const std::string& line = part[nextCommand++].line;
-            const std::string event = RemoteBot::EventOf(line);
-            bot->Send(line);
-            if (!watch->WaitUntilArrived(event, ++expected[event], kNetworkWait))
-                err << "galley: the remote participant's '" << line << "' did not arrive in time\n";
-        }
+        if (part) part->SendDue(engine.clock().time, err);
         session->Step();
         trace->AfterFrame();
         ++played;
@@ -214,6 +207,7 @@ int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::o
     summary.ratings = trace->ratings();
 
     // The game goes first: its shutdown closes the room, which ends the participant.
+    part.reset();
     watch.reset();
     trace.reset();
     session.reset();

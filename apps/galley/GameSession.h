@@ -20,6 +20,8 @@ public:
     virtual bool Ended() const = 0;
     // What the session itself says of how it went, for the summary: a few lines.
     virtual std::vector<std::string> Outcome() const = 0;
+    // What is played, for the first line of the runtime's output.
+    virtual std::string description() const = 0;
     virtual engine::Engine& engine() = 0;
     virtual float frameSeconds() const = 0;
 };
