@@ -2,12 +2,16 @@
 
 #include <cstdio>
 
-std::vector<std::string> DemoSession::Outcome() const {
+SessionReport DemoSession::Report() const {
     const DemoKitchen::Result result = kitchen_.Finish();
+    SessionReport report;
+    report.reachedEnd = result.cookingDone > 0;
+    if (!report.reachedEnd) report.failure = "the tomato has not cooked yet";
     std::string contents;
     for (const auto& name : result.potContents) contents += (contents.empty() ? "" : ", ") + name;
     char line[256];
     std::snprintf(line, sizeof line, "pot at %.1f degrees holds [%s]; %d cooking done",
                   result.potTemperature, contents.c_str(), result.cookingDone);
-    return {line};
+    report.lines.emplace_back(line);
+    return report;
 }

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "apps/galley/DemoKitchen.h"
 #include "apps/galley/GameSession.h"
@@ -14,8 +12,8 @@ public:
 
     void Begin() override { kitchen_.Begin(); }
     void Step() override { kitchen_.Step(); }
-    bool Ended() const override { return kitchen_.cookingDone() > 0; }
-    std::vector<std::string> Outcome() const override;
+    bool Over() const override { return kitchen_.cookingDone() > 0; }
+    SessionReport Report() const override;
     std::string description() const override {
         return "the demonstration kitchen (built in code) with its scripted player";
     }

@@ -189,7 +189,7 @@ int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::o
         session->Step();
         trace->AfterFrame();
         ++played;
-        if (!limited && session->Ended()) break;
+        if (!limited && session->Over()) break;
         if (realtime)
             std::this_thread::sleep_until(
                 pace + std::chrono::duration_cast<Clock::duration>(
@@ -197,14 +197,10 @@ int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::o
     }
 
     SessionSummary summary;
-    summary.ended = session->Ended();
     summary.frames = played;
     summary.simulatedSeconds = engine.clock().time;
     summary.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
-    summary.ReadWorld(engine);
-    summary.outcome = session->Outcome();
-    summary.deliveries = trace->deliveries();
-    summary.ratings = trace->ratings();
+    summary.Take(session->Report(), *trace, engine);
 
     // The game goes first: its shutdown closes the room, which ends the participant.
     part.reset();

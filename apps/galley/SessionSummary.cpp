@@ -38,11 +38,29 @@ std::string Whereabouts(engine::Engine& engine, Ingredient& ingredient) {
 
 }  // namespace
 
-void SessionSummary::ReadWorld(engine::Engine& engine) {
-    if (auto* progress = engine.FindObjectOfType<UnlockProgress>())
+void SessionSummary::Take(const SessionReport& report, const EventTrace& trace,
+                          engine::Engine& engine) {
+    ended = report.reachedEnd;
+    failure = report.failure;
+    outcome = report.lines;
+    ratings = trace.ratings();
+    if (report.deliveries) {
+        deliveries = *report.deliveries;
+    } else {
+        for (const EventTrace::Delivery& d : trace.deliveries())
+            deliveries.push_back({d.score, d.wanted, ""});
+    }
+    if (report.stage) {
+        stage = *report.stage;
+    } else if (auto* progress = engine.FindObjectOfType<UnlockProgress>()) {
         stage = progress->unlockProgress();
-    for (Ingredient* ingredient : engine.FindObjectsOfType<Ingredient>())
-        ingredients.push_back(KindOf(*ingredient) + ": " + Whereabouts(engine, *ingredient));
+    }
+    if (report.ingredients) {
+        ingredients = *report.ingredients;
+    } else {
+        for (Ingredient* ingredient : engine.FindObjectsOfType<Ingredient>())
+            ingredients.push_back(KindOf(*ingredient) + ": " + Whereabouts(engine, *ingredient));
+    }
 }
 
 void SessionSummary::Print(std::ostream& out) const {
@@ -51,14 +69,16 @@ void SessionSummary::Print(std::ostream& out) const {
                   ended ? "the session reached its end" : "the session did not reach its end",
                   simulatedSeconds);
     out << line;
+    if (!ended && !failure.empty()) out << "  why: " << failure << "\n";
     for (const auto& text : outcome) out << "  " << text << "\n";
     out << "  orders delivered: " << deliveries.size();
     for (std::size_t i = 0; i < deliveries.size(); ++i) {
         out << (i == 0 ? " (" : ", ") << "score " << deliveries[i].score << "/"
-            << deliveries[i].wanted << (deliveries[i].perfect ? " perfect" : "");
+            << deliveries[i].wanted;
+        if (!deliveries[i].rating.empty()) out << " rated " << deliveries[i].rating;
         if (i + 1 == deliveries.size()) out << ")";
     }
-    out << "\n  ratings: ";
+    out << "\n  ratings submitted: ";
     if (ratings.empty()) out << "none";
     for (std::size_t i = 0; i < ratings.size(); ++i) out << (i ? ", " : "") << ratings[i];
     out << "\n  stage reached: ";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "apps/galley/EventTrace.h"
+#include "apps/galley/SessionReport.h"
 
 namespace engine {
 class Engine;
@@ -16,16 +17,17 @@ class Engine;
 // ended up. Taken from the engine while its scene still stands.
 struct SessionSummary {
     bool ended = false;
-    std::vector<EventTrace::Delivery> deliveries;
-    std::vector<std::string> ratings;
-    int stage = -1;  // -1: the kitchen has no unlock progress
+    std::string failure;
+    std::vector<SessionReport::Delivery> deliveries;
+    std::vector<std::string> ratings;  // as submitted to the remote participant
+    int stage = -1;                    // -1: the kitchen has no unlock progress
     std::int64_t frames = 0;
     double simulatedSeconds = 0.0;
     double wallSeconds = 0.0;
     std::vector<std::string> ingredients;  // "Tomato: in the hand RightHand", one per ingredient
     std::vector<std::string> outcome;      // the session's own lines
 
-    // Reads the stage and the ingredients from the engine.
-    void ReadWorld(engine::Engine& engine);
+    // Takes what the session reports, and what it leaves out from the trace and the engine.
+    void Take(const SessionReport& report, const EventTrace& trace, engine::Engine& engine);
     void Print(std::ostream& out) const;
 };

@@ -76,7 +76,7 @@ TEST(GalleyRuntime, PlaysTheSessionToItsEndWithTheRemoteParticipantThroughTheEmb
     EXPECT_NE(played.out.find("galley: the session reached its end after "), std::string::npos);
     EXPECT_NE(played.out.find("holds [TomatoSauce]; 1 cooking done"), std::string::npos);
     EXPECT_NE(played.out.find("orders delivered: 0"), std::string::npos);
-    EXPECT_NE(played.out.find("ratings: none"), std::string::npos);
+    EXPECT_NE(played.out.find("ratings submitted: none"), std::string::npos);
     EXPECT_NE(played.out.find("stage reached: none"), std::string::npos);
     EXPECT_NE(played.out.find("frames: "), std::string::npos);
     EXPECT_NE(played.out.find("    TomatoSauce: in PotInside\n"), std::string::npos) << played.out;
@@ -135,6 +135,7 @@ TEST(GalleyRuntime, LinesOfTheShutdownReadAsShutdownAndTheGamesCarryTheirTime) {
     const Played played = Play(options);
     EXPECT_EQ(played.status, 1);
     EXPECT_NE(played.out.find("the session did not reach its end"), std::string::npos);
+    EXPECT_NE(played.out.find("  why: the tomato has not cooked yet\n"), std::string::npos);
     EXPECT_NE(played.out.find("holds []; 0 cooking done"), std::string::npos) << played.out;
     EXPECT_NE(played.out.find("    Tomato: lying at (0.60, 1.04, 0.00)"), std::string::npos)
         << played.out;
