@@ -24,6 +24,7 @@
 #include "engine/platform/Random.h"
 #include "game/net/Client.h"
 #include "game/net/MainSocket.h"
+#include "game/net/SocketReceive.h"
 
 namespace {
 
@@ -179,13 +180,19 @@ int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::o
             : static_cast<std::int64_t>(std::llround(
                   options.seconds.value_or(RuntimeOptions::kDefaultLimitSeconds) / frame));
     std::optional<ParticipantPart> part;
+    std::optional<double> partStart;
     if (bot) part.emplace(*bot, *watch, RemoteBot::DefaultPart(), kNetworkWait);
     // A person in the room plays along on the wall clock.
     const bool realtime = options.realtime || !options.bot;
     const auto pace = Clock::now();
     std::int64_t played = 0;
     while (played < frames) {
-        if (part) part->SendDue(engine.clock().time, err);
+        if (part) {
+            // The part's times count from when the kitchen's remote control is there to hear it.
+            if (!partStart && engine.FindObjectOfType<SocketReceive>())
+                partStart = engine.clock().time;
+            if (partStart) part->SendDue(engine.clock().time - *partStart, err);
+        }
         session->Step();
         trace->AfterFrame();
         ++played;

@@ -10,7 +10,8 @@ ParticipantPart::ParticipantPart(RemoteBot& bot, NetworkWatch& watch,
     : bot_(bot), watch_(watch), part_(std::move(part)), wait_(wait) {}
 
 void ParticipantPart::SendDue(double gameTime, std::ostream& err) {
-    while (next_ < part_.size() && part_[next_].time <= gameTime) {
+    // The tolerance keeps a command due on a frame whose summed time falls a hair short of it.
+    while (next_ < part_.size() && part_[next_].time <= gameTime + 1e-9) {
         const std::string& line = part_[next_++].line;
         const std::string event = RemoteBot::EventOf(line);
         bot_.Send(line);

@@ -92,12 +92,13 @@ TEST(GalleyRuntime, PlaysTheSessionToItsEndWithTheRemoteParticipantThroughTheEmb
     }
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "Aborted cooking TomatoSauce"), 0);
 
-    // Each command arrives before the first frame at or after its time.
+    // Each command arrives before the first frame at or after its time, counted from the frame
+    // where the kitchen's remote control appeared (here the first, at 1/90 s).
     const engine::LogEntry* oven = Find(played.log, "Temperature of oven was updated: 220");
     ASSERT_NE(oven, nullptr);
     EXPECT_TRUE(oven->timed);
-    EXPECT_GE(oven->time, 0.5);
-    EXPECT_LT(oven->time, 0.5 + 1.0 / 90.0 + 1e-6);
+    EXPECT_GE(oven->time, 0.5 + 1.0 / 90.0 - 1e-6);
+    EXPECT_LT(oven->time, 0.5 + 2.0 / 90.0 - 1e-6);
 
     // The trace: the network both ways, the hand, the cooking.
     const std::vector<std::string> expected = {
@@ -148,7 +149,7 @@ TEST(GalleyRuntime, LinesOfTheShutdownReadAsShutdownAndTheGamesCarryTheirTime) {
     const engine::LogEntry* oven = Find(played.log, "Temperature of oven was updated: 220");
     ASSERT_NE(oven, nullptr);
     EXPECT_FALSE(oven->shuttingDown);
-    EXPECT_EQ(engine::LogLine::Format(*oven), "[0.500 Info] Temperature of oven was updated: 220");
+    EXPECT_EQ(engine::LogLine::Format(*oven), "[0.511 Info] Temperature of oven was updated: 220");
     // Nothing of the game's own happens after the last frame.
     for (const auto& e : played.log) {
         if (e.shuttingDown) continue;

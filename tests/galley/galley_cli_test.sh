@@ -16,8 +16,8 @@ case "$case_name" in
     done
     cmp "$work/err1" "$work/err2" || fail "the logs differ: $(diff "$work/err1" "$work/err2" | head)"
     cmp "$work/trace1" "$work/trace2" || fail "the traces differ"
-    grep -q '^\[0\.500 Info\] Temperature of oven was updated: 220$' "$work/err1" ||
-      fail "no oven line at 0.500 s: $(head -30 "$work/err1")"
+    grep -q '^\[0\.511 Info\] Temperature of oven was updated: 220$' "$work/err1" ||
+      fail "no oven line at 0.511 s: $(head -30 "$work/err1")"
     grep -q '^\[shutdown Info\] On Destroy @ ' "$work/err1" || fail "no shutdown line"
     ;;
   log-level)
