@@ -22,8 +22,6 @@
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Random.h"
-#include "game/net/Client.h"
-#include "game/net/MainSocket.h"
 #include "game/net/SocketReceive.h"
 
 namespace {
@@ -58,11 +56,6 @@ std::string RemoteProgram() {
         }
     }
     return "galley-remote";
-}
-
-bool Connected(engine::Engine& engine) {
-    const auto client = MainSocket::ClientIn(engine);
-    return client && client->connected;
 }
 
 void SetVariable(const char* name, const std::string& value) {
@@ -147,31 +140,6 @@ int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::o
     const auto wallStart = Clock::now();
     session->Begin();
 
-    // The room: asked for as the lobby connected; its answer and the participant's join are
-    // awaited here, so that they land between the same frames on every run.
-    std::unique_ptr<RemoteBot> bot;
-    std::optional<std::string> room;
-    if (Connected(engine) && watch->WaitUntilArrived("room_request_answer", 1, kNetworkWait))
-        room = watch->roomCode();
-    if (room) {
-        out << "galley: room code " << *room << "\n";
-        if (options.bot) {
-            bot = std::make_unique<RemoteBot>(where, *room);
-            if (!watch->WaitUntilArrived("room_player_joined", 1, kNetworkWait))
-                err << "galley: the scripted remote participant did not join in time\n";
-        } else {
-            out << "galley: waiting for a remote participant; join with\n  "
-                << JoinCommand(where, *room) << "\n";
-            out.flush();
-            while (!watch->WaitUntilArrived("room_player_joined", 1, std::chrono::seconds(1))) {
-            }
-            out << "galley: a remote participant joined\n";
-        }
-    } else {
-        out << "galley: no relay connection; playing without a remote participant\n";
-    }
-    out.flush();
-
     const float frame = session->frameSeconds();
     const bool limited = options.seconds || options.frames;
     const std::int64_t frames =
@@ -179,13 +147,42 @@ int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::o
             ? *options.frames
             : static_cast<std::int64_t>(std::llround(
                   options.seconds.value_or(RuntimeOptions::kDefaultLimitSeconds) / frame));
-    std::optional<ParticipantPart> part;
-    std::optional<double> partStart;
-    if (bot) part.emplace(*bot, *watch, RemoteBot::DefaultPart(), kNetworkWait);
     // A person in the room plays along on the wall clock.
     const bool realtime = options.realtime || !options.bot;
-    const auto pace = Clock::now();
+    auto pace = Clock::now();
     std::int64_t played = 0;
+    const auto frameTime = [frame](std::int64_t count) {
+        return std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(static_cast<double>(count) * frame));
+    };
+
+    // The room: the game asks for one when its lobby connects, and goes on only once the answer
+    // is in (NetworkWatch); the participant joins before the next frame. So both land between
+    // the same frames on every run.
+    std::optional<std::string> room;
+    std::unique_ptr<RemoteBot> bot;
+    std::optional<ParticipantPart> part;
+    std::optional<double> partStart;
+    const auto meetTheRoom = [&] {
+        if (room || !(room = watch->roomCode())) return;
+        out << "galley: room code " << *room << "\n";
+        if (options.bot) {
+            bot = std::make_unique<RemoteBot>(where, *room);
+            if (!watch->WaitUntilArrived("room_player_joined", 1, kNetworkWait))
+                err << "galley: the scripted remote participant did not join in time\n";
+            part.emplace(*bot, *watch, RemoteBot::DefaultPart(), kNetworkWait);
+        } else {
+            out << "galley: waiting for a remote participant; join with\n  "
+                << JoinCommand(where, *room) << "\n";
+            out.flush();
+            while (!watch->WaitUntilArrived("room_player_joined", 1, std::chrono::seconds(1))) {
+            }
+            out << "galley: a remote participant joined\n";
+            pace = Clock::now() - frameTime(played);  // the wait is no time of the game
+        }
+        out.flush();
+    };
+    meetTheRoom();
     while (played < frames) {
         if (part) {
             // The part's times count from when the kitchen's remote control is there to hear it.
@@ -195,12 +192,10 @@ int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::o
         }
         session->Step();
         trace->AfterFrame();
+        meetTheRoom();
         ++played;
         if (!limited && session->Over()) break;
-        if (realtime)
-            std::this_thread::sleep_until(
-                pace + std::chrono::duration_cast<Clock::duration>(
-                           std::chrono::duration<double>(static_cast<double>(played) * frame)));
+        if (realtime) std::this_thread::sleep_until(pace + frameTime(played));
     }
 
     SessionSummary summary;
@@ -209,6 +204,7 @@ int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::o
     summary.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
     summary.Take(session->Report(), *trace, engine);
 
+    if (!room) out << "galley: no room from a relay; played without a remote participant\n";
     // The game goes first: its shutdown closes the room, which ends the participant.
     part.reset();
     watch.reset();

@@ -16,20 +16,23 @@ NetworkWatch::~NetworkWatch() {
 }
 
 void NetworkWatch::OnEvent(TrafficTap::Direction direction, const NetworkingData::NetEvent& event) {
-    if (listener_) listener_(direction, event);
     const std::string name = event.eventName.value_or("");
-    if (direction == TrafficTap::Direction::Out) {
+    if (direction == TrafficTap::Direction::Written) {
+        // The game asked for a room: it goes on (on its own thread) once the answer is handled.
         int asked = 0;
         {
             std::lock_guard lock(mutex_);
-            sent_.push_back(event);
             if (name == kRoomRequest) asked = ++roomRequests_;
         }
-        // The game asked for a room: it goes on (on its own thread) once the answer is handled.
         if (asked > 0) WaitUntilArrived(kRoomRequestAnswer, asked, answerWait_);
         return;
     }
+    if (listener_) listener_(direction, event);
     std::lock_guard lock(mutex_);
+    if (direction == TrafficTap::Direction::Out) {
+        sent_.push_back(event);
+        return;
+    }
     if (name == kRoomRequestAnswer && event.data && !event.data->empty())
         roomCode_ = event.data->front().ToString();
     ++arrived_[name];

@@ -25,7 +25,7 @@ public:
     using Listener =
         std::function<void(Networking::TrafficTap::Direction, const NetworkingData::NetEvent&)>;
 
-    // The listener hears every event too, on the thread that reports it.
+    // The listener hears every event in and out too, on the thread that reports it.
     NetworkWatch(engine::LogSource::Tag source, Listener listener,
                  std::chrono::milliseconds answerWait);
     ~NetworkWatch();

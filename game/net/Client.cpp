@@ -251,8 +251,9 @@ void Client::Emit(const std::string& eventName, NetEvent::Data data) {
     try {
         if (const auto stream = Stream()) {
             const NetEvent event(eventName, std::move(data));
-            AddLengthToStream(*stream, event);
             TrafficTap::Notify(logSource_, TrafficTap::Direction::Out, event);
+            AddLengthToStream(*stream, event);
+            TrafficTap::Notify(logSource_, TrafficTap::Direction::Written, event);
             return;
         }
         failure = "not connected";

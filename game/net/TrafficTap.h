@@ -11,10 +11,12 @@ namespace Networking {
 // Lets a tool watch the events a client sends and receives, for the clients made under one log
 // source (one engine): a trace of the network, or a runner that waits for an event to have been
 // handled. A received event is reported after its handlers ran (also when one failed, or there
-// were none), on the receive thread; a sent one once it went out, on the sending thread.
+// were none), on the receive thread. An event to send is reported twice on the sending thread:
+// Out as it is handed to the connection (before anything can come back), Written once its frame
+// went out.
 class TrafficTap {
 public:
-    enum class Direction { In, Out };
+    enum class Direction { In, Out, Written };
     using Observer = std::function<void(Direction, const NetworkingData::NetEvent&)>;
 
     // One observer per source; installing again replaces it. Remove waits for the calls in
