@@ -32,16 +32,6 @@ using Clock = std::chrono::steady_clock;
 // code, the participant's join, one of its commands) before it plays on without it.
 constexpr std::chrono::milliseconds kNetworkWait{5000};
 
-std::unique_ptr<GameSession> MakeSession(const RuntimeOptions& options, std::string& error) {
-    if (!options.scene.empty() || !options.script.empty()) {
-        error =
-            "this build plays the demonstration kitchen, which is built in code: it takes no "
-            "--scene or --script";
-        return nullptr;
-    }
-    return std::make_unique<DemoSession>();
-}
-
 // Where galley-remote finds galley-remote: beside this program's build folder when it is there.
 std::string RemoteProgram() {
     char self[4096];
@@ -73,6 +63,17 @@ std::string GalleyRuntime::JoinCommand(const std::vector<std::string>& server,
     return command;
 }
 
+std::unique_ptr<GameSession> GalleyRuntime::DefaultSession(const RuntimeOptions& options,
+                                                           std::string& error) {
+    if (!options.scene.empty() || !options.script.empty()) {
+        error =
+            "this build plays the demonstration kitchen, which is built in code: it takes no "
+            "--scene or --script";
+        return nullptr;
+    }
+    return std::make_unique<DemoSession>();
+}
+
 int GalleyRuntime::Main(const std::vector<std::string>& args, std::ostream& out,
                         std::ostream& err) {
     const RuntimeCommandLine::Parsed parsed = RuntimeCommandLine::Parse(args);
@@ -87,12 +88,13 @@ int GalleyRuntime::Main(const std::vector<std::string>& args, std::ostream& out,
     return Play(parsed.options, out, err);
 }
 
-int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::ostream& err) {
+int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::ostream& err,
+                        const SessionFactory& makeSession) {
     engine::Log::SetEcho(!options.quiet);
     engine::Log::SetEchoLevel(options.logLevel);
 
     std::string error;
-    std::unique_ptr<GameSession> session = MakeSession(options, error);
+    std::unique_ptr<GameSession> session = makeSession(options, error);
     if (!session) {
         err << "galley: " << error << "\n";
         return 2;

@@ -243,3 +243,16 @@ TEST(GalleyRuntime, JoinCommandIsTheRemoteParticipantsDefaultPart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GalleyRuntime, ASceneItCannotPlayIsRefusedBeforeAnythingStarts) {
+    RuntimeOptions options;
+    options.scene = "another-kitchen.json";
+    std::ostringstream out, err;
+    EXPECT_EQ(GalleyRuntime::Play(options, out, err), 2);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(err.str().find("--scene"), std::string::npos) << err.str();
+}
+
+}  // namespace

@@ -33,7 +33,8 @@ struct Recorder {
     }
     bool WaitFor(std::size_t count) {
         std::unique_lock lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(5), [&] { return seen.size() >= count; });
+        return changed.wait_for(lock, std::chrono::seconds(5),
+                                [&] { return seen.size() >= count; });
     }
 };
 
