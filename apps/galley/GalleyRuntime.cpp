@@ -139,7 +139,7 @@ int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::o
 
     out << "galley: playing " << session->description() << "\n";
     out.flush();
-    const auto wallStart = Clock::now();
+    auto wallStart = Clock::now();
     session->Begin();
 
     const float frame = session->frameSeconds();
@@ -177,10 +177,13 @@ int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::o
             out << "galley: waiting for a remote participant; join with\n  "
                 << JoinCommand(where, *room) << "\n";
             out.flush();
+            const auto waitStart = Clock::now();
             while (!watch->WaitUntilArrived("room_player_joined", 1, std::chrono::seconds(1))) {
             }
             out << "galley: a remote participant joined\n";
-            pace = Clock::now() - frameTime(played);  // the wait is no time of the game
+            // The wait is no time of the game, nor of its play.
+            pace = Clock::now() - frameTime(played);
+            wallStart += Clock::now() - waitStart;
         }
         out.flush();
     };
