@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "apps/galley/DemoSession.h"
 #include "apps/galley/EmbeddedRelay.h"
 #include "engine/log/LogCapture.h"
 #include "engine/log/LogLine.h"
@@ -29,14 +30,20 @@ std::string TempPath(const std::string& name) {
     return testing::TempDir() + "galley_runtime_" + std::to_string(::getpid()) + "_" + name;
 }
 
-Played Play(RuntimeOptions options) {
+// The demonstration kitchen: small, and the same whatever the authored content holds, so these
+// tests see the runtime's own work.
+std::unique_ptr<GameSession> Demo(const RuntimeOptions&, std::string&) {
+    return std::make_unique<DemoSession>();
+}
+
+Played Play(RuntimeOptions options, const GalleyRuntime::SessionFactory& makeSession = Demo) {
     options.quiet = true;
     if (options.trace.empty()) options.trace = TempPath("trace.jsonl");
     Played played;
     std::ostringstream out, err;
     {
         engine::LogCapture capture;
-        played.status = GalleyRuntime::Play(options, out, err);
+        played.status = GalleyRuntime::Play(options, out, err, makeSession);
         played.log = capture.entries();
     }
     played.out = out.str();
@@ -127,6 +134,18 @@ TEST(GalleyRuntime, PlaysTheSessionToItsEndWithTheRemoteParticipantThroughTheEmb
     };
     EXPECT_LT(at("\"grab\""), at("\"release\""));
     EXPECT_LT(at("\"release\""), at("cooking_started"));
+}
+
+// Ten seconds are time enough: the sauce is done, and the run says so.
+TEST(GalleyRuntime, TheDemonstrationKitchenCooksItsSauceInTenSeconds) {
+    RuntimeOptions options;
+    options.seed = 16;
+    options.seconds = 10.0;
+    const Played played = Play(options);
+    EXPECT_EQ(played.status, 0) << played.out;
+    EXPECT_NE(played.out.find("holds [TomatoSauce]; 1 cooking done"), std::string::npos)
+        << played.out;
+    EXPECT_NE(played.out.find("frames: 900;"), std::string::npos) << played.out;
 }
 
 TEST(GalleyRuntime, LinesOfTheShutdownReadAsShutdownAndTheGamesCarryTheirTime) {
