@@ -12,6 +12,7 @@
 #include "apps/galley/EmbeddedRelay.h"
 #include "engine/log/LogCapture.h"
 #include "engine/log/LogLine.h"
+#include "tests/galley/support/DelayingProxy.h"
 #include "tests/net/support/DnsAnswerBuilder.h"
 #include "tests/net/support/ScopedEnvironment.h"
 #include "tests/net/support/UdpResponder.h"
@@ -203,6 +204,34 @@ TEST(GalleyRuntime, TheSameSeedPlaysTheSameLogAndTrace) {
     };
     EXPECT_EQ(code(first.out), code(second.out));
     EXPECT_NE(code(first.out), code(third.out));
+}
+
+// However slow the network, each event lands between the same two frames: through a relay that
+// answers at once and through one whose every chunk, either way, waits 30 ms, the game logs the
+// same lines at the same times (but for the line that names where it connects).
+TEST(GalleyRuntime, TheNetworksTimingDoesNotReachTheLog) {
+    std::vector<std::vector<std::string>> logs;
+    for (const int delay : {0, 30}) {
+        const EmbeddedRelay relay(78);  // a new one each time: the same room code
+        const std::string address = relay.address();
+        const auto port =
+            static_cast<std::uint16_t>(std::stoi(address.substr(address.find(':') + 1)));
+        galley_test::DelayingProxy proxy(port, std::chrono::milliseconds(delay));
+        RuntimeOptions options;
+        options.seed = 17;
+        options.server = "127.0.0.1:" + std::to_string(proxy.port());
+        const Played played = Play(options);
+        ASSERT_EQ(played.status, 0) << played.out << played.err;
+        EXPECT_EQ(played.err, "") << "delay " << delay;
+        std::vector<std::string> lines;
+        for (const auto& e : played.log) {
+            if (e.text.find("GALLEY_SERVER is set") == std::string::npos)
+                lines.push_back(engine::LogLine::Format(e));
+        }
+        logs.push_back(std::move(lines));
+    }
+    ASSERT_GT(logs[0].size(), 20u);
+    EXPECT_EQ(logs[0], logs[1]);
 }
 
 // A relay of one's own, named by address or found by its SRV record: the game and the scripted
