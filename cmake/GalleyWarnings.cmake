@@ -7,14 +7,19 @@ function(galley_warnings target)
   endif()
 endfunction()
 
-# galley_add_test(name SOURCES... LIBS...): a GoogleTest executable whose cases CTest runs one by one.
+# galley_add_test(name SOURCES... LIBS... [LABELS...] [ENVIRONMENT VAR=VALUE...]): a GoogleTest
+# executable whose cases CTest runs one by one, each with the environment given.
 function(galley_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   galley_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_options(${name} PRIVATE -O0)
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>
     <memory> <functional>)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${T_LABELS}")
+  set(_properties LABELS "${T_LABELS}")
+  if(T_ENVIRONMENT)
+    list(APPEND _properties ENVIRONMENT "${T_ENVIRONMENT}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${_properties})
 endfunction()

@@ -6,9 +6,9 @@
 
 namespace relay {
 
-class RelayConnection;
+class MemberConnection;
 
-// What a RelayConnection reports to its owner. Both calls run on the connection's executor (the
+// What a MemberConnection reports to its owner. Both calls run on the connection's executor (the
 // relay's strand), never inside one of the connection's own public calls.
 class ConnectionListener {
 public:
@@ -16,9 +16,9 @@ public:
 
     // One whole payload, its length prefix taken off. The listener may close `from` here; the
     // connection then reads no further frames.
-    virtual void OnPayload(RelayConnection& from, std::span<const std::uint8_t> payload) = 0;
+    virtual void OnPayload(MemberConnection& from, std::span<const std::uint8_t> payload) = 0;
     // After the connection has closed, once, with the reason (a log word such as "peer_closed").
-    virtual void OnClosed(RelayConnection& connection, std::string_view reason) = 0;
+    virtual void OnClosed(MemberConnection& connection, std::string_view reason) = 0;
 };
 
 }  // namespace relay

@@ -32,7 +32,7 @@ std::optional<RelayOptions::Seconds> ParseSeconds(std::string_view text) {
 }
 
 // "ADDR:PORT", the address as digits and dots or in brackets for IPv6 ("[::1]:7777").
-bool ParseListen(std::string_view text, RelayOptions& options) {
+bool ParseEndpoint(std::string_view text, std::string& address, std::uint16_t& portOut) {
     const auto colon = text.rfind(':');
     if (colon == std::string_view::npos || colon == 0) return false;
     std::string_view host = text.substr(0, colon);
@@ -50,9 +50,18 @@ bool ParseListen(std::string_view text, RelayOptions& options) {
     boost::system::error_code invalid;
     boost::asio::ip::make_address(std::string(host), invalid);
     if (invalid) return false;
-    options.listenAddress = std::string(host);
-    options.listenPort = static_cast<std::uint16_t>(value);
+    address = std::string(host);
+    portOut = static_cast<std::uint16_t>(value);
     return true;
+}
+
+bool ParseListen(std::string_view text, RelayOptions& options) {
+    return ParseEndpoint(text, options.listenAddress, options.listenPort);
+}
+
+bool ParseWeb(std::string_view text, RelayOptions& options) {
+    options.web = ParseEndpoint(text, options.webAddress, options.webPort);
+    return options.web;
 }
 
 using Setter = std::function<bool(std::string_view, RelayOptions&)>;
@@ -81,6 +90,7 @@ struct Setting {
 const std::map<std::string, Setting, std::less<>>& Settings() {
     static const std::map<std::string, Setting, std::less<>> settings = {
         {"--listen", {ParseListen, "ADDR:PORT"}},
+        {"--web", {ParseWeb, "ADDR:PORT"}},
         {"--max-frame-bytes", {Count(&RelayOptions::maxFrameBytes), "a positive whole number"}},
         {"--room-size", {Count(&RelayOptions::roomSize), "a positive whole number"}},
         {"--max-connections-per-address",
@@ -162,6 +172,8 @@ std::string RelayCommandLine::HelpText() {
            "  --listen ADDR:PORT                  where to listen (default " +
            d.listenAddress + ":" + std::to_string(d.listenPort) +
            "; [::1]:7777 for IPv6; port 0 picks one)\n"
+           "  --web ADDR:PORT                     also serve the browser page and its WebSocket "
+           "there (off by default)\n"
            "  --max-frame-bytes N                 largest frame payload accepted (default " +
            std::to_string(d.maxFrameBytes) +
            ")\n"
@@ -201,7 +213,8 @@ std::string RelayCommandLine::HelpText() {
            "\n"
            "Examples:\n"
            "  galley-relay                                   # on 127.0.0.1:7777\n"
-           "  galley-relay --listen 0.0.0.0:7777 --room-deadline 60\n";
+           "  galley-relay --listen 0.0.0.0:7777 --room-deadline 60\n"
+           "  galley-relay --web 0.0.0.0:8080                # the page at http://HOST:8080/\n";
 }
 
 }  // namespace relay

@@ -1,9 +1,5 @@
 #include "apps/relay/RelayConnection.h"
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <boost/asio/error.hpp>
 #include <boost/asio/post.hpp>
@@ -11,6 +7,7 @@
 #include <chrono>
 
 #include "apps/relay/ConnectionListener.h"
+#include "apps/relay/PeerSocketOptions.h"
 #include "protocol/DecodeError.h"
 
 namespace relay {
@@ -35,21 +32,11 @@ RelayConnection::RelayConnection(Socket socket, MemberId id, std::string address
       options_(options),
       listener_(listener),
       splitter_(options.maxFrameBytes),
-      roomTimer_(socket_.get_executor()),
-      frameTimer_(socket_.get_executor()) {}
+      roomDeadline_(socket_.get_executor()),
+      frameDeadline_(socket_.get_executor()) {}
 
 void RelayConnection::Start() {
-    boost::system::error_code ignored;
-    socket_.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
-    socket_.set_option(boost::asio::socket_base::keep_alive(true), ignored);
-    // The system's keep-alive waits two hours before its first probe; ours follow the setting.
-    const int fd = socket_.native_handle();
-    const int idle = std::max(1, static_cast<int>(options_.keepAliveIdle.count()));
-    const int interval = RelayOptions::kKeepAliveIntervalSeconds;
-    const int probes = RelayOptions::kKeepAliveProbes;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
-    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
-    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    ApplyPeerSocketOptions(socket_, options_);
     ArmRoomDeadline();
     Read();
 }
@@ -68,10 +55,8 @@ void RelayConnection::Send(Frame frame) {
 void RelayConnection::Close(std::string_view reason) {
     if (closed_) return;
     closed_ = true;
-    ++roomGeneration_;
-    ++frameGeneration_;
-    roomTimer_.cancel();
-    frameTimer_.cancel();
+    roomDeadline_.Cancel();
+    frameDeadline_.Cancel();
     boost::system::error_code ignored;
     socket_.shutdown(Socket::shutdown_both, ignored);
     socket_.close(ignored);
@@ -86,17 +71,12 @@ void RelayConnection::Close(std::string_view reason) {
 
 void RelayConnection::ArmRoomDeadline() {
     if (closed_) return;
-    const auto generation = ++roomGeneration_;
-    roomTimer_.expires_after(ToDuration(options_.roomDeadline));
-    roomTimer_.async_wait(
-        [self = shared_from_this(), generation](const boost::system::error_code& error) {
-            if (!error && generation == self->roomGeneration_) self->Close("room_deadline");
-        });
+    roomDeadline_.Arm(ToDuration(options_.roomDeadline),
+                      [self = shared_from_this()] { self->Close("room_deadline"); });
 }
 
 void RelayConnection::CancelRoomDeadline() {
-    ++roomGeneration_;
-    roomTimer_.cancel();
+    roomDeadline_.Cancel();
 }
 
 void RelayConnection::Read() {
@@ -133,24 +113,13 @@ void RelayConnection::OnRead(const boost::system::error_code& error, std::size_t
         return;
     }
     if (splitter_.pending() == 0) {
-        ++frameGeneration_;
-        if (frameTimerArmed_) frameTimer_.cancel();
-        frameTimerArmed_ = false;
-    } else if (completedFrame || !frameTimerArmed_) {
+        frameDeadline_.Cancel();
+    } else if (completedFrame || !frameDeadline_.armed()) {
         // The bytes held back are the start of a new frame: its own deadline starts now.
-        ArmFrameDeadline();
+        frameDeadline_.Arm(ToDuration(options_.frameDeadline),
+                           [self = shared_from_this()] { self->Close("frame_deadline"); });
     }
     Read();
-}
-
-void RelayConnection::ArmFrameDeadline() {
-    frameTimerArmed_ = true;
-    const auto generation = ++frameGeneration_;
-    frameTimer_.expires_after(ToDuration(options_.frameDeadline));
-    frameTimer_.async_wait(
-        [self = shared_from_this(), generation](const boost::system::error_code& error) {
-            if (!error && generation == self->frameGeneration_) self->Close("frame_deadline");
-        });
 }
 
 void RelayConnection::Write() {

@@ -14,6 +14,10 @@ struct RelayOptions {
     // Where to listen; port 0 takes any free port (the log line "listening" names it).
     std::string listenAddress = "127.0.0.1";
     std::uint16_t listenPort = 7777;
+    // The browser page and its WebSocket, on one port; off unless --web is given.
+    bool web = false;
+    std::string webAddress = "127.0.0.1";
+    std::uint16_t webPort = 0;
 
     // A frame whose length prefix says more is refused and its connection closed.
     std::size_t maxFrameBytes = std::size_t{64} * 1024;

@@ -5,10 +5,13 @@
 #include <exception>
 
 #include "apps/relay/InMemoryRoomTable.h"
+#include "apps/relay/Listener.h"
 #include "apps/relay/LogLine.h"
 #include "apps/relay/RelayConnection.h"
 #include "apps/relay/RelayLog.h"
 #include "apps/relay/RoomCode.h"
+#include "apps/relay/WebFront.h"
+#include "apps/relay/WebSocketConnection.h"
 #include "protocol/DecodeError.h"
 #include "protocol/EventCodec.h"
 #include "protocol/NetEvent.h"
@@ -34,13 +37,6 @@ constexpr int kCodeAttempts = 32;
 // After a failed accept (out of file descriptors, say) the next one waits this long, so the
 // relay does not spin on an error that persists.
 constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
-
-std::string EndpointText(const tcp::endpoint& endpoint) {
-    const auto address = endpoint.address();
-    const std::string host =
-        address.is_v6() ? "[" + address.to_string() + "]" : address.to_string();
-    return host + ":" + std::to_string(endpoint.port());
-}
 
 NetEvent OneValue(std::string_view name, NetValue value) {
     return NetEvent(std::string(name), std::vector<NetValue>{std::move(value)});
@@ -68,18 +64,27 @@ RelayServer::RelayServer(boost::asio::io_context& io, RelayOptions options, Rela
 RelayServer::~RelayServer() = default;
 
 tcp::endpoint RelayServer::Start() {
-    const tcp::endpoint wanted(boost::asio::ip::make_address(options_.listenAddress),
-                               options_.listenPort);
-    acceptor_.open(wanted.protocol());
-    acceptor_.set_option(tcp::acceptor::reuse_address(true));
-    acceptor_.bind(wanted);
-    acceptor_.listen(boost::asio::socket_base::max_listen_connections);
-    const tcp::endpoint bound = acceptor_.local_endpoint();
+    const tcp::endpoint bound = Listen(acceptor_, options_.listenAddress, options_.listenPort);
     log_.Write(LogLine("listening")
                    .Add("addr", EndpointText(bound))
                    .Add("max_frame_bytes", options_.maxFrameBytes)
                    .Add("room_size", options_.roomSize));
     boost::asio::post(strand_, [this] { Accept(); });
+    if (options_.web) {
+        web_ = std::make_unique<WebFront>(
+            strand_, options_, log_,
+            [this](tcp::socket socket, WebSocketConnection::Request request,
+                   const tcp::endpoint& remote) {
+                AdmitMember(remote.address().to_string(), EndpointText(remote),
+                            [&](MemberId id, ConnectionListener& listener) {
+                                return std::make_shared<WebSocketConnection>(
+                                    std::move(socket), std::move(request), id,
+                                    remote.address().to_string(), EndpointText(remote), options_,
+                                    listener);
+                            });
+            });
+        webEndpoint_ = web_->Start();
+    }
     return bound;
 }
 
@@ -93,6 +98,7 @@ void RelayServer::DoStop() {
     boost::system::error_code ignored;
     acceptor_.close(ignored);
     acceptRetry_.cancel();
+    if (web_) web_->Stop();
     log_.Write(LogLine("stopping").Add("connections", members_.size()));
     for (auto& [id, member] : members_) member.connection->Close("stopping");
 }
@@ -119,20 +125,26 @@ void RelayServer::OnAccepted(const boost::system::error_code& error, tcp::socket
     boost::system::error_code gone;
     const tcp::endpoint remote = socket.remote_endpoint(gone);
     if (gone) return;  // the peer left before we looked
-    std::string address = remote.address().to_string();
+    AdmitMember(remote.address().to_string(), EndpointText(remote),
+                [&](MemberId id, ConnectionListener& listener) {
+                    return std::make_shared<RelayConnection>(
+                        std::move(socket), id, remote.address().to_string(), EndpointText(remote),
+                        options_, listener);
+                });
+}
+
+void RelayServer::AdmitMember(const std::string& address, const std::string& peer,
+                              const MakeMember& make) {
     std::size_t& open = connectionsPerAddress_[address];
     if (open >= options_.maxConnectionsPerAddress) {
-        log_.Write(LogLine("refused")
-                       .Add("peer", EndpointText(remote))
-                       .Add("reason", "too_many_connections"));
-        socket.close(gone);
+        // The connection is never made: its socket closes with the maker.
+        log_.Write(LogLine("refused").Add("peer", peer).Add("reason", "too_many_connections"));
         return;
     }
     ++open;
     const MemberId id = nextMember_++;
-    auto connection = std::make_shared<RelayConnection>(std::move(socket), id, std::move(address),
-                                                        EndpointText(remote), options_,
-                                                        static_cast<ConnectionListener&>(*this));
+    std::shared_ptr<MemberConnection> connection =
+        make(id, static_cast<ConnectionListener&>(*this));
     const auto refill =
         std::chrono::duration_cast<TokenBucket::Clock::duration>(options_.joinFailureRefill);
     members_.emplace(
@@ -143,7 +155,7 @@ void RelayServer::OnAccepted(const boost::system::error_code& error, tcp::socket
     connection->Start();
 }
 
-void RelayServer::OnPayload(RelayConnection& from, std::span<const std::uint8_t> payload) {
+void RelayServer::OnPayload(MemberConnection& from, std::span<const std::uint8_t> payload) {
     Member& member = members_.at(from.id());
     NetEvent event;
     try {
@@ -175,7 +187,7 @@ void RelayServer::OnPayload(RelayConnection& from, std::span<const std::uint8_t>
 }
 
 void RelayServer::MakeRoom(Member& member) {
-    RelayConnection& connection = *member.connection;
+    MemberConnection& connection = *member.connection;
     if (!member.room) {
         for (int attempt = 0; attempt < kCodeAttempts && !member.room; ++attempt) {
             std::string code = codes_.Next();
@@ -196,7 +208,7 @@ void RelayServer::MakeRoom(Member& member) {
 }
 
 void RelayServer::JoinRoom(Member& member, const NetEvent& event) {
-    RelayConnection& connection = *member.connection;
+    MemberConnection& connection = *member.connection;
     if (member.room) {
         RefuseJoin(member, kRefusedAlreadyInRoom, "already_in_room");
         return;
@@ -258,7 +270,7 @@ void RelayServer::Forward(Member& member, std::span<const std::uint8_t> payload)
     for (int i = 0; i < 4; ++i)
         (*frame)[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
     std::copy(payload.begin(), payload.end(), frame->begin() + 4);
-    const RelayConnection::Frame shared = std::move(frame);
+    const MemberConnection::Frame shared = std::move(frame);
     for (const MemberId other : routeScratch_) {
         const auto found = members_.find(other);
         if (found != members_.end()) found->second.connection->Send(shared);
@@ -271,7 +283,7 @@ void RelayServer::SendEvent(Member& member, const NetEvent& event) {
 }
 
 void RelayServer::SendToAll(const std::vector<MemberId>& members, const NetEvent& event) {
-    const RelayConnection::Frame frame =
+    const MemberConnection::Frame frame =
         std::make_shared<const std::vector<std::uint8_t>>(protocol::EncodeFrame(event));
     for (const MemberId id : members) {
         const auto found = members_.find(id);
@@ -279,7 +291,7 @@ void RelayServer::SendToAll(const std::vector<MemberId>& members, const NetEvent
     }
 }
 
-void RelayServer::OnClosed(RelayConnection& connection, std::string_view reason) {
+void RelayServer::OnClosed(MemberConnection& connection, std::string_view reason) {
     const MemberId id = connection.id();
     const auto found = members_.find(id);
     if (found == members_.end()) return;

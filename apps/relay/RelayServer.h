@@ -5,6 +5,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,8 +25,9 @@ struct NetEvent;
 
 namespace relay {
 
-class RelayConnection;
+class MemberConnection;
 class RelayLog;
+class WebFront;
 
 // The relay: accepts connections, makes and joins rooms on "room_request" and "room_join", and
 // passes every other event of a room member, unchanged, to the other members of its room.
@@ -56,13 +58,15 @@ public:
     // Binds and listens, then accepts from the io_context's threads. Throws
     // boost::system::system_error when the address cannot be bound. Returns where it listens.
     boost::asio::ip::tcp::endpoint Start();
+    // Where the web page is served, once started with options.webPort set.
+    std::optional<boost::asio::ip::tcp::endpoint> webEndpoint() const { return webEndpoint_; }
     // From any thread: stops accepting and closes every connection; the io_context runs out of
     // work once they are gone.
     void Stop();
 
 private:
     struct Member {
-        std::shared_ptr<RelayConnection> connection;
+        std::shared_ptr<MemberConnection> connection;
         TokenBucket joinFailures;
         std::optional<RoomId> room;
         std::string roomCode;
@@ -74,8 +78,13 @@ private:
     void OnAccepted(const boost::system::error_code& error, boost::asio::ip::tcp::socket socket);
     void DoStop();
 
-    void OnPayload(RelayConnection& from, std::span<const std::uint8_t> payload) override;
-    void OnClosed(RelayConnection& connection, std::string_view reason) override;
+    using MakeMember =
+        std::function<std::shared_ptr<MemberConnection>(MemberId, ConnectionListener&)>;
+    // Counts the source address (refusing one over its bound), makes the connection, starts it.
+    void AdmitMember(const std::string& address, const std::string& peer, const MakeMember& make);
+
+    void OnPayload(MemberConnection& from, std::span<const std::uint8_t> payload) override;
+    void OnClosed(MemberConnection& connection, std::string_view reason) override;
 
     void MakeRoom(Member& member);
     void JoinRoom(Member& member, const NetworkingData::NetEvent& event);
@@ -98,6 +107,8 @@ private:
     std::unordered_map<std::string, std::size_t> connectionsPerAddress_;
     KeyedRateLimiter addressJoinFailures_;
     std::vector<MemberId> routeScratch_;
+    std::unique_ptr<WebFront> web_;
+    std::optional<boost::asio::ip::tcp::endpoint> webEndpoint_;
 };
 
 }  // namespace relay

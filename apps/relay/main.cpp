@@ -22,9 +22,11 @@ int Run(const relay::RelayOptions& options) {
     try {
         server.Start();
     } catch (const boost::system::system_error& error) {
-        log.Write(relay::LogLine("listen_failed")
-                      .Add("addr", options.listenAddress + ":" + std::to_string(options.listenPort))
-                      .Add("error", error.code().message()));
+        relay::LogLine line("listen_failed");
+        line.Add("addr", options.listenAddress + ":" + std::to_string(options.listenPort));
+        if (options.web)
+            line.Add("web", options.webAddress + ":" + std::to_string(options.webPort));
+        log.Write(line.Add("error", error.code().message()));
         return 1;
     }
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);

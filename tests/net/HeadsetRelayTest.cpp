@@ -200,9 +200,14 @@ TEST(HeadsetWithRelayQuitting, QuittingLogsTheTwoLinesTwice) {
     relay_test::RunningRelay relay;
     ScopedEnvironment server("GALLEY_SERVER", "127.0.0.1:" + std::to_string(relay.port()));
     auto scenes = std::make_unique<HeadsetScenes>();
+    engine::LogCapture lobbyLog(scenes->engine.logSource());
     scenes->engine.scenes().LoadScene("Lobby");
-    ASSERT_TRUE(TickUntil(scenes->engine,
-                          [&] { return scenes->rooms->roomCode() != scenes->editorRoomCode; }));
+    // The receive thread logs the new code after storing it: wait for that line (the second, after
+    // the one at the start), or it may land among the lines of the quitting.
+    ASSERT_TRUE(TickUntil(scenes->engine, [&] {
+        return lobbyLog.CountContaining("NetworkRoomManager.UpdateRoomCodeUI - RoomCode: ") >= 2;
+    }));
+    EXPECT_NE(scenes->rooms->roomCode(), scenes->editorRoomCode);
     engine::LogCapture log(scenes->engine.logSource());
     scenes.reset();
     EXPECT_EQ(LinesFrom(log, "disconnectiong"),

@@ -18,6 +18,7 @@ TEST(RelayCommandLineTest, DefaultsAreTheDocumentedOnes) {
     EXPECT_EQ(o.listenPort, 7777);
     EXPECT_EQ(o.maxFrameBytes, 65536u);
     EXPECT_EQ(o.roomSize, 2u);
+    EXPECT_FALSE(o.web);
 }
 
 TEST(RelayCommandLineTest, ReadsEverySetting) {
@@ -64,6 +65,23 @@ TEST(RelayCommandLineTest, ListenTakesIpv6InBrackets) {
     EXPECT_EQ(parsed.options.listenPort, 7000);
 }
 
+TEST(RelayCommandLineTest, WebTurnsThePageOnWhereItSays) {
+    const auto parsed =
+        RelayCommandLine::Parse({"--web", "0.0.0.0:8080", "--listen", "[::1]:7000"});
+    ASSERT_EQ(parsed.outcome, Outcome::Run) << parsed.error;
+    EXPECT_TRUE(parsed.options.web);
+    EXPECT_EQ(parsed.options.webAddress, "0.0.0.0");
+    EXPECT_EQ(parsed.options.webPort, 8080);
+    // The game's port is its own setting.
+    EXPECT_EQ(parsed.options.listenAddress, "::1");
+    EXPECT_EQ(parsed.options.listenPort, 7000);
+    const auto v6 = RelayCommandLine::Parse({"--web=[::1]:0"});
+    ASSERT_EQ(v6.outcome, Outcome::Run) << v6.error;
+    EXPECT_EQ(v6.options.webAddress, "::1");
+    EXPECT_EQ(v6.options.webPort, 0);
+    EXPECT_NE(RelayCommandLine::HelpText().find("--web ADDR:PORT"), std::string::npos);
+}
+
 TEST(RelayCommandLineTest, HelpWinsOverEverything) {
     EXPECT_EQ(RelayCommandLine::Parse({"--room-size", "2", "--help"}).outcome, Outcome::Help);
     EXPECT_EQ(RelayCommandLine::Parse({"-h"}).outcome, Outcome::Help);
@@ -90,6 +108,10 @@ TEST(RelayCommandLineTest, RefusesBadArgumentsWithAMessageNamingThem) {
         {{"--listen", "127.0.0.1:70000"}, "--listen"},
         {{"--listen", "127.0.0.1:"}, "--listen"},
         {{"--listen", "::1:7777"}, "--listen"},
+        {{"--web"}, "--web"},
+        {{"--web", "localhost:8080"}, "--web"},
+        {{"--web", "127.0.0.1:65536"}, "--web"},
+        {{"--web", "8080"}, "--web"},
         {{"--max-queued-bytes", "1000"}, "--max-queued-bytes"},
     };
     for (const auto& c : cases) {

@@ -20,6 +20,7 @@ public:
     explicit RunningRelay(relay::RelayOptions options = {})
         : server_(io_, WithEphemeralPort(std::move(options)), relayLog_) {
         port_ = server_.Start().port();
+        if (const auto web = server_.webEndpoint()) webPort_ = web->port();
         thread_ = std::thread([this] { io_.run(); });
     }
     ~RunningRelay() {
@@ -30,12 +31,16 @@ public:
     RunningRelay& operator=(const RunningRelay&) = delete;
 
     std::uint16_t port() const { return port_; }
+    // The page's port, when the options asked for the web side (options.web).
+    std::uint16_t webPort() const { return webPort_; }
     LogRecorder& log() { return log_; }
 
 private:
     static relay::RelayOptions WithEphemeralPort(relay::RelayOptions options) {
         options.listenAddress = "127.0.0.1";
         options.listenPort = 0;
+        options.webAddress = "127.0.0.1";
+        options.webPort = 0;
         return options;
     }
 
@@ -44,6 +49,7 @@ private:
     boost::asio::io_context io_;
     relay::RelayServer server_;
     std::uint16_t port_ = 0;
+    std::uint16_t webPort_ = 0;
     std::thread thread_;
 };
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include <glm/vec2.hpp>
+
+namespace desktop {
+
+// galley-desktop's arguments.
+struct DesktopCommandLine {
+    static constexpr const char* kUsage =
+        "usage: galley-desktop [--size WxH] [--frames N] [--fixed-step] [--screenshot FILE.png]\n"
+        "                      [--xvfb] [--no-overlay] [--quiet]\n"
+        "  Opens a window onto the kitchen, played with mouse and keyboard.\n"
+        "  --size WxH      the window's size (default 960x540)\n"
+        "  --frames N      quit after N frames (default: when the window closes)\n"
+        "  --fixed-step    step the game 1/90 s per frame instead of the time that passed\n"
+        "  --screenshot F  write the last frame to F as PNG before quitting\n"
+        "  --xvfb          open the window on a private Xvfb display\n"
+        "  --no-overlay    no overlay\n"
+        "  --quiet         no log lines\n"
+        "  Mouse: right button held turns the head; moving places the selected hand under\n"
+        "  the cursor; the wheel moves it nearer or further; the left button squeezes the grip.\n"
+        "  Keys: W A S D walk, E Q up and down, Tab other hand, G grip, T thumbstick press,\n"
+        "  B debug button, Esc quit.\n";
+
+    // Small enough for Mesa's software renderer to reach 90 frames a second on a machine
+    // that is not busy with other work.
+    glm::ivec2 size{960, 540};
+    long frames = 0;
+    bool fixedStep = false;
+    std::string screenshot;
+    bool xvfb = false;
+    bool noOverlay = false;
+    bool quiet = false;
+    bool help = false;
+    std::string error;  // set when the arguments are wrong
+
+    static DesktopCommandLine Parse(int argc, const char* const* argv);
+};
+
+}  // namespace desktop

@@ -1,0 +1,87 @@
+#include "apps/desktop/gl/DesktopApp.h"
+
+#include <chrono>
+
+#include <epoxy/gl.h>
+
+#include "apps/desktop/gl/DebugOverlay.h"
+#include "apps/desktop/gl/DesktopWindow.h"
+#include "apps/desktop/gl/GlfwInputRouter.h"
+#include "apps/desktop/gl/ParticleRenderer.h"
+#include "apps/desktop/gl/SceneRenderer.h"
+#include "apps/desktop/gl/Screenshot.h"
+#include "apps/desktop/gl/WidgetRenderer.h"
+#include "apps/desktop/sim/CameraView.h"
+#include "apps/desktop/sim/DesktopSession.h"
+
+namespace desktop {
+
+DesktopApp::DesktopApp(const KitchenLoader& load, Options options)
+    : options_(options),
+      window_(std::make_unique<DesktopWindow>(options.size, "Galley")),
+      session_(std::make_unique<DesktopSession>(load)),
+      router_(std::make_unique<GlfwInputRouter>(session_->controls(), window_->handle())),
+      scene_(std::make_unique<SceneRenderer>()),
+      particles_(std::make_unique<ParticleRenderer>()),
+      widgets_(std::make_unique<WidgetRenderer>()) {
+    session_->controls().SetViewport(window_->framebufferSize());
+    if (options_.overlay) overlay_ = std::make_unique<DebugOverlay>(window_->handle());
+    window_->Route(router_.get());
+}
+
+DesktopApp::~DesktopApp() {
+    window_->Route(nullptr);
+    // GL objects go while their context is still there.
+    overlay_.reset();
+    widgets_.reset();
+    particles_.reset();
+    scene_.reset();
+}
+
+glm::ivec2 DesktopApp::size() const {
+    return window_->framebufferSize();
+}
+const char* DesktopApp::rendererName() const {
+    return window_->rendererName();
+}
+bool DesktopApp::shouldClose() const {
+    return window_->shouldClose();
+}
+
+CameraView DesktopApp::Eye() const {
+    const glm::ivec2 s = size();
+    return session_->Eye(s.y > 0 ? static_cast<float>(s.x) / static_cast<float>(s.y) : 1.0f);
+}
+
+void DesktopApp::Frame(float deltaTime) {
+    const auto start = std::chrono::steady_clock::now();
+    window_->PollEvents();
+    session_->Step(deltaTime);
+    Draw();
+    window_->SwapBuffers();
+    lastFrameSeconds_ =
+        std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+}
+
+Screenshot DesktopApp::Capture() {
+    Draw();
+    glFinish();
+    const glm::ivec2 s = size();
+    Screenshot shot = Screenshot::ReadFramebuffer(s.x, s.y);
+    window_->SwapBuffers();
+    return shot;
+}
+
+void DesktopApp::Draw() {
+    const glm::ivec2 s = size();
+    glViewport(0, 0, s.x, s.y);
+    glClearColor(0.55f, 0.7f, 0.85f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const CameraView eye = Eye();
+    scene_->Draw(session_->engine(), eye);
+    particles_->Draw(session_->engine(), eye);
+    widgets_->Draw(session_->engine(), eye);
+    if (overlay_) overlay_->Draw(*session_, lastFrameSeconds_);
+}
+
+}  // namespace desktop

@@ -1,0 +1,199 @@
+#include "apps/desktop/gl/MeshLibrary.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
+#include <glm/vec3.hpp>
+
+namespace desktop {
+
+namespace {
+
+struct Vertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+};
+
+struct Geometry {
+    std::vector<Vertex> vertices;
+    std::vector<GLuint> indices;
+
+    // A flat quad from four corners in order around it, cut into a grid: the light is worked
+    // out at the vertices, and a wall lit from one side needs some inside its face.
+    void Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal,
+              int cells = kCells) {
+        const auto base = static_cast<GLuint>(vertices.size());
+        for (int j = 0; j <= cells; ++j) {
+            const float v = static_cast<float>(j) / static_cast<float>(cells);
+            for (int i = 0; i <= cells; ++i) {
+                const float u = static_cast<float>(i) / static_cast<float>(cells);
+                vertices.push_back({glm::mix(glm::mix(a, b, u), glm::mix(d, c, u), v), normal});
+            }
+        }
+        const auto row = static_cast<GLuint>(cells + 1);
+        for (GLuint j = 0; j < static_cast<GLuint>(cells); ++j) {
+            for (GLuint i = 0; i < static_cast<GLuint>(cells); ++i) {
+                const GLuint p = base + j * row + i;
+                indices.insert(indices.end(), {p, p + 1, p + row + 1, p, p + row + 1, p + row});
+            }
+        }
+    }
+    static constexpr int kCells = 8;
+};
+
+Geometry Cube() {
+    Geometry g;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float side : {-1.0f, 1.0f}) {
+            glm::vec3 n(0.0f);
+            n[axis] = side;
+            glm::vec3 u(0.0f), v(0.0f);
+            u[(axis + 1) % 3] = 0.5f;
+            v[(axis + 2) % 3] = 0.5f;
+            const glm::vec3 c = n * 0.5f;
+            g.Quad(c - u - v, c + u - v, c + u + v, c - u + v, n);
+        }
+    }
+    return g;
+}
+
+Geometry Sphere() {
+    Geometry g;
+    constexpr int kRings = 12, kSegments = 20;
+    for (int r = 0; r <= kRings; ++r) {
+        const float theta = glm::pi<float>() * static_cast<float>(r) / kRings;
+        for (int s = 0; s <= kSegments; ++s) {
+            const float phi = glm::two_pi<float>() * static_cast<float>(s) / kSegments;
+            const glm::vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta),
+                              std::sin(theta) * std::sin(phi)};
+            g.vertices.push_back({n * 0.5f, n});
+        }
+    }
+    for (int r = 0; r < kRings; ++r) {
+        for (int s = 0; s < kSegments; ++s) {
+            const auto a = static_cast<GLuint>(r * (kSegments + 1) + s);
+            const GLuint b = a + kSegments + 1;
+            g.indices.insert(g.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+        }
+    }
+    return g;
+}
+
+Geometry Cylinder() {
+    Geometry g;
+    constexpr int kSegments = 24;
+    for (int s = 0; s < kSegments; ++s) {
+        const float a0 = glm::two_pi<float>() * static_cast<float>(s) / kSegments;
+        const float a1 = glm::two_pi<float>() * static_cast<float>(s + 1) / kSegments;
+        const glm::vec3 p0{0.5f * std::cos(a0), 0.0f, 0.5f * std::sin(a0)};
+        const glm::vec3 p1{0.5f * std::cos(a1), 0.0f, 0.5f * std::sin(a1)};
+        const glm::vec3 up{0, 1, 0};
+        const auto base = static_cast<GLuint>(g.vertices.size());
+        g.vertices.push_back({p0 - up, p0 * 2.0f});
+        g.vertices.push_back({p1 - up, p1 * 2.0f});
+        g.vertices.push_back({p1 + up, p1 * 2.0f});
+        g.vertices.push_back({p0 + up, p0 * 2.0f});
+        g.indices.insert(g.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        for (float side : {-1.0f, 1.0f}) {
+            const auto cap = static_cast<GLuint>(g.vertices.size());
+            g.vertices.push_back({up * side, up * side});
+            g.vertices.push_back({p0 + up * side, up * side});
+            g.vertices.push_back({p1 + up * side, up * side});
+            g.indices.insert(g.indices.end(), {cap, cap + 1, cap + 2});
+        }
+    }
+    return g;
+}
+
+Geometry Quad() {
+    Geometry g;
+    g.Quad({-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, -1});
+    return g;
+}
+
+Geometry Plane() {
+    Geometry g;
+    g.Quad({-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}, {0, 1, 0});
+    return g;
+}
+
+// Turns every triangle to wind counter-clockwise seen from outside (where its normals point),
+// so back faces can be culled whatever order the builders above made them in.
+void WindOutwards(Geometry& g) {
+    for (std::size_t t = 0; t + 2 < g.indices.size(); t += 3) {
+        const Vertex& a = g.vertices[g.indices[t]];
+        const Vertex& b = g.vertices[g.indices[t + 1]];
+        const Vertex& c = g.vertices[g.indices[t + 2]];
+        const glm::vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+        if (glm::dot(face, a.normal + b.normal + c.normal) < 0.0f) {
+            std::swap(g.indices[t + 1], g.indices[t + 2]);
+        }
+    }
+}
+
+MeshLibrary::GpuMesh Upload(Geometry g) {
+    WindOutwards(g);
+    MeshLibrary::GpuMesh mesh;
+    glGenVertexArrays(1, &mesh.vertexArray);
+    glGenBuffers(2, mesh.buffers);
+    glBindVertexArray(mesh.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vertices.size() * sizeof(Vertex)),
+                 g.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(g.indices.size() * sizeof(GLuint)), g.indices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+    glBindVertexArray(0);
+    mesh.indexCount = static_cast<GLsizei>(g.indices.size());
+    return mesh;
+}
+
+}  // namespace
+
+MeshLibrary::MeshLibrary() {
+    meshes_[static_cast<int>(Shape::Cube)] = Upload(Cube());
+    meshes_[static_cast<int>(Shape::Sphere)] = Upload(Sphere());
+    meshes_[static_cast<int>(Shape::Cylinder)] = Upload(Cylinder());
+    meshes_[static_cast<int>(Shape::Quad)] = Upload(Quad());
+    meshes_[static_cast<int>(Shape::Plane)] = Upload(Plane());
+}
+
+MeshLibrary::~MeshLibrary() {
+    for (GpuMesh& mesh : meshes_) {
+        glDeleteBuffers(2, mesh.buffers);
+        glDeleteVertexArrays(1, &mesh.vertexArray);
+    }
+}
+
+MeshLibrary::Shape MeshLibrary::ShapeFor(std::string_view meshName) {
+    std::string name(meshName);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    auto has = [&](const char* word) { return name.find(word) != std::string::npos; };
+    if (has("sphere")) return Shape::Sphere;
+    if (has("cylinder") || has("capsule")) return Shape::Cylinder;
+    if (has("quad")) return Shape::Quad;
+    if (has("plane")) return Shape::Plane;
+    return Shape::Cube;
+}
+
+void MeshLibrary::Draw(Shape shape) const {
+    const GpuMesh& mesh = meshes_[static_cast<int>(shape)];
+    glBindVertexArray(mesh.vertexArray);
+    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+}  // namespace desktop

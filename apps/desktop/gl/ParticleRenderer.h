@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+namespace engine {
+class Engine;
+}
+
+namespace desktop {
+
+struct CameraView;
+class QuadBatch;
+
+// Draws each particle effect that shows particles as a plume of soft grey sprites rising from
+// its object, facing the eye. The engine holds no particles, only whether they show; the plume
+// moves with the engine's game time, so a picture of a given frame is always the same.
+class ParticleRenderer {
+public:
+    static constexpr int kSpritesPerEffect = 12;
+
+    ParticleRenderer();
+    ~ParticleRenderer();
+    ParticleRenderer(const ParticleRenderer&) = delete;
+    ParticleRenderer& operator=(const ParticleRenderer&) = delete;
+
+    void Draw(engine::Engine& engine, const CameraView& eye);
+
+private:
+    std::unique_ptr<QuadBatch> batch_;
+};
+
+}  // namespace desktop

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+
+namespace engine {
+class Engine;
+}
+
+namespace desktop {
+
+// Puts a kitchen into a fresh engine: registers its scenes and loads the first. The simulator
+// runs whatever it is handed, so the code-built kitchen and the authored one are interchangeable.
+using KitchenLoader = std::function<void(engine::Engine&)>;
+
+}  // namespace desktop

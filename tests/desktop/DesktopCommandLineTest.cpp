@@ -1,0 +1,39 @@
+#include "apps/desktop/DesktopCommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace desktop {
+namespace {
+
+DesktopCommandLine Parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "galley-desktop");
+    return DesktopCommandLine::Parse(static_cast<int>(args.size()), args.data());
+}
+
+TEST(DesktopCommandLine, ReadsEveryOption) {
+    const DesktopCommandLine line =
+        Parse({"--size", "640x480", "--frames", "120", "--fixed-step", "--screenshot", "a.png",
+               "--xvfb", "--no-overlay", "--quiet"});
+    EXPECT_EQ(line.error, "");
+    EXPECT_EQ(line.size, glm::ivec2(640, 480));
+    EXPECT_EQ(line.frames, 120);
+    EXPECT_TRUE(line.fixedStep && line.xvfb && line.noOverlay && line.quiet);
+    EXPECT_EQ(line.screenshot, "a.png");
+}
+
+TEST(DesktopCommandLine, RefusesBadValues) {
+    const std::vector<std::vector<const char*>> bad{
+        {"--size", "640"}, {"--size", "640x"},  {"--size", "10x10"}, {"--size", "640x480x3"},
+        {"--frames", "0"}, {"--frames", "12a"}, {"--frames"},        {"--screenshot"},
+        {"--window"},
+    };
+    for (const auto& args : bad) {
+        EXPECT_NE(Parse(args).error, "") << args.front() << " " << (args.size() > 1 ? args[1] : "");
+    }
+}
+
+}  // namespace
+}  // namespace desktop

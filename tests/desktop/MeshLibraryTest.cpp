@@ -1,0 +1,27 @@
+#include "apps/desktop/gl/MeshLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace desktop {
+namespace {
+
+TEST(MeshLibrary, AMeshNameStandsForThePrimitiveItNames) {
+    using Shape = MeshLibrary::Shape;
+    const std::vector<std::pair<std::string, Shape>> cases{
+        {"Sphere", Shape::Sphere},     {"TomatoSPHERE", Shape::Sphere},
+        {"Cylinder", Shape::Cylinder}, {"pot_cylinder", Shape::Cylinder},
+        {"Capsule", Shape::Cylinder},  {"Quad", Shape::Quad},
+        {"Plane", Shape::Plane},       {"Cube", Shape::Cube},
+        {"Pot", Shape::Cube},          {"", Shape::Cube},
+    };
+    for (const auto& [name, shape] : cases) {
+        EXPECT_EQ(MeshLibrary::ShapeFor(name), shape) << name;
+    }
+}
+
+}  // namespace
+}  // namespace desktop
