@@ -17,4 +17,9 @@ GameObject::ComponentFactory ComponentRegistry::Factory(std::string_view name) c
     return it->second;
 }
 
+const std::string* ComponentRegistry::NameOf(const std::type_info& type) const {
+    auto it = types_.find(std::type_index(type));
+    return it == types_.end() ? nullptr : &it->second;
+}
+
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -29,6 +30,20 @@ ObjectBuilder SceneBatch::Object(std::string name, Transform& parent) {
 
 ObjectBuilder SceneBatch::Prefab(std::string name) {
     return ObjectBuilder(*this, engine_->CreatePrefab(std::move(name)), ObjectBuilder::kTemplate);
+}
+
+ObjectBuilder SceneBatch::Instance(const GameObject& prefab, std::string name, Transform* parent) {
+    // The copy is made switched off, so none of it runs before the commit; the template is a
+    // template, so switching it for the copy runs nothing either.
+    auto& original = const_cast<GameObject&>(prefab);
+    const bool active = original.activeSelf();
+    original.SetActive(false);
+    GameObject& copy = Object::Instantiate(original, parent);
+    original.SetActive(active);
+    copy.SetName(std::move(name));
+    ObjectBuilder builder = Hold(copy, nullptr);
+    held_.back().active = active;
+    return builder;
 }
 
 ObjectBuilder SceneBatch::Hold(GameObject& object, Transform* parent) {

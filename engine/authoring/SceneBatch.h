@@ -53,6 +53,9 @@ public:
     ObjectBuilder Object(std::string name, Transform& parent);
     // A template root, never in the scene; a template's children are template parts.
     ObjectBuilder Prefab(std::string name);
+    // A held copy of the template `prefab` (as Object::Instantiate makes it), named `name`, below
+    // `parent` or at the root; it is switched on at the commit as the template is.
+    ObjectBuilder Instance(const GameObject& prefab, std::string name, Transform* parent = nullptr);
 
     // Releases everything held so far (see above); the batch can then hold new objects.
     void Commit();

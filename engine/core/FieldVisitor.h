@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -15,6 +16,10 @@ struct FieldOps {
     // Points a reference field (a Ref, or a list of them) at `targets`; false, with the field
     // unchanged, when it holds no references or a target is not of its type.
     bool (*point)(void* field, std::span<Object* const> targets);
+    // Reads the field from data, leaving it unchanged on a fault (reported to the reader).
+    bool (*read)(void* field, const DataNode& data, FieldReader& reader);
+    // The field as data, or nothing for a type data cannot hold.
+    std::optional<DataNode> (*write)(const void* field, FieldWriter& writer);
     const std::type_info& type;
 };
 
@@ -31,6 +36,12 @@ const FieldOps& FieldOpsOf() {
                 return false;
             }
         },
+        [](void* f, const DataNode& data, FieldReader& reader) {
+            return detail::ReadAny(*static_cast<T*>(f), data, reader);
+        },
+        [](const void* f, FieldWriter& writer) {
+            return detail::WriteAny(*static_cast<const T*>(f), writer);
+        },
         typeid(T),
     };
     return ops;
@@ -42,7 +53,8 @@ struct FieldRef {
 };
 
 // A component's editor fields, listed in one place (Component::Fields) in their editor order.
-// The same list drives copying on Instantiate, reference remapping and state dumps.
+// The same list drives copying on Instantiate, reference remapping, state dumps and reading and
+// writing content files.
 class FieldVisitor {
 public:
     virtual ~FieldVisitor() = default;
@@ -52,9 +64,16 @@ public:
         Visit(name, FieldRef{&value, &FieldOpsOf<T>()});
         return *this;
     }
+    // A second name of the field just visited, under which older data holds it; read, never
+    // written.
+    FieldVisitor& Alias(const char* name) {
+        VisitAlias(name);
+        return *this;
+    }
 
 protected:
     virtual void Visit(const char* name, FieldRef field) = 0;
+    virtual void VisitAlias(const char* /*name*/) {}
 };
 
 }  // namespace engine

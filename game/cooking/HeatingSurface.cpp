@@ -43,5 +43,7 @@ void HeatingSurface::OnTriggerExit(engine::Collider& other) {
 
 void HeatingSurface::Fields(engine::FieldVisitor& visit) {
     Temperature::Fields(visit);
-    visit("smokeParticles", smokeParticles)("minSmokeTemperature", minSmokeTemperature);
+    visit("smokeParticles", smokeParticles)
+        .Alias("particleSystem")("minSmokeTemperature", minSmokeTemperature)
+        .Alias("minParticleTemperature");
 }

@@ -28,5 +28,13 @@ struct FieldTraits<std::shared_ptr<IngredientSO>> {
     static std::string Describe(const std::shared_ptr<IngredientSO>& kind) {
         return kind ? kind->name : "None";
     }
+    static bool Read(std::shared_ptr<IngredientSO>& kind, const DataNode& data,
+                     FieldReader& reader) {
+        return detail::ReadAsset(kind, data, reader);
+    }
+    static std::optional<DataNode> Write(const std::shared_ptr<IngredientSO>& kind,
+                                         FieldWriter& writer) {
+        return detail::WriteAsset(kind, writer);
+    }
 };
 }  // namespace engine

@@ -65,6 +65,15 @@ std::string RotateOnGrabModule::Constraints::Describe() const {
            ", _shiftValue: " + engine::FieldTraits<float>::Describe(_shiftValue) + "}";
 }
 
+void RotateOnGrabModule::Constraints::Fields(engine::FieldVisitor& visit) {
+    visit("_minAngle", _minAngle)("_maxAngle", _maxAngle)("_shiftValue", _shiftValue);
+}
+
+void RotateOnGrabModule::SnapPoint::Fields(engine::FieldVisitor& visit) {
+    visit("name", name)("_snap", _snap)("_areaStart", _areaStart)("_areaEnd", _areaEnd)("_event",
+                                                                                        _event);
+}
+
 std::string RotateOnGrabModule::SnapPoint::Describe() const {
     return "{name: \"" + name + "\", _snap: " + (_snap ? "true" : "false") +
            ", _areaStart: " + engine::FieldTraits<float>::Describe(_areaStart) +

@@ -30,6 +30,7 @@ public:
         float _shiftValue = 225.0f;
 
         std::string Describe() const;
+        void Fields(engine::FieldVisitor& visit);
     };
 
     struct SnapPoint {
@@ -42,6 +43,7 @@ public:
 
         void RemapReferences(const engine::ObjectRemap& remap) { _event.RemapReferences(remap); }
         std::string Describe() const;
+        void Fields(engine::FieldVisitor& visit);
     };
 
     // Editor fields. The transform's position is the pivot.

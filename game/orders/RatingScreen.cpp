@@ -25,6 +25,10 @@ std::string RatingScreen::RatingDisplay::Describe() const {
            Traits::Describe(sad) + ")";
 }
 
+void RatingScreen::RatingDisplay::Fields(engine::FieldVisitor& visit) {
+    visit("happy", happy)("meh", meh)("sad", sad);
+}
+
 void RatingScreen::Awake() {
     SetState(state);
 }

@@ -29,6 +29,7 @@ public:
         std::shared_ptr<engine::Sprite> sad;
 
         std::string Describe() const;
+        void Fields(engine::FieldVisitor& visit);
     };
 
     // Editor fields. Entry k of onRecipeCompleted is raised on a success while the stage is k.

@@ -27,6 +27,10 @@ std::string RefillRecipe::Recipes::Describe() const {
            ")";
 }
 
+void RefillRecipe::Recipes::Fields(engine::FieldVisitor& visit) {
+    visit("recipes", recipes);
+}
+
 void RefillRecipe::Awake() {
     handleSubscription_ = linearGrabModule->progressHandler.Subscribe(
         [this](float progress) { OnHandleProgress(progress); });

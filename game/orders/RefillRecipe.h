@@ -21,6 +21,7 @@ public:
 
         void RemapReferences(const engine::ObjectRemap& remap);
         std::string Describe() const;
+        void Fields(engine::FieldVisitor& visit);
     };
 
     // Editor fields. In the editor under "Recipes to select from if refill is enabled:": entry k

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/FieldTraits.h"
 #include "game/orders/FoodHole.h"
+#include "game/orders/Order.h"
 
 // Sets the order every hatch of its engine scores against, from an editor event list, once.
 class SetGoalRecipe : public engine::Component {
@@ -29,6 +30,21 @@ public:
         // The list itself, shared.
         const std::shared_ptr<FoodHole::IngredientList>& shared() const { return list_; }
 
+        // Data holds the kinds as a list of ingredient ids, or names an order whose kinds it
+        // takes. Written back as the list of kinds.
+        bool ReadData(const engine::DataNode& data, engine::FieldReader& reader) {
+            if (data.kind() == engine::DataNode::Kind::Array)
+                return engine::FieldTraits<FoodHole::IngredientList>::Read(*list_, data, reader);
+            std::shared_ptr<Order> order;
+            if (!engine::detail::ReadAsset(order, data, reader)) return false;
+            list_->clear();
+            if (order) *list_ = order->ingredients;
+            return true;
+        }
+        std::optional<engine::DataNode> WriteData(engine::FieldWriter& writer) const {
+            return engine::FieldTraits<FoodHole::IngredientList>::Write(*list_, writer);
+        }
+
     private:
         std::shared_ptr<FoodHole::IngredientList> list_;  // never null
     };
@@ -50,6 +66,12 @@ struct FieldTraits<SetGoalRecipe::KindList> {
     static void Remap(SetGoalRecipe::KindList&, const ObjectRemap&) {}
     static std::string Describe(const SetGoalRecipe::KindList& list) {
         return FieldTraits<FoodHole::IngredientList>::Describe(*list);
+    }
+    static bool Read(SetGoalRecipe::KindList& list, const DataNode& data, FieldReader& reader) {
+        return list.ReadData(data, reader);
+    }
+    static std::optional<DataNode> Write(const SetGoalRecipe::KindList& list, FieldWriter& writer) {
+        return list.WriteData(writer);
     }
 };
 }  // namespace engine

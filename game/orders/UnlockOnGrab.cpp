@@ -14,6 +14,10 @@ std::string UnlockOnGrab::OnGrab::Describe() const {
            ", " + engine::FieldTraits<engine::EventList<>>::Describe(grabEvent) + ")";
 }
 
+void UnlockOnGrab::OnGrab::Fields(engine::FieldVisitor& visit) {
+    visit("ingredient", ingredient)("grabEvent", grabEvent);
+}
+
 void UnlockOnGrab::Awake() {
     for (Grabber* grabber : gameObject().engine().FindObjectsOfType<Grabber>()) {
         grabberSubscriptions_.push_back(

@@ -21,6 +21,7 @@ public:
         engine::EventList<> grabEvent;
 
         std::string Describe() const;
+        void Fields(engine::FieldVisitor& visit);
     };
 
     // Editor field: entry k is the kind and the event of stage k.

@@ -43,5 +43,5 @@ void UnlockProgress::SetUnlockProgress(std::int32_t value) {
 }
 
 void UnlockProgress::Fields(engine::FieldVisitor& visit) {
-    visit("unlockStages", unlockStages)("_unlockProgress", _unlockProgress);
+    visit("unlockStages", unlockStages).Alias("unlockEvents")("_unlockProgress", _unlockProgress);
 }

@@ -20,6 +20,10 @@ std::string ElevatorInteractableStasis::InteractbaseModules::Describe() const {
            ")";
 }
 
+void ElevatorInteractableStasis::InteractbaseModules::Fields(engine::FieldVisitor& visit) {
+    visit("interactBaseModules", interactBaseModules);
+}
+
 void ElevatorInteractableStasis::Awake() {
     // Never removed; the handler does nothing once this component is gone.
     const engine::Ref<ElevatorInteractableStasis> self(this);

@@ -20,6 +20,7 @@ public:
 
         void RemapReferences(const engine::ObjectRemap& remap);
         std::string Describe() const;
+        void Fields(engine::FieldVisitor& visit);
     };
 
     engine::Ref<ElevatorManager> elevatorManager;

@@ -1,0 +1,161 @@
+#include "engine/content/detail/JsonData.h"
+
+#include <cstdint>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+namespace engine::detail {
+
+namespace {
+
+// Builds the DataNode tree straight from the parser's events, so that a key given twice is seen
+// (a JSON object would keep only one) and depth is bounded before anything deep is built.
+class DataNodeSax final : public nlohmann::json_sax<nlohmann::json> {
+public:
+    DataNodeSax(const std::string& file, std::vector<ContentFault>& faults)
+        : file_(file), faults_(faults) {}
+
+    std::optional<DataNode> result;
+
+    bool null() override { return Value(DataNode()); }
+    bool boolean(bool value) override { return Value(DataNode::Bool(value)); }
+    bool number_integer(number_integer_t value) override { return Value(DataNode::Integer(value)); }
+    bool number_unsigned(number_unsigned_t value) override {
+        if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return Value(DataNode::Float(static_cast<double>(value)));
+        return Value(DataNode::Integer(static_cast<std::int64_t>(value)));
+    }
+    bool number_float(number_float_t value, const string_t&) override {
+        return Value(DataNode::Float(value));
+    }
+    bool string(string_t& value) override { return Value(DataNode::String(value)); }
+    bool binary(binary_t&) override { return Value(DataNode()); }
+    bool start_object(std::size_t) override { return Open(DataNode::Object()); }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(DataNode::Array()); }
+    bool end_array() override { return Close(); }
+    bool key(string_t& value) override {
+        Frame& top = stack_.back();
+        if (top.node.Find(value)) {
+            faults_.push_back({file_, Pointer() + "/" + PointerToken(value),
+                               "the key \"" + value + "\" is given twice"});
+            return false;
+        }
+        top.key = value;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& error) override {
+        std::string what = error.what();
+        // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." without the tag.
+        if (const auto end = what.find("] "); what.starts_with("[json.") && end != what.npos)
+            what.erase(0, end + 2);
+        faults_.push_back({file_, "", "bad JSON: " + what});
+        return false;
+    }
+
+private:
+    struct Frame {
+        DataNode node;
+        std::string key;
+    };
+
+    bool Open(DataNode node) {
+        if (static_cast<int>(stack_.size()) >= kMaxJsonDepth) {
+            faults_.push_back({file_, Pointer(),
+                               "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"});
+            return false;
+        }
+        stack_.push_back(Frame{std::move(node), {}});
+        return true;
+    }
+    bool Close() {
+        DataNode done = std::move(stack_.back().node);
+        stack_.pop_back();
+        return Value(std::move(done));
+    }
+    bool Value(DataNode value) {
+        if (stack_.empty()) {
+            result = std::move(value);
+        } else if (Frame& top = stack_.back(); top.node.kind() == DataNode::Kind::Array) {
+            top.node.Push(std::move(value));
+        } else {
+            top.node.Add(std::move(top.key), std::move(value));
+        }
+        return true;
+    }
+    std::string Pointer() const {
+        std::string out;
+        // Each open container below the root is a member or an element of the one above it.
+        for (std::size_t i = 1; i < stack_.size(); ++i) {
+            const Frame& parent = stack_[i - 1];
+            out += "/" + (parent.node.kind() == DataNode::Kind::Array
+                              ? std::to_string(parent.node.size())
+                              : PointerToken(parent.key));
+        }
+        return out;
+    }
+
+    const std::string& file_;
+    std::vector<ContentFault>& faults_;
+    std::vector<Frame> stack_;
+};
+
+nlohmann::ordered_json ToJson(const DataNode& node) {
+    switch (node.kind()) {
+        case DataNode::Kind::Null:
+            return nullptr;
+        case DataNode::Kind::Bool:
+            return node.boolean();
+        case DataNode::Kind::Integer:
+            return node.integer();
+        case DataNode::Kind::Float:
+            return node.number();
+        case DataNode::Kind::String:
+            return node.string();
+        case DataNode::Kind::Array: {
+            auto out = nlohmann::ordered_json::array();
+            for (const DataNode& item : node.items()) out.push_back(ToJson(item));
+            return out;
+        }
+        case DataNode::Kind::Object: {
+            auto out = nlohmann::ordered_json::object();
+            for (std::size_t i = 0; i < node.size(); ++i)
+                out[node.keys()[i]] = ToJson(node.items()[i]);
+            return out;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<DataNode> ParseJson(std::string_view text, const std::string& file,
+                                  std::vector<ContentFault>& faults) {
+    DataNodeSax sax(file, faults);
+    const std::size_t before = faults.size();
+    const bool ok = nlohmann::json::sax_parse(text, &sax);
+    if (!ok || faults.size() != before || !sax.result) return std::nullopt;
+    return std::move(sax.result);
+}
+
+std::string PrintJson(const DataNode& node) {
+    return ToJson(node).dump(2) + "\n";
+}
+
+std::string PointerToken(std::string_view key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~') {
+            out += "~0";
+        } else if (c == '/') {
+            out += "~1";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace engine::detail
