@@ -5,15 +5,16 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <thread>
 
-#include "apps/galley/DemoSession.h"
 #include "apps/galley/EmbeddedRelay.h"
 #include "apps/galley/EventTrace.h"
+#include "apps/galley/KitchenGameSession.h"
 #include "apps/galley/NetworkWatch.h"
 #include "apps/galley/ParticipantPart.h"
 #include "apps/galley/RemoteBot.h"
@@ -58,20 +59,25 @@ std::string GalleyRuntime::JoinCommand(const std::vector<std::string>& server,
                                        const std::string& room) {
     std::string command = RemoteProgram();
     for (const auto& word : server) command += " " + word;
-    command += " --room " + room;
-    for (const auto& part : RemoteBot::DefaultPart()) command += " " + part.line;
-    return command;
+    return command + " --room " + room;
 }
 
 std::unique_ptr<GameSession> GalleyRuntime::DefaultSession(const RuntimeOptions& options,
                                                            std::string& error) {
-    if (!options.scene.empty() || !options.script.empty()) {
-        error =
-            "this build plays the demonstration kitchen, which is built in code: it takes no "
-            "--scene or --script";
-        return nullptr;
+    KitchenSession::Options kitchen;
+    kitchen.script = options.script.empty() ? KitchenSession::DefaultScript()
+                                            : std::filesystem::path(options.script);
+    kitchen.seed = options.seed;
+    if (!options.scene.empty()) {
+        // The kitchen is a content folder: its assets and its scenes, read together.
+        if (!std::filesystem::is_directory(options.scene)) {
+            error = "--scene '" + options.scene +
+                    "': a content folder with assets/ and scenes/, as content/ is";
+            return nullptr;
+        }
+        kitchen.content = options.scene;
     }
-    return std::make_unique<DemoSession>();
+    return std::make_unique<KitchenGameSession>(std::move(kitchen));
 }
 
 int GalleyRuntime::Main(const std::vector<std::string>& args, std::ostream& out,
@@ -140,7 +146,13 @@ int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::o
     out << "galley: playing " << session->description() << "\n";
     out.flush();
     auto wallStart = Clock::now();
-    session->Begin();
+    try {
+        session->Begin();
+    } catch (const std::exception& failure) {
+        // A script or content with faults: each is named, and nothing is played.
+        err << "galley: " << failure.what() << "\n";
+        return 2;
+    }
 
     const float frame = session->frameSeconds();
     const bool limited = options.seconds || options.frames;
@@ -175,7 +187,10 @@ int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::o
             part.emplace(*bot, *watch, RemoteBot::DefaultPart(), kNetworkWait);
         } else {
             out << "galley: waiting for a remote participant; join with\n  "
-                << JoinCommand(where, *room) << "\n";
+                << JoinCommand(where, *room) << "\n"
+                << "galley: then type commands, one a line, once the kitchen is open:";
+            for (const auto& command : RemoteBot::DefaultPart()) out << " " << command.line << ";";
+            out << " ...\n";
             out.flush();
             const auto waitStart = Clock::now();
             while (!watch->WaitUntilArrived("room_player_joined", 1, std::chrono::seconds(1))) {

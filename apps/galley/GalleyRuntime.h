@@ -27,6 +27,6 @@ public:
     static int Play(const RuntimeOptions& options, std::ostream& out, std::ostream& err,
                     const SessionFactory& makeSession = DefaultSession);
     // The galley-remote command that joins `room` on `server` ("--server HOST:PORT" or
-    // "--domain D" words), sending the remote participant's default part.
+    // "--domain D" words) and sends what is typed at it.
     static std::string JoinCommand(const std::vector<std::string>& server, const std::string& room);
 };

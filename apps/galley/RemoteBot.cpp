@@ -12,7 +12,7 @@
 #include "apps/remote/RemoteParticipant.h"
 
 std::vector<RemoteBot::Command> RemoteBot::DefaultPart() {
-    return {{0.5, "oven 220"}, {1.0, "elevator ice"}, {1.5, "refill"}, {2.0, "light 0.5"}};
+    return {{0.5, "oven 220"}, {1.0, "elevator fridge"}, {1.5, "refill"}, {2.0, "light 0.5"}};
 }
 
 std::string RemoteBot::EventOf(const std::string& line) {

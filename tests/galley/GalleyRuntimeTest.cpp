@@ -93,7 +93,7 @@ TEST(GalleyRuntime, PlaysTheSessionToItsEndWithTheRemoteParticipantThroughTheEmb
     const auto texts = Texts(played.log);
     for (const char* line :
          {"Connected", "NetworkRoomManager.RoomPlayerJoined - room_player_joined: 2",
-          "Temperature of oven was updated: 220", "event_set_elevator_state: 1",
+          "Temperature of oven was updated: 220", "event_set_elevator_state: 0",
           "event_refill_recipe", "successfully set brightness", "Started cooking TomatoSauce",
           "Cooking Done"}) {
         EXPECT_EQ(std::count(texts.begin(), texts.end(), line), 1) << line;
@@ -114,7 +114,7 @@ TEST(GalleyRuntime, PlaysTheSessionToItsEndWithTheRemoteParticipantThroughTheEmb
         R"j("event":"net_in","message":{"eventName":"room_request_answer")j",
         R"j("event":"net_in","message":{"eventName":"room_player_joined")j",
         R"j("event":"net_in","message":{"eventName":"event_set_temperature_oven","data":[{"type":"Int32","value":220}]})j",
-        R"j("event":"net_in","message":{"eventName":"event_set_elevator_state","data":[{"type":"Int32","value":1}]})j",
+        R"j("event":"net_in","message":{"eventName":"event_set_elevator_state","data":[{"type":"Int32","value":0}]})j",
         R"j("event":"net_in","message":{"eventName":"event_refill_recipe")j",
         R"j("event":"net_in","message":{"eventName":"event_light_value","data":[{"type":"Single","value":0.5}]})j",
         R"j("event":"grab","hand":"RightHand","object":"Tomato(Clone)")j",
@@ -234,6 +234,77 @@ TEST(GalleyRuntime, TheNetworksTimingDoesNotReachTheLog) {
     EXPECT_EQ(logs[0], logs[1]);
 }
 
+// The game's own kitchen from content/, with its player's script and the scripted participant:
+// three orders delivered and rated, stage 3, and the participant's commands handled in the kitchen.
+TEST(GalleyRuntime, PlaysTheKitchenToItsEndWithTheParticipant) {
+    RuntimeOptions options;
+    options.seed = 19;
+    const Played played = Play(options, GalleyRuntime::DefaultSession);
+    ASSERT_EQ(played.status, 0) << played.out << played.err;
+    EXPECT_EQ(played.err, "");
+    for (const char* part :
+         {"galley: the session reached its end after ", "the player's script played to its end",
+          "orders delivered: 3 (score 1/1 rated happy, score 1/1 rated happy, score 1/1 rated "
+          "happy)\n",
+          "ratings submitted: happy, happy, happy\n", "stage reached: 3\n",
+          "    Tomato#1 (TomatoSauce): delivered through Hatch/Tray\n",
+          "    OnionSoup#1 (OnionSoup): delivered through Hatch/Tray\n",
+          "    KebapMeat#1 (GrilledKebap): delivered through Hatch/Tray\n"})
+        EXPECT_NE(played.out.find(part), std::string::npos) << part << "\n" << played.out;
+
+    const auto texts = Texts(played.log);
+    for (const char* line : {"Temperature of oven was updated: 220", "event_set_elevator_state: 0",
+                             "event_refill_recipe", "Unlock progress was updated locally: 3"})
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), line), 1) << line;
+    EXPECT_GE(std::count(texts.begin(), texts.end(), "successfully set brightness"), 1);
+
+    auto count = [&](const std::string& part) {
+        return std::count_if(played.trace.begin(), played.trace.end(), [&](const std::string& l) {
+            return l.find(part) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(count(R"("event":"delivery","score":1,"wanted":1,"perfect":true)"), 3);
+    EXPECT_EQ(count(R"("event":"rating","rating":"happy")"), 3);
+    for (const char* stage : {R"("event":"stage","stage":1})", R"("event":"stage","stage":2})",
+                              R"("event":"stage","stage":3})"})
+        EXPECT_EQ(count(stage), 1) << stage;
+    EXPECT_EQ(count(R"("event":"net_out","message":{"eventName":"submit_rating")"), 3);
+    EXPECT_EQ(count(R"("event":"net_in","message":{"eventName":"event_set_temperature_oven")"), 1);
+    EXPECT_GE(count(R"("event":"grab","hand":"LeftHand","object":"Door")"), 3);
+    EXPECT_EQ(count(R"("event":"cooking_done")"), 3);
+}
+
+TEST(GalleyRuntime, TheKitchenPlaysTheSameLogTwice) {
+    RuntimeOptions options;
+    options.seed = 20;
+    const Played first = Play(options, GalleyRuntime::DefaultSession);
+    const Played second = Play(options, GalleyRuntime::DefaultSession);
+    ASSERT_EQ(first.status, 0) << first.out;
+    std::vector<std::string> a, b;
+    for (const auto& e : first.log) a.push_back(engine::LogLine::Format(e));
+    for (const auto& e : second.log) b.push_back(engine::LogLine::Format(e));
+    ASSERT_GT(a.size(), 50u);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(first.trace, second.trace);
+}
+
+// A script with faults is refused with its messages before anything is played.
+TEST(GalleyRuntime, AFaultyScriptIsRefused) {
+    const std::string path = TempPath("script.json");
+    {
+        std::ofstream script(path);
+        script << R"({"script": "x", "steps": [{"wait": "long"}]})";
+    }
+    RuntimeOptions options;
+    options.script = path;
+    options.quiet = true;
+    std::ostringstream out, err;
+    EXPECT_EQ(GalleyRuntime::Play(options, out, err), 2);
+    EXPECT_NE(err.str().find("script.json"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str().find("room code"), std::string::npos) << out.str();
+    std::remove(path.c_str());
+}
+
 // A relay of one's own, named by address or found by its SRV record: the game and the scripted
 // participant both go there, and no relay is started in the process.
 TEST(GalleyRuntime, PlaysThroughARelayNamedByAddressOrDomain) {
@@ -280,11 +351,10 @@ TEST(GalleyRuntime, PlaysThroughARelayNamedByAddressOrDomain) {
               2);
 }
 
-TEST(GalleyRuntime, JoinCommandIsTheRemoteParticipantsDefaultPart) {
+TEST(GalleyRuntime, JoinCommandJoinsTheRoomOnTheServer) {
     const std::string command =
         GalleyRuntime::JoinCommand({"--server", "127.0.0.1:7777"}, "KXT94WQM");
-    const std::string tail =
-        " --server 127.0.0.1:7777 --room KXT94WQM oven 220 elevator ice refill light 0.5";
+    const std::string tail = " --server 127.0.0.1:7777 --room KXT94WQM";
     ASSERT_GE(command.size(), tail.size());
     EXPECT_EQ(command.substr(command.size() - tail.size()), tail);
     EXPECT_NE(command.find("galley-remote"), std::string::npos);

@@ -16,8 +16,8 @@ case "$case_name" in
     done
     cmp "$work/err1" "$work/err2" || fail "the logs differ: $(diff "$work/err1" "$work/err2" | head)"
     cmp "$work/trace1" "$work/trace2" || fail "the traces differ"
-    grep -q '^\[0\.511 Info\] Temperature of oven was updated: 220$' "$work/err1" ||
-      fail "no oven line at 0.511 s: $(head -30 "$work/err1")"
+    grep -q '^\[[0-9.]* Info\] Temperature of oven was updated: 220$' "$work/err1" ||
+      fail "no oven line: $(head -30 "$work/err1")"
     grep -q '^\[shutdown Info\] On Destroy @ ' "$work/err1" || fail "no shutdown line"
     ;;
   log-level)
@@ -26,7 +26,9 @@ case "$case_name" in
     grep -q '\[.*Info\]' "$work/err" && fail "info lines shown at --log-level warning: $(head "$work/err")"
     "$galley" --seed 32 --seconds 1 --quiet >"$work/out" 2>"$work/err"
     [ -s "$work/err" ] && fail "--quiet still logs: $(head "$work/err")"
-    grep -q 'Tomato: lying at' "$work/out" || fail "summary without the tomato: $(cat "$work/out")"
+    grep -q 'the session did not reach its end after 1.00 s' "$work/out" ||
+      fail "summary without the short session: $(cat "$work/out")"
+    grep -q '^  ingredients:' "$work/out" || fail "summary without the ingredients: $(cat "$work/out")"
     ;;
   usage)
     "$galley" --help >"$work/out" 2>"$work/err" || fail "--help exits $?"
@@ -44,8 +46,9 @@ case "$case_name" in
     ;;
   no-bot)
     # Without the scripted participant the room code and the join command are printed; the
-    # command, run as printed, joins the room and the session plays with it.
-    "$galley" --no-bot --seed 33 >"$work/out" 2>"$work/err" &
+    # command, run as printed, joins the room and the session plays on (for 8 s on the wall clock
+    # here: cut short, it exits 1).
+    "$galley" --no-bot --seed 33 --seconds 8 >"$work/out" 2>"$work/err" &
     game=$!
     command=""
     for _ in $(seq 1 100); do
@@ -55,15 +58,26 @@ case "$case_name" in
     done
     [ -n "$command" ] || { kill "$game"; fail "no join command printed: $(cat "$work/out")"; }
     case "$command" in
-      "$(realpath "$remote") --server 127.0.0.1:"*" --room "*" oven 220 elevator ice refill light 0.5") ;;
+      "$(realpath "$remote") --server 127.0.0.1:"*" --room "????????) ;;
       *) kill "$game"; fail "unexpected command: $command" ;;
     esac
     grep -q '^galley: room code [34679CDFHJKMNPQRTVWX]\{8\}$' "$work/out" || fail "no room code line"
-    eval "$command" >"$work/remote.out" 2>"$work/remote.err" || fail "the printed command failed: $(cat "$work/remote.err")"
+    # What a person would type once the kitchen is open (its remote control says so in the log).
+    typed() {
+      for _ in $(seq 1 200); do
+        grep -q 'Initialized event_set_temperature_oven' "$work/err" && break
+        sleep 0.05
+      done
+      printf 'oven 220\nlight 0.5\n'
+    }
+    typed | eval "$command" >"$work/remote.out" 2>"$work/remote.err" ||
+      fail "the printed command failed: $(cat "$work/remote.err")"
     wait "$game"
     status=$?
-    [ "$status" -eq 0 ] || fail "galley exited $status: $(tail "$work/out" "$work/err")"
-    grep -q 'Temperature of oven was updated: 220' "$work/err" || fail "the oven command did not arrive"
+    [ "$status" -eq 1 ] || fail "galley exited $status: $(tail "$work/out" "$work/err")"
+    grep -q 'room_player_joined: 2' "$work/err" || fail "the game did not hear the join"
+    grep -q 'Temperature of oven was updated: 220' "$work/err" || fail "the typed oven command did not arrive"
+    grep -q 'frames: 720;' "$work/out" || fail "not 8 s played: $(tail "$work/out")"
     grep -q 'a remote participant joined' "$work/out" || fail "the join is not reported"
     ;;
   *)

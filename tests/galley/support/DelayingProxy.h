@@ -26,7 +26,8 @@ public:
         : target_(target), delay_(delay) {
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in addr = Loopback(0);
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        if (listener_ < 0 ||
+            ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
             ::listen(listener_, 8) != 0)
             throw std::runtime_error("proxy: bind/listen");
         socklen_t len = sizeof addr;
@@ -89,8 +90,8 @@ private:
             if (n <= 0) break;
             std::this_thread::sleep_for(delay_);
             for (ssize_t done = 0; done < n;) {
-                const ssize_t w = ::send(to, buffer + done, static_cast<std::size_t>(n - done),
-                                         MSG_NOSIGNAL);
+                const ssize_t w =
+                    ::send(to, buffer + done, static_cast<std::size_t>(n - done), MSG_NOSIGNAL);
                 if (w <= 0) return;
                 done += w;
             }
