@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -74,8 +75,12 @@ private:
     std::uint64_t ReadLE(std::size_t count) {
         Need(count);
         std::uint64_t v = 0;
-        for (std::size_t i = 0; i < count; ++i)
-            v |= std::uint64_t{bytes_[position_ + i]} << (8 * i);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&v, bytes_.data() + position_, count);  // one load, not one per byte
+        } else {
+            for (std::size_t i = 0; i < count; ++i)
+                v |= std::uint64_t{bytes_[position_ + i]} << (8 * i);
+        }
         position_ += count;
         return v;
     }

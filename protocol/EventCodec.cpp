@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -67,32 +69,74 @@ std::string Hex(std::uint8_t b) {
 // ---------------------------------------------------------------------------------------------
 // Encoding
 
+// The length prefix of a LengthPrefixedString of n bytes.
+std::size_t StringPrefixSize(std::size_t n) {
+    std::size_t size = 1;
+    while (n >>= 7) ++size;
+    return size;
+}
+
+// Writes into room made up front (EncodedSize), growing only if that was short, so that each
+// field is a bounds check and a small copy rather than a capacity check per byte. Finish trims
+// the vector to what was written.
 class Writer {
 public:
-    explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
+    explicit Writer(std::vector<std::uint8_t>& out) : out_(out) { Resize(out.size(), out.size()); }
 
-    void Byte(std::uint8_t b) { out_.push_back(b); }
+    void Reserve(std::size_t bytes) { Resize(used(), used() + bytes); }
+    void Finish() { out_.resize(used()); }
+
+    void Byte(std::uint8_t b) { *Room(1) = b; }
+    void Bytes(std::span<const std::uint8_t> bytes) {
+        if (!bytes.empty()) std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+    }
     void LE(std::uint64_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        std::uint8_t* p = Room(static_cast<std::size_t>(bytes));
+        for (int i = 0; i < bytes; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
     }
     void Int32(std::int32_t v) { LE(static_cast<std::uint32_t>(v), 4); }
+    // A record type byte and the Int32 that follows it.
+    void RecordAndInt32(std::uint8_t record, std::int32_t v) {
+        std::uint8_t* p = Room(5);
+        const auto u = static_cast<std::uint32_t>(v);
+        p[0] = record;
+        for (int i = 0; i < 4; ++i) p[1 + i] = static_cast<std::uint8_t>(u >> (8 * i));
+    }
     // LengthPrefixedString: the UTF-8 byte count in 7-bit groups, lowest first, then the bytes.
     void String(std::string_view s) {
         if (s.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
             throw std::length_error("MS-NRBF string longer than 2^31-1 bytes");
+        std::uint8_t* p = Room(StringPrefixSize(s.size()) + s.size());
         std::size_t n = s.size();
         do {
             std::uint8_t group = n & 0x7F;
             n >>= 7;
             if (n) group |= 0x80;
-            out_.push_back(group);
+            *p++ = group;
         } while (n);
-        out_.insert(out_.end(), s.begin(), s.end());
+        if (!s.empty()) std::memcpy(p, s.data(), s.size());
     }
 
 private:
+    std::size_t used() const { return static_cast<std::size_t>(next_ - out_.data()); }
+    void Resize(std::size_t used, std::size_t size) {
+        out_.resize(size);
+        next_ = out_.data() + used;
+        end_ = out_.data() + out_.size();
+    }
+    std::uint8_t* Room(std::size_t bytes) {
+        if (static_cast<std::size_t>(end_ - next_) < bytes)
+            Resize(used(), std::max(2 * out_.size(), used() + bytes));
+        std::uint8_t* p = next_;
+        next_ += bytes;
+        return p;
+    }
+
     std::vector<std::uint8_t>& out_;
+    std::uint8_t* next_ = nullptr;  // the next byte to write
+    std::uint8_t* end_ = nullptr;   // the end of the room
 };
+
 
 std::size_t FixedSize(Kind kind) {
     switch (kind) {
@@ -124,8 +168,7 @@ void WriteElement(Writer& w, const NetValue& v, std::int32_t& nextId) {
             w.Byte(kObjectNull);
             return;
         case Kind::String:
-            w.Byte(kBinaryObjectString);
-            w.Int32(nextId++);
+            w.RecordAndInt32(kBinaryObjectString, nextId++);
             w.String(v.AsString());
             return;
         case Kind::Decimal:
@@ -146,7 +189,8 @@ void WriteElement(Writer& w, const NetValue& v, std::int32_t& nextId) {
     }
 }
 
-void Encode(std::vector<std::uint8_t>& out, const NetEvent& e) {
+// The records before the members, the same in every event the headset writes.
+void EncodeFixedPrefix(std::vector<std::uint8_t>& out) {
     Writer w(out);
     // SerializationHeaderRecord: RootId, HeaderId, MajorVersion, MinorVersion
     w.Byte(kSerializedStreamHeader);
@@ -169,10 +213,57 @@ void Encode(std::vector<std::uint8_t>& out, const NetEvent& e) {
     w.Byte(kBinaryTypeString);
     w.Byte(kBinaryTypeObjectArray);
     w.Int32(kLibraryId);
+    w.Finish();
+}
+
+std::span<const std::uint8_t> FixedPrefix() {
+    static const std::vector<std::uint8_t> prefix = [] {
+        std::vector<std::uint8_t> out;
+        EncodeFixedPrefix(out);
+        return out;
+    }();
+    return prefix;
+}
+
+// The payload's size, or a little more for Char values (whose UTF-8 is counted at its longest),
+// so that encoding reserves once.
+std::size_t EncodedSize(const NetEvent& e) {
+    std::size_t size = FixedPrefix().size();
+    size += e.eventName ? 5 + StringPrefixSize(e.eventName->size()) + e.eventName->size() : 1;
+    if (e.data) {
+        size += 5 + 9;  // the reference, the array's record, id and length
+        for (const NetValue& v : *e.data) {
+            switch (v.kind()) {
+                case Kind::Null:
+                    size += 1;
+                    break;
+                case Kind::String:
+                    size += 5 + StringPrefixSize(v.AsString().size()) + v.AsString().size();
+                    break;
+                case Kind::Decimal:
+                    size += 2 + StringPrefixSize(v.Text().size()) + v.Text().size();
+                    break;
+                case Kind::Char:
+                    size += 2 + 3;
+                    break;
+                default:
+                    size += 2 + FixedSize(v.kind());
+                    break;
+            }
+        }
+    } else {
+        size += 1;
+    }
+    return size + 1;  // MessageEnd
+}
+
+void Encode(std::vector<std::uint8_t>& out, const NetEvent& e) {
+    Writer w(out);
+    w.Reserve(EncodedSize(e));
+    w.Bytes(FixedPrefix());
     // eventName
     if (e.eventName) {
-        w.Byte(kBinaryObjectString);
-        w.Int32(kNameId);
+        w.RecordAndInt32(kBinaryObjectString, kNameId);
         w.String(*e.eventName);
     } else {
         w.Byte(kObjectNull);
@@ -181,10 +272,8 @@ void Encode(std::vector<std::uint8_t>& out, const NetEvent& e) {
     if (e.data) {
         if (e.data->size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
             throw std::length_error("event data has more than 2^31-1 elements");
-        w.Byte(kMemberReference);
-        w.Int32(kArrayId);
-        w.Byte(kArraySingleObject);
-        w.Int32(kArrayId);
+        w.RecordAndInt32(kMemberReference, kArrayId);
+        w.RecordAndInt32(kArraySingleObject, kArrayId);
         w.Int32(static_cast<std::int32_t>(e.data->size()));
         std::int32_t nextId = kArrayId + 1;
         for (const NetValue& v : *e.data) WriteElement(w, v, nextId);
@@ -192,6 +281,7 @@ void Encode(std::vector<std::uint8_t>& out, const NetEvent& e) {
         w.Byte(kObjectNull);
     }
     w.Byte(kMessageEnd);
+    w.Finish();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -214,7 +304,7 @@ std::string ReadString(ByteReader& r) {
     }
     const auto bytes = r.ReadBytes(length);  // fails before allocating when the payload is shorter
     if (!IsValidUtf8(bytes)) Fail("string is not valid UTF-8");
-    return std::string(bytes.begin(), bytes.end());
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 NetValue ReadChar(ByteReader& r) {
@@ -573,11 +663,81 @@ private:
     int depth_ = 0;
 };
 
+// The layout every event of the headset has: the fixed records, then the name as string 3 (or
+// null), a reference to array 4, the array, its strings numbered from 5 on, the end. Such a
+// payload is read straight into `e` with no bookkeeping by id; anything else, or anything
+// wrong in it, returns false and is left to the general decoder, which gives the same event or
+// refuses with its own reason: this path accepts only what that one accepts.
+bool DecodeFixedLayout(std::span<const std::uint8_t> payload, NetEvent& e) {
+    const auto prefix = FixedPrefix();
+    if (payload.size() < prefix.size() || !std::equal(prefix.begin(), prefix.end(), payload.begin()))
+        return false;
+    try {
+        ByteReader r(payload, prefix.size());
+        // eventName
+        const std::uint8_t name = r.ReadByte();
+        if (name == kBinaryObjectString) {
+            if (r.ReadInt32LE() != kNameId) return false;
+            e.eventName = ReadString(r);
+        } else if (name != kObjectNull) {
+            return false;
+        }
+        // data
+        const std::uint8_t data = r.ReadByte();
+        if (data == kMemberReference) {
+            if (r.ReadInt32LE() != kArrayId || r.ReadByte() != kArraySingleObject ||
+                r.ReadInt32LE() != kArrayId)
+                return false;
+            const std::int32_t length = r.ReadInt32LE();
+            if (length < 0 || static_cast<std::size_t>(length) > ArrayElementLimit(r.size()))
+                return false;
+            const auto count = static_cast<std::size_t>(length);
+            std::vector<NetValue> values;
+            values.reserve(std::min(count, r.remaining()));
+            std::int32_t nextStringId = kArrayId + 1;
+            while (values.size() < count) {
+                const std::uint8_t type = r.ReadByte();
+                switch (type) {
+                    case kMemberPrimitiveTyped: {
+                        const std::uint8_t primitive = r.ReadByte();
+                        values.push_back(ReadPrimitive(r, primitive));
+                        break;
+                    }
+                    case kBinaryObjectString:
+                        if (r.ReadInt32LE() != nextStringId++) return false;
+                        values.emplace_back(ReadString(r));
+                        break;
+                    case kObjectNull:
+                        values.emplace_back();
+                        break;
+                    case kObjectNullMultiple256:
+                    case kObjectNullMultiple: {
+                        const std::int64_t run =
+                            type == kObjectNullMultiple256 ? r.ReadByte() : r.ReadInt32LE();
+                        if (run < 1 || static_cast<std::uint64_t>(run) > count - values.size())
+                            return false;
+                        values.resize(values.size() + static_cast<std::size_t>(run));
+                        break;
+                    }
+                    default:
+                        return false;
+                }
+            }
+            e.data = std::move(values);
+        } else if (data != kObjectNull) {
+            return false;
+        }
+        if (r.ReadByte() != kMessageEnd || !r.AtEnd()) return false;
+        return true;
+    } catch (const DecodeError&) {
+        return false;  // the general decoder says why
+    }
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> EncodeEvent(const NetEvent& event) {
     std::vector<std::uint8_t> out;
-    out.reserve(160);
     Encode(out, event);
     return out;
 }
@@ -587,12 +747,15 @@ std::size_t ArrayElementLimit(std::size_t payloadSize) {
 }
 
 NetEvent DecodeEvent(std::span<const std::uint8_t> payload) {
+    NetEvent event;
+    if (DecodeFixedLayout(payload, event)) return event;
     return Decoder(payload).Run();
 }
 
 std::vector<std::uint8_t> EncodeFrame(const NetEvent& event) {
-    std::vector<std::uint8_t> frame(4);
-    frame.reserve(164);
+    std::vector<std::uint8_t> frame;
+    frame.reserve(4 + EncodedSize(event));
+    frame.resize(4);
     Encode(frame, event);
     const std::size_t length = frame.size() - 4;
     if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))

@@ -1,10 +1,21 @@
 #include "protocol/Utf8.h"
 
+#include <cstring>
+
 namespace Networking {
 
 bool IsValidUtf8(std::span<const std::uint8_t> s) {
     std::size_t i = 0;
     while (i < s.size()) {
+        // Runs of ASCII, the common case, eight bytes at a time.
+        if (s.size() - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, s.data() + i, 8);
+            if (!(word & 0x8080808080808080u)) {
+                i += 8;
+                continue;
+            }
+        }
         const std::uint8_t b = s[i];
         if (b < 0x80) {
             ++i;

@@ -21,12 +21,29 @@ fi
 extra=(-extra-arg=-Wno-unknown-warning-option)
 # clang 14 cannot instantiate std::ranges::subrange over GCC 12's library, which the fast list's
 # enumerator test does; GCC builds and runs it.
-files=$(python3 - "$build/compile_commands.json" "$root" "$dirs" <<'PY'
-import json, re, sys
-db, root, dirs = sys.argv[1:]
+# The test targets' precompiled headers are GCC's, which clang cannot read: tidy runs on a copy of
+# the database without them (every source includes what it uses).
+tidy_db="$build/tidy"
+mkdir -p "$tidy_db"
+files=$(python3 - "$build/compile_commands.json" "$root" "$dirs" "$tidy_db/compile_commands.json" <<'PY'
+import json, re, shlex, sys
+db, root, dirs, out = sys.argv[1:]
 skip = {root + "/tests/util/FastListTest.cpp"}
 own = re.compile(re.escape(root) + "/(" + dirs + ")/")
-for entry in json.load(open(db)):
+entries = json.load(open(db))
+for entry in entries:
+    words = shlex.split(entry["command"])
+    kept, i = [], 0
+    while i < len(words):
+        if words[i] == "-include" and i + 1 < len(words) and "cmake_pch" in words[i + 1]:
+            i += 2
+            continue
+        if words[i] != "-Winvalid-pch":
+            kept.append(words[i])
+        i += 1
+    entry["command"] = shlex.join(kept)
+json.dump(entries, open(out, "w"), indent=1)
+for entry in entries:
     path = entry["file"]
     if own.match(path) and path not in skip:
         print(path)
@@ -40,8 +57,8 @@ fi
 if command -v run-clang-tidy >/dev/null; then
   # It takes regular expressions: one anchored, escaped pattern per file.
   mapfile -t patterns < <(sed -e 's/[]\\.^$*+?(){}|[]/\\&/g' -e 's/.*/^&$/' <<<"$files")
-  run-clang-tidy -quiet -p "$build" -j "$jobs" "${extra[@]}" "${patterns[@]}"
+  run-clang-tidy -quiet -p "$tidy_db" -j "$jobs" "${extra[@]}" "${patterns[@]}"
 else
   # Without Debian's wrapper: the same runs through xargs.
-  xargs -P "$jobs" -n 1 clang-tidy -quiet -p "$build" "${extra[@]}" <<<"$files"
+  xargs -P "$jobs" -n 1 clang-tidy -quiet -p "$tidy_db" "${extra[@]}" <<<"$files"
 fi

@@ -1,8 +1,13 @@
-// Cost of one engine frame over a scene of plain objects whose Update does nothing.
+// Cost of one engine frame over a scene of plain objects whose Update does nothing, beside a
+// plain loop of virtual Update calls over the same components.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
+#include "bench/support/VsPlain.h"
 #include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 
 namespace {
 
@@ -16,16 +21,32 @@ void BuildIdleScene(engine::Engine& engine, int count) {
     for (int i = 0; i < count; ++i) scene.Object("o").Add<Idle>();
 }
 
+// The plain version: one virtual call per component, nothing else.
+double PlainSecondsPerFrame(engine::Engine& engine, benchmark::State& state) {
+    std::vector<engine::Component*> components;
+    for (engine::GameObject* go : engine.AllGameObjects(false))
+        components.push_back(go->GetComponent<Idle>());
+    return bench::SecondsPerRun(state.iterations(), [&] {
+        for (engine::Component* c : components) c->Update();
+        benchmark::ClobberMemory();
+    });
+}
+
 void BM_FrameWithEmptyUpdates(benchmark::State& state) {
     engine::Engine engine;
     const auto count = static_cast<int>(state.range(0));
     BuildIdleScene(engine, count);
     engine.Tick(0.0f);  // run the Starts outside the measurement
+    const double start = bench::ThreadSeconds();
     for (auto _ : state) {
-        // A frame shorter than the fixed step: the per-frame path alone.
-        engine.Tick(1.0f / 120.0f);
+        // One frame at the headset's rate: its fixed step (no component here has a
+        // FixedUpdate) and the per-frame path.
+        engine.Tick(1.0f / 90.0f);
     }
+    const double own = bench::ThreadSeconds() - start;
     state.SetItemsProcessed(state.iterations() * count);
+    bench::ReportVsPlain(state, own / static_cast<double>(state.iterations()),
+                         PlainSecondsPerFrame(engine, state));
 }
 BENCHMARK(BM_FrameWithEmptyUpdates)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

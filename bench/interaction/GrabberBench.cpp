@@ -5,9 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/VsPlain.h"
 
 #include <atomic>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -91,6 +93,68 @@ struct Scene {
     }
 };
 
+// The plain versions of the search, over the same candidates laid out flat: the closest of 200
+// points for each hand, and the closest of 200 world boxes cached beforehand.
+struct PlainCandidates {
+    std::vector<glm::vec3> centers;
+    std::vector<engine::Bounds> boxes;
+};
+
+std::vector<PlainCandidates> PlainCandidatesOf(Scene& scene) {
+    std::vector<PlainCandidates> out;
+    for (Grabber* hand : scene.hands) {
+        PlainCandidates& flat = out.emplace_back();
+        for (const GrabCandidates::Entry& entry : hand->grabCandidates()) {
+            for (const auto& point : entry.grabbable.get()->grabPoints()) {
+                flat.boxes.push_back(point.get()->bounds());
+                flat.centers.push_back(flat.boxes.back().center);
+            }
+        }
+    }
+    return out;
+}
+
+template <class Distance>
+std::size_t ClosestOf(std::size_t count, Distance&& distanceSq) {
+    std::size_t best = count;
+    float bestSq = std::numeric_limits<float>::max();
+    for (std::size_t i = 0; i < count; ++i) {
+        const float d = distanceSq(i);
+        if (d < bestSq) {
+            bestSq = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// Reports the search's time against both plain versions, over as many frames as it ran.
+void ReportAgainstPlain(benchmark::State& state, Scene& scene, double ownSecondsPerFrame) {
+    const auto flat = PlainCandidatesOf(scene);
+    std::vector<glm::vec3> grips;
+    for (engine::Transform* grip : scene.grips) grips.push_back(grip->position());
+    const double points = bench::SecondsPerRun(state.iterations(), [&] {
+        for (std::size_t h = 0; h < flat.size(); ++h) {
+            const auto& centers = flat[h].centers;
+            benchmark::DoNotOptimize(ClosestOf(centers.size(), [&](std::size_t i) {
+                const glm::vec3 d = centers[i] - grips[h];
+                return glm::dot(d, d);
+            }));
+        }
+    });
+    const double boxes = bench::SecondsPerRun(state.iterations(), [&] {
+        for (std::size_t h = 0; h < flat.size(); ++h) {
+            const auto& bounds = flat[h].boxes;
+            benchmark::DoNotOptimize(ClosestOf(bounds.size(), [&](std::size_t i) {
+                const glm::vec3 d = bounds[i].ClosestPoint(grips[h]) - grips[h];
+                return glm::dot(d, d);
+            }));
+        }
+    });
+    bench::ReportVsPlain(state, ownSecondsPerFrame, points);
+    state.counters["vs_cached_boxes"] = ownSecondsPerFrame / boxes;
+}
+
 // One frame's search and highlight for both hands. The grips alternate between two points, so
 // the highlight changes hands every frame (the costly case: a begin and an end per hand).
 void BM_TwoHands_ClosestSearchAndHighlight(benchmark::State& state) {
@@ -104,12 +168,15 @@ void BM_TwoHands_ClosestSearchAndHighlight(benchmark::State& state) {
     const glm::vec3 gripA(-0.3f, -0.6f, 0.0f), gripB(0.3f, 0.6f, 0.0f);
     long long searchAllocations = 0;
     long long frame = 0;
+    const double start = bench::ThreadSeconds();
     for (auto _ : state) {
         const glm::vec3 grip = (frame++ % 2) ? gripA : gripB;
         for (engine::Transform* t : scene.grips) t->SetLocalPosition(grip);
         for (Grabber* hand : scene.hands) hand->HighlightGrabCandidate();
         benchmark::ClobberMemory();
     }
+    const double own = bench::ThreadSeconds() - start;
+    ReportAgainstPlain(state, scene, own / static_cast<double>(state.iterations()));
     // The search alone, with the allocation counter read around it.
     for (int i = 0; i < 100; ++i) {
         for (Grabber* hand : scene.hands) {
@@ -130,11 +197,14 @@ void BM_TwoHands_ClosestSearchAndHighlight(benchmark::State& state) {
 void BM_TwoHands_ClosestSearchSteady(benchmark::State& state) {
     Scene scene;
     const long long before = static_cast<long long>(bench::AllocationCount());
+    const double start = bench::ThreadSeconds();
     for (auto _ : state) {
         for (Grabber* hand : scene.hands) hand->HighlightGrabCandidate();
         benchmark::ClobberMemory();
     }
+    const double own = bench::ThreadSeconds() - start;
     const long long allocations = static_cast<long long>(bench::AllocationCount()) - before;
+    ReportAgainstPlain(state, scene, own / static_cast<double>(state.iterations()));
     state.counters["allocations"] = static_cast<double>(allocations);
     if (allocations != 0) state.SkipWithError("the steady search and highlight allocated");
 }

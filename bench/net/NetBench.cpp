@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/VsPlain.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -38,11 +39,26 @@ void ReportAllocations(benchmark::State& state, std::uint64_t before) {
                            static_cast<double>(state.iterations()));
 }
 
+// The plain version of either direction: allocate the payload's size and copy its bytes.
+void ReportAgainstCopy(benchmark::State& state, const std::vector<std::uint8_t>& payload,
+                       double start) {
+    const double own = bench::ThreadSeconds() - start;
+    const double copy = bench::SecondsPerRun(state.iterations(), [&] {
+        std::vector<std::uint8_t> bytes(payload.begin(), payload.end());
+        benchmark::DoNotOptimize(bytes.data());
+        benchmark::ClobberMemory();
+    });
+    bench::ReportVsPlain(state, own / static_cast<double>(state.iterations()), copy);
+}
+
 void BM_Encode(benchmark::State& state, NetEvent event) {
-    const std::size_t size = Client::ToByteArray(event).size();
+    const auto payload = Client::ToByteArray(event);
+    const std::size_t size = payload.size();
     const auto before = bench::AllocationCount();
+    const double start = bench::ThreadSeconds();
     for (auto _ : state) benchmark::DoNotOptimize(Client::ToByteArray(event));
-    ReportAllocations(state, before);
+    ReportAllocations(state, before);  // before the copies, which allocate too
+    ReportAgainstCopy(state, payload, start);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
     state.counters["payload_bytes"] = static_cast<double>(size);
 }
@@ -50,8 +66,10 @@ void BM_Encode(benchmark::State& state, NetEvent event) {
 void BM_Decode(benchmark::State& state, NetEvent event) {
     const auto payload = Client::ToByteArray(event);
     const auto before = bench::AllocationCount();
+    const double start = bench::ThreadSeconds();
     for (auto _ : state) benchmark::DoNotOptimize(Client::FromByteArray(payload));
-    ReportAllocations(state, before);
+    ReportAllocations(state, before);  // before the copies, which allocate too
+    ReportAgainstCopy(state, payload, start);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * payload.size()));
     state.counters["payload_bytes"] = static_cast<double>(payload.size());
 }

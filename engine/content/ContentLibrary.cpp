@@ -203,7 +203,8 @@ bool LoadAssetText(ContentStore& store, std::string_view text, const std::string
 
 // What the SceneManager runs to load a scene: the objects, or on a fault none of them and an
 // error line per fault.
-SceneManager::Builder SceneBuilder(const std::shared_ptr<ContentStore>& store, std::string name) {
+SceneManager::Builder SceneBuilder(const std::shared_ptr<ContentStore>& store,
+                                   const std::string& name) {
     return [weak = std::weak_ptr<ContentStore>(store), name](Engine&, Scene&) {
         auto shared = weak.lock();
         if (!shared) {

@@ -116,6 +116,7 @@ void RegisterEngineContent(ContentRegistry& registry) {
     registry.Operation("AudioSource.Play", &AudioSource::Play);
     registry.Operation("AudioSource.SetVolume", &AudioSource::SetVolume);
     registry.Operation("ParticleSystem.Play", &ParticleSystem::Play);
+    registry.Operation("ParticleSystem.Stop", &ParticleSystem::Stop);
     registry.Operation("Rigidbody.SetKinematic", &Rigidbody::SetKinematic);
     registry.Operation("Rigidbody.SetUseGravity", &Rigidbody::SetUseGravity);
     registry.Operation("Rigidbody.WakeUp", &Rigidbody::WakeUp);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +87,9 @@ public:
 
     bool isDestroyPending() const { return destroyPending_; }
 
+    // The per-frame steps, as flags of which a class overrides (detail/OverriddenSteps.h).
+    enum Steps : std::uint8_t { kFixedUpdateStep = 1, kUpdateStep = 2, kEveryStep = 3 };
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -105,6 +109,12 @@ private:
     bool destroyPending_ = false;
     bool destroyed_ = false;
     bool isTransform_ = false;
+    // The steps the engine visits this component for: those its class overrides when the class
+    // was known where it was added (AddComponent<T>, copies of such), otherwise every step.
+    std::uint8_t steps_ = kEveryStep;
+    // Its object's activeInHierarchy and not destroy-pending, kept by the object
+    // (GameObject::RefreshRunning), so the frame loop need not read the object itself.
+    bool objectRunning_ = false;
 };
 
 }  // namespace engine

@@ -122,13 +122,15 @@ void Engine::RunFor(float seconds, float deltaTime) {
     while (clock_.time + 1e-9 < end) Tick(deltaTime);
 }
 
-void Engine::RunOnEveryRunning(void (Component::*step)()) {
+void Engine::RunOnEveryRunning(const std::vector<Component*>& list, void (Component::*step)()) {
     // Components added by a step wait for their Start, so the count at entry is enough.
-    const std::size_t count = behaviours_.size();
+    const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = behaviours_[i];
-        if (!c || !c->started_ || !c->isActiveAndEnabled() || c->destroyPending_ ||
-            c->gameObject_->destroyPending_)
+        Component* c = list[i];
+        // isActiveAndEnabled and the object's state, from the component alone: this runs for
+        // every component at every step.
+        if (!c || !c->started_ || !c->enabled_ || !c->awoken_ || c->destroyPending_ ||
+            !c->objectRunning_)
             continue;
         Guard(c, [c, step] { (c->*step)(); });
     }
@@ -140,7 +142,7 @@ void Engine::RunFixedSteps() {
         RunPendingStarts();
         clock_.fixedTime += clock_.fixedDeltaTime;
         clock_.inFixedStep = true;
-        RunOnEveryRunning(&Component::FixedUpdate);
+        RunOnEveryRunning(fixedUpdaters_, &Component::FixedUpdate);
         physicsStep_.InvokeWrapped(GuardEach, clock_.fixedDeltaTime);
         afterPhysicsStep_.InvokeWrapped(GuardEach);
         clock_.inFixedStep = false;
@@ -149,7 +151,7 @@ void Engine::RunFixedSteps() {
 
 void Engine::RunUpdates() {
     RunPendingStarts();
-    RunOnEveryRunning(&Component::Update);
+    RunOnEveryRunning(updaters_, &Component::Update);
     sequences_->ResumeDue(clock_.time, clock_.frameCount);
 }
 
@@ -171,12 +173,17 @@ GameObject& Engine::CreateIn(Scene& scene, std::string name) {
     objects_.push_back(std::make_unique<GameObject>(*this, scene, std::move(name)));
     GameObject& go = *objects_.back();
     go.activeInHierarchy_ = go.activeSelf_;
+    go.RefreshRunning();
     return go;
 }
 
 void Engine::OnComponentAttached(Component& component) {
     const Scope scope(*this);
-    if (!component.isTransform_) behaviours_.push_back(&component);
+    if (!component.isTransform_) {
+        behaviours_.push_back(&component);
+        if (component.steps_ & Component::kFixedUpdateStep) fixedUpdaters_.push_back(&component);
+        if (component.steps_ & Component::kUpdateStep) updaters_.push_back(&component);
+    }
     GameObject& go = *component.gameObject_;
     if (!go.scene_->isLive() || !go.activeInHierarchy_) return;
     component.awoken_ = true;
@@ -239,6 +246,7 @@ void Engine::OnActiveChanged(GameObject& root) {
         const bool now = go->activeSelf_ && parentActive;
         if (now != go->activeInHierarchy_) {
             go->activeInHierarchy_ = now;
+            go->RefreshRunning();
             changed.emplace_back(go, now);
             for (auto it = go->transform_->children_.rbegin();
                  it != go->transform_->children_.rend(); ++it)
@@ -280,6 +288,7 @@ void Engine::ActivateScene(Scene& scene) {
         go->activeInHierarchy_ =
             go->activeSelf_ &&
             (!go->transform_->parent_ || go->transform_->parent_->gameObject_->activeInHierarchy_);
+        go->RefreshRunning();
     }
     for (GameObject* go : members) {
         if (go->activeInHierarchy_) Awaken(*go);
@@ -343,6 +352,7 @@ void Engine::RequestDestroy(Object& object, float delaySeconds) {
 void Engine::MarkDestroyPending(GameObject& root) {
     // The whole subtree stops taking part in the frame; it can still be read until the end.
     root.destroyPending_ = true;
+    root.RefreshRunning();
     for (Transform* child : root.transform_->children_) MarkDestroyPending(*child->gameObject_);
 }
 
@@ -399,6 +409,7 @@ void Engine::DestroyNow(GameObject& root) {
         stack.pop_back();
         subtree.push_back(go);
         go->destroyPending_ = true;
+        go->RefreshRunning();
         for (auto it = go->transform_->children_.rbegin(); it != go->transform_->children_.rend();
              ++it)
             stack.push_back((*it)->gameObject_);
@@ -445,6 +456,8 @@ void Engine::CollectGarbage() {
     garbage_ = false;
     auto dead = [](Component* c) { return !c || c->destroyed_; };
     std::erase_if(behaviours_, dead);
+    std::erase_if(fixedUpdaters_, dead);
+    std::erase_if(updaters_, dead);
     std::erase_if(waitingForStart_, dead);
     for (auto& go : objects_) {
         if (!go->destroyed_) std::erase_if(go->components_, [](auto& c) { return c->destroyed_; });

@@ -138,7 +138,7 @@ private:
     void SetBuildingScene(Scene* scene) { buildingScene_ = scene; }
 
     void RunFixedSteps();
-    void RunOnEveryRunning(void (Component::*step)());
+    void RunOnEveryRunning(const std::vector<Component*>& list, void (Component::*step)());
     void RunUpdates();
     void Awaken(GameObject& object);
     void Deactivate(GameObject& object);
@@ -157,6 +157,9 @@ private:
     std::unique_ptr<SequenceRunner> sequences_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> behaviours_;  // every non-transform component, creation order
+    // The same, only those whose class overrides the step.
+    std::vector<Component*> fixedUpdaters_;
+    std::vector<Component*> updaters_;
     std::vector<Component*> waitingForStart_;
     struct DestroyRequest {
         Ref<Object> target;

@@ -320,8 +320,12 @@ struct FieldTraits<std::vector<T>> {
     static std::optional<DataNode> Write(const std::vector<T>& values, FieldWriter& writer) {
         DataNode out = DataNode::Array();
         for (std::size_t i = 0; i < values.size(); ++i) {
-            const T element = values[i];  // a copy: std::vector<bool> hands out proxies
-            auto written = detail::WriteAny(element, writer);
+            std::optional<DataNode> written;
+            if constexpr (std::is_same_v<T, bool>) {
+                written = DataNode::Bool(values[i]);  // std::vector<bool> hands out proxies
+            } else {
+                written = detail::WriteAny(values[i], writer);
+            }
             if (!written) return std::nullopt;
             out.Push(std::move(*written));
         }

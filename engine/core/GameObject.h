@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/EngineScope.h"
 #include "engine/core/Object.h"
+#include "engine/core/detail/OverriddenSteps.h"
 
 namespace engine {
 
@@ -53,6 +54,7 @@ public:
         // this object's engine.
         const EngineScope scope(*engine_);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        component->steps_ = detail::OverriddenSteps<T>();
         T& ref = *component;
         Attach(std::move(component),
                [] { return std::unique_ptr<Component>(std::make_unique<T>()); });
@@ -101,6 +103,8 @@ private:
         AttachWithFactory(std::move(component), +factory);
     }
     void AttachWithFactory(std::unique_ptr<Component> component, Factory factory);
+    // After activeInHierarchy_ or destroyPending_ changed: tells the components.
+    void RefreshRunning();
     [[noreturn]] void ThrowMissingComponent(const std::type_info& type) const;
     // Hierarchy walks for the lookup templates, so they need not see Transform.
     int ChildCount() const;

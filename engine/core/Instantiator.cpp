@@ -75,6 +75,7 @@ GameObject& Instantiator::Copy(const GameObject& original, Transform* parent, gl
         dst.layer_ = src.layer_;
         dst.activeSelf_ = item.copyParent ? src.activeSelf_ : false;
         dst.activeInHierarchy_ = false;
+        dst.RefreshRunning();
         remap.Add(&src, &dst);
         remap.Add(src.transform_, dst.transform_);
         dst.transform_->localPosition_ = src.transform_->localPosition_;
@@ -91,6 +92,7 @@ GameObject& Instantiator::Copy(const GameObject& original, Transform* parent, gl
             std::unique_ptr<Component> fresh = c->factory_();
             Component* copy = fresh.get();
             copy->enabled_ = c->enabled_;
+            copy->steps_ = c->steps_;  // the same class
             dst.AttachWithFactory(std::move(fresh), c->factory_);
             remap.Add(c.get(), copy);
             pairs.push_back(Pair{c.get(), copy});

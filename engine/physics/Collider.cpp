@@ -1,6 +1,7 @@
 #include "engine/physics/Collider.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/PhysicsState.h"
@@ -26,7 +27,19 @@ void Collider::SetCenter(glm::vec3 center) {
 }
 
 void Collider::ShapeChanged() {
+    cachedBoundsVersion_ = kNoBounds;
     if (state_) world_->RebuildCollider(*this);
+}
+
+const Bounds& Collider::worldBounds() const {
+    // Every move of the transform or of an ancestor gives the transform a new version.
+    if (!boundsTransform_) boundsTransform_ = &transform();
+    const std::uint64_t version = boundsTransform_->version();
+    if (version != cachedBoundsVersion_) {
+        cachedBounds_ = bounds();
+        cachedBoundsVersion_ = version;
+    }
+    return cachedBounds_;
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
@@ -38,6 +51,7 @@ void Collider::Fields(FieldVisitor& visit) {
 }
 
 void Collider::OnEnable() {
+    cachedBoundsVersion_ = kNoBounds;  // fields may have been set directly while it was off
     world_->AddCollider(*this);
 }
 void Collider::OnDisable() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <glm/vec3.hpp>
@@ -39,8 +40,11 @@ public:
     Rigidbody* attachedRigidbody() const;
     // The world-space axis-aligned box around the shape, from the object's present pose.
     virtual Bounds bounds() const = 0;
+    // bounds(), kept from one call to the next while the transform (and its ancestors) and the
+    // shape stay as they are: the hands read it for every candidate in every frame.
+    const Bounds& worldBounds() const;
     glm::vec3 ClosestPointOnBounds(glm::vec3 position) const {
-        return bounds().ClosestPoint(position);
+        return worldBounds().ClosestPoint(position);
     }
 
     void Fields(FieldVisitor& visit) override;
@@ -69,6 +73,11 @@ private:
     std::unique_ptr<physics_detail::ColliderState> state_;  // present while in the simulation
     bool isTrigger_ = false;
     glm::vec3 center_{0.0f};
+    // The transform's version the kept bounds were read at; no version ever has this value.
+    static constexpr std::uint64_t kNoBounds = ~std::uint64_t{0};
+    mutable const Transform* boundsTransform_ = nullptr;  // its own, which never changes
+    mutable std::uint64_t cachedBoundsVersion_ = kNoBounds;
+    mutable Bounds cachedBounds_;
 };
 
 }  // namespace engine

@@ -36,11 +36,12 @@ void MainThreadQueue::Push(Action action, bool logFailures) {
 }
 
 void MainThreadQueue::RunPending() {
+    std::unique_lock lock(mutex_);
+    // Most frames queue nothing: leave before making a batch, which allocates even when empty.
+    if (tasks_.empty()) return;
     std::deque<Task> batch;
-    {
-        std::lock_guard lock(mutex_);
-        batch.swap(tasks_);
-    }
+    batch.swap(tasks_);
+    lock.unlock();
     for (Task& task : batch) {
         try {
             if (task.action) task.action();

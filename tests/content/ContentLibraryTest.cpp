@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/authoring/SceneBatch.h"
 #include "engine/content/ContentRegistry.h"
 #include "engine/content/EngineContent.h"
 #include "engine/core/Engine.h"
@@ -593,6 +594,20 @@ TEST_F(ContentLibraryTest, AFolderIsReadAssetsFirstAndItsScenesChecked) {
     engine.Tick(0.01f);
     for (GameObject* go : engine.AllGameObjects(true)) ADD_FAILURE() << "left: " << go->name();
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A name set in code that is not UTF-8 still dumps, as U+FFFD, and the dump loads.
+TEST_F(ContentLibraryTest, ADumpOfANameThatIsNotUtf8ReplacesTheBadBytes) {
+    engine::SceneBatch batch(engine);
+    batch.Object(std::string("Pot\xff"));
+    batch.Commit();
+    const std::string dump = library.DumpScene(engine.scenes().activeScene(), "Odd");
+    EXPECT_THAT(dump, ::testing::HasSubstr("\"name\": \"Pot\xef\xbf\xbd\""));
+    EXPECT_TRUE(library.AddSceneText(dump, "odd.json")) << ::testing::PrintToString(Faults());
 }
 
 }  // namespace

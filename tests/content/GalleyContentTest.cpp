@@ -233,3 +233,29 @@ TEST_F(GalleyContentTest, RecipesThatCannotCookAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scene's list calls GameManager.LoadScene with the name of a content scene: the manager
+// fades out and loads it by name, built from its file.
+TEST_F(GalleyContentTest, GameManagerLoadsAContentSceneByName) {
+    ASSERT_TRUE(library.AddScene(kData / "small_kitchen.json"));
+    ASSERT_TRUE(library.AddSceneText(R"({"scene": "Lobby", "buildIndex": 0, "objects": [
+        {"name": "Rig", "components": [{"class": "XRScreenFade", "fields": {"fadeTime": 0.5}}]},
+        {"name": "Game", "components": [{"class": "GameManager"}]},
+        {"name": "Progress", "components": [{"class": "UnlockProgress", "fields": {
+          "unlockStages": [[{"target": "Game", "operation": "GameManager.LoadScene",
+                             "argument": "SmallKitchen"}]]}}]}]})",
+                                     "lobby.json"));
+    engine.scenes().LoadScene(0);
+    ASSERT_THAT(Lines(library), ::testing::IsEmpty());
+    EXPECT_EQ(engine.scenes().activeScene().name(), "Lobby");
+    for (int frame = 0; frame < 60 && engine.scenes().activeScene().name() == "Lobby"; ++frame)
+        engine.Tick(1.0f / 60.0f);
+    EXPECT_EQ(engine.scenes().activeScene().name(), "SmallKitchen");
+    EXPECT_NE(engine.Find("Pot"), nullptr);
+    EXPECT_EQ(engine.Find("Game"), nullptr);
+    EXPECT_THAT(Lines(library), ::testing::IsEmpty());
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 #include "engine/authoring/SceneBatch.h"
@@ -287,3 +289,104 @@ TEST(Lifecycle, QuittingTellsEveryRunningComponentBeforeAnythingIsDestroyed) {
     EXPECT_EQ(journal, (Journal{"a.OnApplicationQuit", "b.OnApplicationQuit", "a.OnDisable",
                                 "a.OnDestroy", "b.OnDisable", "b.OnDestroy"}));
 }
+
+namespace {
+
+// Steps counted per class: the engine visits a component only for the steps its class
+// overrides, so each of these must still hear exactly the steps it declares, however it was
+// made.
+struct StepCounts {
+    int fixedUpdates = 0;
+    int updates = 0;
+};
+class FixedOnly : public engine::Component {
+public:
+    StepCounts* counts = nullptr;
+    void FixedUpdate() override { ++counts->fixedUpdates; }
+};
+class UpdateBase : public engine::Component {
+public:
+    StepCounts* counts = nullptr;
+    void Update() override { ++counts->updates; }
+};
+class InheritsUpdate : public UpdateBase {};
+class BothSteps : public UpdateBase {
+public:
+    void FixedUpdate() override { ++counts->fixedUpdates; }
+};
+
+struct StepCase {
+    const char* name;
+    // Adds the component to `go`, returning where its counts go.
+    std::function<StepCounts*&(GameObject& go)> add;
+    StepCounts expected;  // a first frame without a fixed step, then three with one each
+};
+
+class StepVisits : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(StepVisits, EachClassHearsTheStepsItOverrides) {
+    Engine engine;
+    StepCounts counts;
+    GameObject& go = engine.CreateGameObject("o");
+    GetParam().add(go) = &counts;
+    engine.Tick(0.0f);
+    engine.SetFixedDeltaTime(0.02f);
+    engine.Run(3, 0.02f);
+    EXPECT_EQ(counts.fixedUpdates, GetParam().expected.fixedUpdates);
+    EXPECT_EQ(counts.updates, GetParam().expected.updates);
+}
+
+template <class T>
+std::unique_ptr<engine::Component> Make() {
+    return std::make_unique<T>();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lifecycle, StepVisits,
+    ::testing::Values(
+        StepCase{"FixedOnly",
+                 [](GameObject& go) -> StepCounts*& {
+                     return go.AddComponent<FixedOnly>().counts;
+                 },
+                 {3, 0}},
+        StepCase{"InheritedUpdate",
+                 [](GameObject& go) -> StepCounts*& {
+                     return go.AddComponent<InheritsUpdate>().counts;
+                 },
+                 {0, 4}},
+        StepCase{"Both",
+                 [](GameObject& go) -> StepCounts*& {
+                     return go.AddComponent<BothSteps>().counts;
+                 },
+                 {3, 4}},
+        StepCase{"MadeByARuntimeFactory",
+                 [](GameObject& go) -> StepCounts*& {
+                     return static_cast<BothSteps&>(go.AddComponent(&Make<BothSteps>)).counts;
+                 },
+                 {3, 4}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// The frame loop reads whether an object runs from its components: switching an ancestor off,
+// on again, and destroying must all show in the very next frame.
+TEST(Lifecycle, UpdatesFollowTheObjectsStateAtOnce) {
+    Engine engine;
+    StepCounts counts;
+    GameObject& parent = engine.CreateGameObject("parent");
+    GameObject& child = engine.CreateGameObject("child");
+    child.transform().SetParent(&parent.transform());
+    child.AddComponent<UpdateBase>().counts = &counts;
+    engine.Tick(0.0f);
+    EXPECT_EQ(counts.updates, 1);
+    parent.SetActive(false);
+    engine.Tick(0.01f);
+    EXPECT_EQ(counts.updates, 1);
+    parent.SetActive(true);
+    engine.Tick(0.01f);
+    EXPECT_EQ(counts.updates, 2);
+    // Destroyed at the end of the next frame, which it no longer takes part in.
+    engine::Object::Destroy(parent);
+    engine.Tick(0.01f);
+    EXPECT_EQ(counts.updates, 2);
+}
+
+}  // namespace

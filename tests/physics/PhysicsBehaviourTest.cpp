@@ -466,4 +466,61 @@ INSTANTIATE_TEST_SUITE_P(
                                  {1, 3.5f, 3}}),
     [](const auto& param) { return std::string(param.param.name); });
 
+
+// The world box is kept between reads; every change that moves or reshapes the collider must
+// show in the next read, exactly as a fresh computation gives it.
+struct BoundsChange {
+    const char* name;
+    std::function<void(engine::Transform& parent, engine::Transform& own, engine::BoxCollider&)>
+        change;
+};
+
+class ColliderBoundsAfterChange : public ::testing::TestWithParam<BoundsChange> {};
+
+TEST_P(ColliderBoundsAfterChange, ReadsAsAFreshComputation) {
+    Engine engine;
+    SceneBatch scene(engine);
+    auto parent = scene.Object("parent").Position({1, 2, 3});
+    auto child = parent.Child("child").LocalPosition({0.5f, 0, 0});
+    engine::BoxCollider& box = AddBox(child, {1, 2, 3});
+    scene.Commit();
+    const engine::Bounds before = box.worldBounds();
+    const glm::vec3 query(10, 10, 10);
+    const glm::vec3 closestBefore = box.ClosestPointOnBounds(query);
+    GetParam().change(parent.transform(), child.transform(), box);
+    const engine::Bounds fresh = box.bounds();
+    EXPECT_EQ(box.worldBounds().center, fresh.center);
+    EXPECT_EQ(box.worldBounds().extents, fresh.extents);
+    EXPECT_EQ(box.ClosestPointOnBounds(query), fresh.ClosestPoint(query));
+    // Each change moves the box, so a kept stale box could not pass the checks above.
+    EXPECT_TRUE(fresh.center != before.center || fresh.extents != before.extents);
+    EXPECT_NE(box.ClosestPointOnBounds(query), closestBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, ColliderBoundsAfterChange,
+    ::testing::Values(
+        BoundsChange{"OwnMove",
+                     [](auto&, engine::Transform& own, auto&) { own.SetLocalPosition({2, 0, 0}); }},
+        BoundsChange{"ParentMove",
+                     [](engine::Transform& parent, auto&, auto&) {
+                         parent.SetPosition({-1, 0, 4});
+                     }},
+        BoundsChange{"ParentTurn",
+                     [](engine::Transform& parent, auto&, auto&) {
+                         parent.SetRotation(
+                             glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+                     }},
+        BoundsChange{"ParentScale",
+                     [](engine::Transform& parent, auto&, auto&) {
+                         parent.SetLocalScale({2, 2, 2});
+                     }},
+        BoundsChange{"Reparent",
+                     [](auto&, engine::Transform& own, auto&) { own.SetParent(nullptr, false); }},
+        BoundsChange{"Size",
+                     [](auto&, auto&, engine::BoxCollider& box) { box.SetSize({4, 4, 4}); }},
+        BoundsChange{"Center",
+                     [](auto&, auto&, engine::BoxCollider& box) { box.SetCenter({0, 3, 0}); }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 }  // namespace

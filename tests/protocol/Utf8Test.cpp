@@ -60,4 +60,19 @@ TEST(Utf8, RefusesEverythingElse) {
     }
 }
 
+// Runs of ASCII are checked a word at a time: a byte that is not ASCII must be looked at
+// wherever it falls in or after such a word.
+TEST(Utf8, LooksAtEveryByteOfLongAsciiRuns) {
+    for (std::size_t at = 0; at < 24; ++at) {
+        SCOPED_TRACE(at);
+        std::string text(24, 'a');
+        text[at] = '\xFF';  // never valid
+        EXPECT_FALSE(IsValidUtf8(text));
+        text.replace(at, 1, "\xC3\xA9");  // e acute
+        EXPECT_TRUE(IsValidUtf8(text));
+        text.erase(at + 1, 1);  // its lead byte alone
+        EXPECT_FALSE(IsValidUtf8(text));
+    }
+}
+
 }  // namespace

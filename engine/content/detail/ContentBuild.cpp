@@ -389,7 +389,8 @@ std::optional<Object*> ContentBuild::Reference(const DataNode& value, const std:
                 Fault("unknown component class " + Quoted(className));
             } else {
                 for (const auto& c : go.components()) {
-                    const std::string* n = store_.registry->components().NameOf(typeid(*c));
+                    const Component& candidate = *c;
+                    const std::string* n = store_.registry->components().NameOf(typeid(candidate));
                     if (n && *n == className) {
                         result = c.get();
                         break;

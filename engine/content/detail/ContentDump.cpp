@@ -53,7 +53,8 @@ DataNode ContentDump::Object(GameObject& object) {
     DataNode components = DataNode::Array();
     for (const auto& c : object.components()) {
         if (c.get() == static_cast<Component*>(&t) || c->isDestroyPending()) continue;
-        const std::string* className = store_.registry->components().NameOf(typeid(*c));
+        const Component& held = *c;
+        const std::string* className = store_.registry->components().NameOf(typeid(held));
         if (!className) continue;  // a class content cannot name
         DataNode component = DataNode::Object();
         component.Add("class", DataNode::String(*className));

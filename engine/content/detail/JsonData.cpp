@@ -102,31 +102,61 @@ private:
     std::vector<Frame> stack_;
 };
 
-nlohmann::ordered_json ToJson(const DataNode& node) {
+// A string as JSON; bytes that are not UTF-8 (a name set in code) become U+FFFD rather than
+// failing the whole dump.
+std::string Quote(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string Scalar(const DataNode& node) {
     switch (node.kind()) {
-        case DataNode::Kind::Null:
-            return nullptr;
         case DataNode::Kind::Bool:
-            return node.boolean();
+            return node.boolean() ? "true" : "false";
         case DataNode::Kind::Integer:
-            return node.integer();
+            return std::to_string(node.integer());
         case DataNode::Kind::Float:
-            return node.number();
+            return nlohmann::json(node.number()).dump();
         case DataNode::Kind::String:
-            return node.string();
-        case DataNode::Kind::Array: {
-            auto out = nlohmann::ordered_json::array();
-            for (const DataNode& item : node.items()) out.push_back(ToJson(item));
-            return out;
-        }
-        case DataNode::Kind::Object: {
-            auto out = nlohmann::ordered_json::object();
-            for (std::size_t i = 0; i < node.size(); ++i)
-                out[node.keys()[i]] = ToJson(node.items()[i]);
-            return out;
-        }
+            return Quote(node.string());
+        default:
+            return "null";
     }
-    return nullptr;
+}
+
+bool IsContainer(const DataNode& node) {
+    return node.kind() == DataNode::Kind::Array || node.kind() == DataNode::Kind::Object;
+}
+
+// Arrays of plain values (poses, colours, lists of ids) stay on one line, so that a dump reads
+// and compares line by line like the files people write.
+void Print(const DataNode& node, int depth, std::string& out) {
+    if (!IsContainer(node)) {
+        out += Scalar(node);
+        return;
+    }
+    const bool array = node.kind() == DataNode::Kind::Array;
+    if (node.size() == 0) {
+        out += array ? "[]" : "{}";
+        return;
+    }
+    bool flat = array;
+    for (const DataNode& item : node.items()) flat = flat && !IsContainer(item);
+    if (flat) {
+        out += "[";
+        for (std::size_t i = 0; i < node.size(); ++i)
+            out += (i ? ", " : "") + Scalar(node.items()[i]);
+        out += "]";
+        return;
+    }
+    const std::string pad(static_cast<std::size_t>(depth + 1) * 2, ' ');
+    out += array ? "[\n" : "{\n";
+    for (std::size_t i = 0; i < node.size(); ++i) {
+        out += pad;
+        if (!array) out += Quote(node.keys()[i]) + ": ";
+        Print(node.items()[i], depth + 1, out);
+        out += i + 1 < node.size() ? ",\n" : "\n";
+    }
+    out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + (array ? "]" : "}");
 }
 
 }  // namespace
@@ -141,7 +171,9 @@ std::optional<DataNode> ParseJson(std::string_view text, const std::string& file
 }
 
 std::string PrintJson(const DataNode& node) {
-    return ToJson(node).dump(2) + "\n";
+    std::string out;
+    Print(node, 0, out);
+    return out + "\n";
 }
 
 std::string PointerToken(std::string_view key) {

@@ -41,7 +41,15 @@ btVector3 ContactTracker::VelocityOf(const Collider& c) {
 }
 
 void ContactTracker::Collect(btDispatcher& dispatcher) {
-    std::map<PairKey, Touch> now;
+    // The points of the events not yet delivered stay until their delivery.
+    if (stepEvents_.empty()) stepContacts_.clear();
+    CollectPoints(dispatcher);
+    GroupPoints();
+    Diff();
+}
+
+void ContactTracker::CollectPoints(btDispatcher& dispatcher) {
+    points_.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -55,146 +63,185 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
             const bool swapped = c1->instanceId() < c0->instanceId();
             Collider* a = swapped ? c1 : c0;
             Collider* b = swapped ? c0 : c1;
-            auto [it, fresh] = now.try_emplace(KeyOf(*a, *b));
-            Touch& touch = it->second;
-            if (fresh) {
-                touch.a = Ref<Collider>(a);
-                touch.b = Ref<Collider>(b);
-                touch.trigger = trigger;
-                // Solid pairs count from the first manifold point, which Bullet makes a little
-                // before the shapes meet: the step that reports the begin is the one whose solver
-                // first acts on the pair, so the velocities recorded before it are the free
-                // velocities of the impact.
-                touch.relativeVelocity = VelocityOf(*b) - VelocityOf(*a);
-                touch.closest = p.getDistance();
-            }
-            touch.closest = std::min(touch.closest, p.getDistance());
-            if (!trigger) {
-                // Bullet's normal points from body 1 towards body 0.
-                const btVector3 n = swapped ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
-                touch.contacts.push_back(
-                    Contact{(p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f, n,
-                            p.getDistance()});
-            }
+            // Bullet's normal points from body 1 towards body 0.
+            const btVector3 n = swapped ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
+            points_.push_back(
+                Point{PairKey{a->instanceId(), b->instanceId()}, a, b, trigger,
+                      Contact{(p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f, n,
+                              p.getDistance()}});
         }
     }
-    std::erase_if(now, [&](const auto& entry) {
-        const Touch& t = entry.second;
-        if (!t.trigger) return false;
-        auto was = touching_.find(entry.first);
-        const bool stays = was != touching_.end() && was->second.trigger;
-        return t.closest > (stays ? kTriggerStayDistance : 0.0f);
+}
+
+void ContactTracker::GroupPoints() {
+    // Pairs in key order, each pair's points in Bullet's order: a sort, not a map, so that the
+    // storage of earlier steps serves again. The points of a manifold mostly name one pair, so
+    // runs of them are sorted rather than single points.
+    runs_.clear();
+    for (std::size_t i = 0; i < points_.size(); ++i) {
+        if (runs_.empty() || runs_.back().key != points_[i].key)
+            runs_.push_back(Run{points_[i].key, i, 0});
+        ++runs_.back().count;
+    }
+    std::sort(runs_.begin(), runs_.end(), [](const Run& x, const Run& y) {
+        return x.key != y.key ? x.key < y.key : x.first < y.first;
     });
-    std::vector<Event> exits, enters;
-    for (auto& [key, old] : touching_) {
-        auto it = now.find(key);
-        if (it == now.end() || it->second.trigger != old.trigger) {
-            exits.push_back(Event{old.trigger ? EventKind::TriggerExit : EventKind::CollisionExit,
-                                  Touch{old.a, old.b, old.trigger, {0, 0, 0}, {}, 0}});
+    candidates_.clear();
+    sortedPoints_.clear();
+    for (const Run& run : runs_) {
+        const Point& head = points_[run.first];
+        if (candidates_.empty() || candidates_.back().key != run.key) {
+            candidates_.push_back(Candidate{run.key, head.a, head.b, head.trigger,
+                                            head.contact.separation, sortedPoints_.size(), 0});
         }
-    }
-    for (auto& [key, touch] : now) {
-        auto it = touching_.find(key);
-        if (it == touching_.end() || it->second.trigger != touch.trigger) {
-            enters.push_back(
-                Event{touch.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, touch});
+        Candidate& c = candidates_.back();
+        for (std::size_t i = run.first; i < run.first + run.count; ++i) {
+            c.closest = std::min(c.closest, points_[i].contact.separation);
+            sortedPoints_.push_back(points_[i].contact);
         }
+        c.pointCount += run.count;
     }
-    touching_.clear();
-    for (auto& [key, touch] : now)
-        touching_.emplace(key, Touch{touch.a, touch.b, touch.trigger, {0, 0, 0}, {}, 0});
-    for (Event& e : exits) stepEvents_.push_back(std::move(e));
-    for (Event& e : enters) stepEvents_.push_back(std::move(e));
+}
+
+void ContactTracker::Enter(const Candidate& c) {
+    Event e{c.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, Ref<Collider>(c.a),
+            Ref<Collider>(c.b)};
+    // Solid pairs count from the first manifold point, which Bullet makes a little before the
+    // shapes meet: the step that reports the begin is the one whose solver first acts on the
+    // pair, so the velocities recorded before it are the free velocities of the impact.
+    e.relativeVelocity = VelocityOf(*c.b) - VelocityOf(*c.a);
+    if (!c.trigger) {
+        e.firstContact = stepContacts_.size();
+        e.contactCount = c.pointCount;
+        for (std::size_t i = 0; i < c.pointCount; ++i)
+            stepContacts_.push_back(sortedPoints_[c.firstPoint + i]);
+    }
+    enters_.push_back(std::move(e));
+}
+
+// Walks the pairs of the previous step and of this one together, both in key order: the ends
+// come out in the order of the old pairs, the begins in the order of the new, ends first.
+void ContactTracker::Diff() {
+    const auto exit = [this](const Touch& old) {
+        stepEvents_.push_back(
+            Event{old.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, old.a, old.b});
+    };
+    enters_.clear();
+    nextTouching_.clear();
+    std::size_t o = 0;
+    for (const Candidate& c : candidates_) {
+        while (o < touching_.size() && touching_[o].key < c.key) exit(touching_[o++]);
+        Touch* was = o < touching_.size() && touching_[o].key == c.key ? &touching_[o] : nullptr;
+        if (c.trigger) {
+            // A trigger pair begins when the shapes overlap and stays while they are close.
+            const bool stays = was && was->trigger;
+            if (c.closest > (stays ? kTriggerStayDistance : 0.0f)) continue;
+        }
+        if (!was) {
+            Enter(c);
+            nextTouching_.push_back(Touch{c.key, Ref<Collider>(c.a), Ref<Collider>(c.b), c.trigger});
+            continue;
+        }
+        if (was->trigger != c.trigger) {
+            exit(*was);
+            Enter(c);
+        }
+        // The same pair: the same two colliders, both still here.
+        nextTouching_.push_back(Touch{c.key, std::move(was->a), std::move(was->b), c.trigger});
+        ++o;
+    }
+    while (o < touching_.size()) exit(touching_[o++]);
+    touching_.swap(nextTouching_);
+    for (Event& e : enters_) stepEvents_.push_back(std::move(e));
 }
 
 void ContactTracker::ColliderLeaves(const Collider& collider, bool notify) {
     const std::uint64_t id = collider.instanceId();
-    for (auto it = touching_.begin(); it != touching_.end();) {
-        if (it->first.first == id || it->first.second == id) {
-            if (notify) {
-                const auto kind =
-                    it->second.trigger ? EventKind::TriggerExit : EventKind::CollisionExit;
-                pendingExits_.push_back(Event{kind, it->second});
-            }
-            it = touching_.erase(it);
-        } else {
-            ++it;
+    std::erase_if(touching_, [&](const Touch& t) {
+        if (t.key.first != id && t.key.second != id) return false;
+        if (notify) {
+            pendingExits_.push_back(
+                Event{t.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, t.a, t.b});
         }
-    }
+        return true;
+    });
     if (!notify) {
         // Going without notifications (engine shutdown): forget anything that names it.
-        std::erase_if(pendingExits_, [&](const Event& e) {
-            return e.touch.a.get() == &collider || e.touch.b.get() == &collider;
-        });
-        std::erase_if(stepEvents_, [&](const Event& e) {
-            return e.touch.a.get() == &collider || e.touch.b.get() == &collider;
-        });
+        std::erase_if(pendingExits_, [&](const Event& e) { return Names(e, collider); });
+        std::erase_if(stepEvents_, [&](const Event& e) { return Names(e, collider); });
     }
 }
 
 void ContactTracker::FlushExits(const Collider& collider) {
     std::vector<Event> due;
     std::erase_if(pendingExits_, [&](Event& e) {
-        if (e.touch.a.get() != &collider && e.touch.b.get() != &collider) return false;
+        if (!Names(e, collider)) return false;
         due.push_back(std::move(e));
         return true;
     });
-    std::erase_if(stepEvents_, [&](const Event& e) {
-        return e.touch.a.get() == &collider || e.touch.b.get() == &collider;
-    });
+    std::erase_if(stepEvents_, [&](const Event& e) { return Names(e, collider); });
     for (const Event& e : due) Deliver(e, true);
 }
 
 void ContactTracker::Dispatch() {
-    std::vector<Event> events = std::move(pendingExits_);
+    std::vector<Event> events = std::move(delivering_);
+    events.clear();
+    for (Event& e : pendingExits_) events.push_back(std::move(e));
     pendingExits_.clear();
     for (Event& e : stepEvents_) events.push_back(std::move(e));
     stepEvents_.clear();
     for (const Event& e : events) Deliver(e, false);
+    // The begins delivered, their points are done with (unless a handler stepped meanwhile).
+    if (stepEvents_.empty()) stepContacts_.clear();
+    events.clear();
+    delivering_ = std::move(events);
 }
 
 // ---- delivery ----------------------------------------------------------------------------
 
-Collision ContactTracker::MakeCollision(const Touch& t, bool forA, const Collider& other,
-                                        EventKind kind) {
-    Collision c;
+void ContactTracker::MakeCollision(Collision& c, const Event& e, bool forA,
+                                   const Collider& other) const {
     c.collider = Ref<Collider>(const_cast<Collider*>(&other));
     Rigidbody* rb = other.attachedRigidbody();
     c.rigidbody = Ref<Rigidbody>(rb);
     c.gameObject = Ref<GameObject>(rb ? &rb->gameObject() : &other.gameObject());
-    if (kind == EventKind::CollisionEnter) {
-        const btVector3 rel = forA ? t.relativeVelocity : -t.relativeVelocity;
+    c.relativeVelocity = glm::vec3(0.0f);
+    c.contacts.clear();
+    if (e.kind == EventKind::CollisionEnter) {
+        const btVector3 rel = forA ? e.relativeVelocity : -e.relativeVelocity;
         c.relativeVelocity = ToGlm(rel);
-        c.contacts.reserve(t.contacts.size());
-        for (const Contact& p : t.contacts) {
+        for (std::size_t i = 0; i < e.contactCount; ++i) {
+            const Contact& p = stepContacts_[e.firstContact + i];
             c.contacts.push_back(ContactPoint{ToGlm(p.point), ToGlm(forA ? p.normal : -p.normal),
-                                              static_cast<float>(p.separation), forA ? t.a : t.b,
-                                              forA ? t.b : t.a});
+                                              static_cast<float>(p.separation), forA ? e.a : e.b,
+                                              forA ? e.b : e.a});
         }
     }
-    return c;
 }
 
 // Delivers one side of an event to the components of the collider's object and of its body's
 // object. Handlers may switch things off or destroy: every call re-checks both colliders.
 void ContactTracker::DeliverSide(const Event& e, bool forA, bool destroying) {
-    const Ref<Collider>& selfRef = forA ? e.touch.a : e.touch.b;
-    const Ref<Collider>& otherRef = forA ? e.touch.b : e.touch.a;
+    const Ref<Collider>& selfRef = forA ? e.a : e.b;
+    const Ref<Collider>& otherRef = forA ? e.b : e.a;
     Collider* self = selfRef.get();
     Collider* other = otherRef.get();
     if (!self || !other) return;
-    std::vector<GameObject*> targets{&self->gameObject()};
+    Ref<GameObject> targets[2] = {Ref<GameObject>(&self->gameObject()), {}};
     if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != &self->gameObject())
-        targets.push_back(&rb->gameObject());
-    std::vector<Ref<GameObject>> targetRefs(targets.begin(), targets.end());
+        targets[1] = Ref<GameObject>(&rb->gameObject());
     const bool collision =
         e.kind == EventKind::CollisionEnter || e.kind == EventKind::CollisionExit;
-    const Collision info = collision ? MakeCollision(e.touch, forA, *other, e.kind) : Collision{};
-    for (const Ref<GameObject>& targetRef : targetRefs) {
+    // Taken out while the handlers run (see the scratch members).
+    Collision info = std::move(collision_);
+    if (collision) MakeCollision(info, e, forA, *other);
+    std::vector<Ref<Component>> receivers = std::move(receivers_);
+    for (const Ref<GameObject>& targetRef : targets) {
         GameObject* go = targetRef.get();
         if (!go || !go->activeInHierarchy() || (destroying && go->isDestroyPending())) continue;
-        std::vector<Ref<Component>> receivers;
-        for (Component* comp : go->GetComponents<Component>()) receivers.emplace_back(comp);
+        // Destroyed components read as absent below, as they do once a handler destroys one.
+        receivers.clear();
+        for (const auto& comp : go->components()) receivers.emplace_back(comp.get());
         for (const Ref<Component>& receiverRef : receivers) {
             Component* receiver = receiverRef.get();
             if (!receiver || !selfRef.get() || !otherRef.get()) continue;
@@ -216,6 +263,13 @@ void ContactTracker::DeliverSide(const Event& e, bool forA, bool destroying) {
             });
         }
     }
+    receivers.clear();
+    receivers_ = std::move(receivers);
+    info.collider.Reset();
+    info.rigidbody.Reset();
+    info.gameObject.Reset();
+    info.contacts.clear();
+    collision_ = std::move(info);
 }
 
 void ContactTracker::Deliver(const Event& e, bool destroying) {

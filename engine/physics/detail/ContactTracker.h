@@ -4,7 +4,7 @@
 // files.
 
 #include <cstddef>
-#include <map>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -43,31 +43,74 @@ private:
         btVector3 normal;  // towards the pair's first collider
         btScalar separation;
     };
+    // One manifold point of a pair that takes part, in Bullet's order, which a pair's contacts
+    // keep.
+    struct Point {
+        PairKey key;
+        Collider* a;
+        Collider* b;
+        bool trigger;
+        Contact contact;
+    };
+    // Consecutive points of one pair.
+    struct Run {
+        PairKey key;
+        std::size_t first, count;
+    };
+    // A pair found touching in the latest step, and its points in sortedPoints_.
+    struct Candidate {
+        PairKey key;
+        Collider* a;
+        Collider* b;
+        bool trigger;
+        btScalar closest;  // the least separation of the pair's points
+        std::size_t firstPoint, pointCount;
+    };
     struct Touch {
+        PairKey key;
         Ref<Collider> a, b;  // a has the lower instance id
         bool trigger = false;
-        btVector3 relativeVelocity{0, 0, 0};  // b's body minus a's body
-        std::vector<Contact> contacts;
-        btScalar closest = 0;  // the least separation of the pair's points
     };
     enum class EventKind { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
     struct Event {
         EventKind kind;
-        Touch touch;
+        Ref<Collider> a, b;
+        btVector3 relativeVelocity{0, 0, 0};  // b's body minus a's body; enters only
+        // A collision begin's points, in stepContacts_.
+        std::size_t firstContact = 0, contactCount = 0;
     };
 
     static bool Qualifies(const Collider& c0, const Collider& c1, bool trigger);
     static Collider* ColliderOf(const btCollisionObject* object, int index);
     static btVector3 VelocityOf(const Collider& c);
-    static Collision MakeCollision(const Touch& t, bool forA, const Collider& other,
-                                   EventKind kind);
-    static void DeliverSide(const Event& e, bool forA, bool destroying);
-    static void Deliver(const Event& e, bool destroying);
+    static bool Names(const Event& e, const Collider& c) {
+        return e.a.get() == &c || e.b.get() == &c;
+    }
+    void CollectPoints(btDispatcher& dispatcher);
+    void GroupPoints();
+    void Diff();
+    void Enter(const Candidate& c);
+    void MakeCollision(Collision& c, const Event& e, bool forA, const Collider& other) const;
+    void DeliverSide(const Event& e, bool forA, bool destroying);
+    void Deliver(const Event& e, bool destroying);
 
     const IgnoredPairs& ignored_;
-    std::map<PairKey, Touch> touching_;  // pairs touching after the latest step
-    std::vector<Event> pendingExits_;    // contacts of colliders that left the simulation
-    std::vector<Event> stepEvents_;      // changes found by the latest step, not yet delivered
+    std::vector<Touch> touching_;      // pairs touching after the latest step, sorted by key
+    std::vector<Event> pendingExits_;  // contacts of colliders that left the simulation
+    std::vector<Event> stepEvents_;    // changes found by the latest steps, not yet delivered
+    std::vector<Contact> stepContacts_;  // the points of the collision begins in stepEvents_
+
+    // Scratch of every step, kept so that a step in steady state allocates nothing. Delivery
+    // takes its buffers out while it runs, so a handler that reaches delivery again gets its own.
+    std::vector<Point> points_;
+    std::vector<Run> runs_;
+    std::vector<Contact> sortedPoints_;  // the points of candidates_, pair after pair
+    std::vector<Candidate> candidates_;
+    std::vector<Touch> nextTouching_;
+    std::vector<Event> enters_;
+    std::vector<Event> delivering_;
+    std::vector<Ref<Component>> receivers_;
+    Collision collision_;
 };
 
 }  // namespace engine::physics_detail
