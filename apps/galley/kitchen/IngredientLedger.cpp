@@ -42,68 +42,86 @@ void IngredientLedger::Observe(const engine::Engine& engine) {
     for (Entry& entry : entries_) {
         if (entry.gone || entry.ingredient.get()) continue;
         entry.gone = true;
-        for (auto it = live_.begin(); it != live_.end(); ++it) {
-            if (&entries_[it->second] == &entry) {
-                live_.erase(it);
-                break;
-            }
-        }
+        live_.erase(entry.key);
     }
     for (Ingredient* ingredient : engine.FindObjectsOfType<Ingredient>()) {
         if (live_.contains(ingredient)) continue;
         Entry entry;
         entry.ingredient = engine::Ref<Ingredient>(ingredient);
+        entry.key = ingredient;
         const std::string base = BaseName(ingredient->gameObject().name());
         entry.fate.name = base + "#" + std::to_string(++counts_[base]);
         live_[ingredient] = entries_.size();
         entries_.push_back(std::move(entry));
     }
+    const Containers containers = FindContainers(engine);
     for (Entry& entry : entries_) {
-        if (!entry.gone) Locate(engine, entry);
+        if (!entry.gone) Locate(containers, entry);
     }
 }
 
-void IngredientLedger::Locate(const engine::Engine& engine, Entry& entry) const {
-    Ingredient& ingredient = *entry.ingredient;
-    entry.fate.kind = ingredient.ingredientSo ? ingredient.ingredientSo->name : "None";
-    const auto* interact = ingredient.gameObject().GetComponent<ModularInteract>();
-    if (interact && interact->grabbedBy()) {
-        entry.place = Place::Held;
-        entry.placeName = interact->grabbedBy()->gameObject().name();
-        entry.fate.where = "held by " + entry.placeName;
-        return;
-    }
+IngredientLedger::Containers IngredientLedger::FindContainers(const engine::Engine& engine) {
+    Containers containers;
+    // A hatch's claim goes before a volume's, as an ingredient in both is on its way out.
     for (const FoodHole* hole : engine.FindObjectsOfType<FoodHole>()) {
-        if (!Lists(hole->ingredients(), &ingredient)) continue;
-        entry.place = Place::InHatch;
-        entry.placeName = PathOf(hole->gameObject());
-        entry.fate.where = "in the hatch " + entry.placeName;
-        return;
+        for (const auto& held : hole->ingredients())
+            if (const Ingredient* ingredient = held.get())
+                containers.emplace(ingredient, std::pair{Place::InHatch, &hole->gameObject()});
     }
     for (const CookingVolume* volume : engine.FindObjectsOfType<CookingVolume>()) {
-        if (!Lists(volume->volumeContents(), &ingredient)) continue;
-        entry.place = Place::Cooking;
-        entry.placeName = PathOf(volume->gameObject());
-        entry.fate.where = "in " + entry.placeName;
-        return;
+        for (const auto& held : volume->volumeContents())
+            if (const Ingredient* ingredient = held.get())
+                containers.emplace(ingredient, std::pair{Place::Cooking, &volume->gameObject()});
     }
-    if (interact && interact->snapVolume()) {
-        entry.place = Place::Snapped;
-        entry.placeName = PathOf(interact->snapVolume()->gameObject());
-        entry.fate.where = "in " + entry.placeName;
-        return;
+    return containers;
+}
+
+void IngredientLedger::Locate(const Containers& containers, Entry& entry) {
+    Ingredient& ingredient = *entry.ingredient;
+    entry.fate.kind = ingredient.ingredientSo ? ingredient.ingredientSo->name : "None";
+    const auto settle = [&](Place place, const engine::GameObject& object, bool byPath) {
+        if (entry.place != place || entry.placeObject != &object)
+            entry.placeName = byPath ? PathOf(object) : object.name();
+        entry.place = place;
+        entry.placeObject = &object;
+    };
+    const auto* interact = ingredient.gameObject().GetComponent<ModularInteract>();
+    if (interact && interact->grabbedBy()) {
+        settle(Place::Held, interact->grabbedBy()->gameObject(), false);
+    } else if (const auto found = containers.find(&ingredient); found != containers.end()) {
+        settle(found->second.first, *found->second.second, true);
+    } else if (interact && interact->snapVolume()) {
+        settle(Place::Snapped, interact->snapVolume()->gameObject(), true);
+    } else {
+        entry.place = Place::Loose;
+        entry.placeObject = nullptr;
+        entry.lastPosition = ingredient.gameObject().transform().position();
     }
-    const glm::vec3 at = ingredient.gameObject().transform().position();
+}
+
+std::string IngredientLedger::Where(const Entry& entry) {
+    switch (entry.place) {
+        case Place::Held:
+            return "held by " + entry.placeName;
+        case Place::InHatch:
+            return "in the hatch " + entry.placeName;
+        case Place::Cooking:
+        case Place::Snapped:
+            return "in " + entry.placeName;
+        case Place::Loose:
+            break;
+    }
     char text[64];
-    std::snprintf(text, sizeof text, "lying at (%.2f, %.2f, %.2f)", at.x, at.y, at.z);
-    entry.place = Place::Loose;
-    entry.fate.where = text;
+    std::snprintf(text, sizeof text, "lying at (%.2f, %.2f, %.2f)", entry.lastPosition.x,
+                  entry.lastPosition.y, entry.lastPosition.z);
+    return text;
 }
 
 std::vector<IngredientLedger::Fate> IngredientLedger::Fates() const {
     std::vector<Fate> out;
     for (const Entry& entry : entries_) {
         Fate fate = entry.fate;
+        fate.where = Where(entry);
         if (entry.gone) {
             switch (entry.place) {
                 case Place::InHatch:
