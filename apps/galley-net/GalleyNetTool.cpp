@@ -44,6 +44,7 @@ constexpr const char* kEncodeUsage =
     "  s:TEXT      a string (UTF-8)\n"
     "  null        a null element\n"
     "  --frame     write the four-byte length prefix first, as on the connection\n"
+    "  --force     write to a terminal too (the bytes are binary: redirect them instead)\n"
     "  --          end of options: what follows is NAME or ARG even if it starts with --\n";
 
 constexpr const char* kDecodeUsage =
@@ -54,7 +55,8 @@ constexpr const char* kDecodeUsage =
     "as one JSON line: {\"eventName\":...,\"data\":[{\"type\":\"Int32\",\"value\":0}]}.\n"
     "  --frames    read a stream of frames (length prefix and payload) and print one line per "
     "event\n"
-    "A decode failure is reported on standard error with exit status 1.\n";
+    "A decode failure is reported on standard error with exit status 1, naming the frame and its\n"
+    "offset in the stream.\n";
 
 constexpr const char* kSrvUsage =
     "usage: galley-net srv DOMAIN [--dns ADDR[:PORT]]\n"
@@ -82,14 +84,17 @@ bool ParseCommandLine(const std::vector<std::string>& args, std::size_t from,
         const std::string& a = args[i];
         if (!optionsEnded && a == "--") {
             optionsEnded = true;
+        } else if (!optionsEnded && a == "-h") {
+            out.options.emplace_back("--help");
+            out.optionValues.emplace_back();
         } else if (!optionsEnded && a.size() > 1 && a.rfind("--", 0) == 0) {
             std::string name = a, value;
             if (const auto eq = a.find('='); eq != std::string::npos) {
                 name = a.substr(0, eq);
                 value = a.substr(eq + 1);
             } else if (std::find(withValue.begin(), withValue.end(), a) != withValue.end()) {
-                if (i + 1 >= args.size()) {
-                    err << "galley-net: " << a << " needs a value\n";
+                if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+                    err << "galley-net: missing value for " << a << "\n";
                     return false;
                 }
                 value = args[++i];
@@ -136,10 +141,14 @@ std::string ArgumentProblem(protocol::TypedArgumentError error, const std::strin
     return "argument must be i:INT32, f:FLOAT32, s:TEXT or null, not " + word;
 }
 
-int Encode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Encode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           bool outIsTerminal) {
     CommandLine c;
-    if (!ParseCommandLine(args, 1, {}, c, err) || !OnlyKnownOptions(c, {"--frame", "--help"}, err))
+    if (!ParseCommandLine(args, 1, {}, c, err) ||
+        !OnlyKnownOptions(c, {"--frame", "--force", "--help"}, err)) {
+        err << kEncodeUsage;
         return 2;
+    }
     if (Has(c, "--help")) {
         out << kEncodeUsage;
         return 0;
@@ -162,6 +171,11 @@ int Encode(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
         data.push_back(std::move(parsed.value));
     }
+    if (outIsTerminal && !Has(c, "--force")) {
+        err << "galley-net encode: standard output is a terminal and the payload is binary; "
+               "redirect it (> file, | galley-net decode) or pass --force\n";
+        return 2;
+    }
     const NetEvent event(c.words[0], std::move(data));
     const auto bytes =
         Has(c, "--frame") ? protocol::EncodeFrame(event) : protocol::EncodeEvent(event);
@@ -169,6 +183,14 @@ int Encode(const std::vector<std::string>& args, std::ostream& out, std::ostream
               static_cast<std::streamsize>(bytes.size()));
     out.flush();
     return out ? 0 : 1;
+}
+
+// Whether the bytes read as a frame: a little-endian length prefix giving the rest's size.
+bool StartsWithLengthPrefix(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() < 4) return false;
+    const std::uint32_t length = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
+                                 (static_cast<std::uint32_t>(bytes[3]) << 24);
+    return length == bytes.size() - 4;
 }
 
 bool ReadAll(std::istream& in, std::size_t limit, std::vector<std::uint8_t>& bytes) {
@@ -184,8 +206,11 @@ bool ReadAll(std::istream& in, std::size_t limit, std::vector<std::uint8_t>& byt
 int Decode(const std::vector<std::string>& args, std::istream& stdinStream, std::ostream& out,
            std::ostream& err) {
     CommandLine c;
-    if (!ParseCommandLine(args, 1, {}, c, err) || !OnlyKnownOptions(c, {"--frames", "--help"}, err))
+    if (!ParseCommandLine(args, 1, {}, c, err) ||
+        !OnlyKnownOptions(c, {"--frames", "--help"}, err)) {
+        err << kDecodeUsage;
         return 2;
+    }
     if (Has(c, "--help")) {
         out << kDecodeUsage;
         return 0;
@@ -205,31 +230,46 @@ int Decode(const std::vector<std::string>& args, std::istream& stdinStream, std:
         in = &file;
     }
     const std::size_t limit = Networking::FrameSplitter::kDefaultMaxFrameSize;
-    try {
-        if (!Has(c, "--frames")) {
-            std::vector<std::uint8_t> payload;
-            if (!ReadAll(*in, limit, payload)) {
-                err << "galley-net decode: payload larger than " << limit << " bytes\n";
-                return 1;
-            }
+    if (!Has(c, "--frames")) {
+        std::vector<std::uint8_t> payload;
+        if (!ReadAll(*in, limit, payload)) {
+            err << "galley-net decode: payload larger than " << limit << " bytes\n";
+            return 1;
+        }
+        try {
             out << protocol::EventToJson(protocol::DecodeEvent(payload)) << "\n";
             return 0;
+        } catch (const Networking::DecodeError& e) {
+            err << "galley-net decode: decode failure in the payload (frame 1, bytes 0 to "
+                << payload.size() << "): " << e.what() << "\n";
+            if (StartsWithLengthPrefix(payload))
+                err << "galley-net decode: the bytes start with a 4-byte length prefix that "
+                       "matches the rest: they look like frames; try --frames\n";
+            return 1;
         }
-        // Frames are decoded as they are read, so a long stream needs no more memory than a frame.
-        Networking::FrameSplitter frames(limit);
+    }
+    // Frames are decoded as they are read, so a long stream needs no more memory than a frame.
+    Networking::FrameSplitter frames(limit);
+    std::size_t frame = 1;   // the frame being read, counted from 1
+    std::size_t offset = 0;  // where it starts in the stream
+    try {
         char buffer[65536];
         while (*in) {
             in->read(buffer, sizeof buffer);
             const auto n = static_cast<std::size_t>(in->gcount());
             frames.Append(std::span(reinterpret_cast<const std::uint8_t*>(buffer), n));
-            while (auto payload = frames.Next())
+            while (auto payload = frames.Next()) {
                 out << protocol::EventToJson(protocol::DecodeEvent(*payload)) << "\n";
+                ++frame;
+                offset += 4 + payload->size();
+            }
         }
-        if (frames.pending() > 0) throw Networking::DecodeError("the stream ends inside a frame");
+        if (frames.pending() > 0) throw Networking::DecodeError("the stream ends inside the frame");
         return 0;
     } catch (const Networking::DecodeError& e) {
         out.flush();
-        err << "galley-net decode: decode failure: " << e.what() << "\n";
+        err << "galley-net decode: decode failure in frame " << frame << " at byte offset "
+            << offset << " of the stream: " << e.what() << "\n";
         return 1;
     }
 }
@@ -237,8 +277,10 @@ int Decode(const std::vector<std::string>& args, std::istream& stdinStream, std:
 int Srv(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CommandLine c;
     if (!ParseCommandLine(args, 1, {"--dns"}, c, err) ||
-        !OnlyKnownOptions(c, {"--dns", "--help"}, err))
+        !OnlyKnownOptions(c, {"--dns", "--help"}, err)) {
+        err << kSrvUsage;
         return 2;
+    }
     if (Has(c, "--help")) {
         out << kSrvUsage;
         return 0;
@@ -281,6 +323,11 @@ int Srv(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
 int GalleyNetTool::Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                        std::ostream& err) {
+    return Run(args, in, out, err, false);
+}
+
+int GalleyNetTool::Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                       std::ostream& err, bool outIsTerminal) {
     if (args.empty()) {
         err << kUsage;
         return 2;
@@ -290,7 +337,7 @@ int GalleyNetTool::Run(const std::vector<std::string>& args, std::istream& in, s
         out << kUsage;
         return 0;
     }
-    if (command == "encode") return Encode(args, out, err);
+    if (command == "encode") return Encode(args, out, err, outIsTerminal);
     if (command == "decode") return Decode(args, in, out, err);
     if (command == "srv") return Srv(args, out, err);
     err << "galley-net: unknown command " << command << "\n" << kUsage;

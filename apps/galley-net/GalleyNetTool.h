@@ -14,6 +14,10 @@ public:
     // failure, lookup failure), 2 the command line was wrong.
     static int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                    std::ostream& err);
+    // outIsTerminal: out is a terminal, where encode writes its binary payload only when asked
+    // (--force).
+    static int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                   std::ostream& err, bool outIsTerminal);
 };
 
 }  // namespace galley

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <iostream>
 
 #include "apps/galley-net/GalleyNetTool.h"
@@ -8,5 +10,5 @@ int main(int argc, char** argv) {
     engine::Log::SetEcho(false);
     std::ios::sync_with_stdio(false);
     return galley::GalleyNetTool::Run(std::vector<std::string>(argv + 1, argv + argc), std::cin,
-                                      std::cout, std::cerr);
+                                      std::cout, std::cerr, ::isatty(STDOUT_FILENO) == 1);
 }

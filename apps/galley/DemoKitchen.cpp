@@ -15,12 +15,14 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Text.h"
 #include "engine/xr/SimulatedXRInput.h"
 #include "engine/xr/XRCameraRig.h"
 #include "game/cooking/AmbientTemperature.h"
@@ -34,6 +36,11 @@
 #include "game/interaction/Grabber.h"
 #include "game/interaction/ModularInteract.h"
 #include "game/interaction/MoveOnMoveModule.h"
+#include "game/net/GetRoomCode.h"
+#include "game/net/LampController.h"
+#include "game/net/MainSocket.h"
+#include "game/net/NetworkRoomManager.h"
+#include "game/net/SocketReceive.h"
 
 namespace {
 
@@ -105,8 +112,45 @@ void BuildPlayer(engine::SceneBatch& scene) {
     });
 }
 
+// The text the room code is shown on; each scene has one.
+void BuildRoomCodeDisplay(engine::SceneBatch& scene) {
+    auto display = scene.Object("RoomCodeDisplay");
+    auto& text = display.Add<engine::Text>();
+    display.Add<GetRoomCode>(
+        [&](GetRoomCode& code) { code.roomCodeDisplay = Ref<engine::Text>(text); });
+}
+
+// The start scene: the connection to the relay, which asks for a room as soon as it connects and
+// outlives the load of the kitchen.
+void BuildLobby(engine::Engine& e) {
+    engine::SceneBatch scene(e);
+    auto socket = scene.Object("MainSocket");
+    socket.Add<MainSocket>();
+    socket.Add<NetworkRoomManager>(
+        [](NetworkRoomManager& rooms) { rooms.createNewRoomOnStart = true; });
+    BuildRoomCodeDisplay(scene);
+}
+
+// What the remote participant controls here: the stove plate's heat and a lamp.
+void BuildRemoteControl(engine::SceneBatch& scene, HeatingSurface& stove) {
+    scene.Object("SocketReceive").Add<SocketReceive>([&](SocketReceive& receive) {
+        receive.stove = Ref<HeatingSurface>(stove);
+    });
+    auto lamp = scene.Object("Lamp").Position({0.0f, 2.2f, 0.0f});
+    auto& light = lamp.Add<engine::Light>();
+    auto shade = lamp.Child("LampShade");
+    auto& shine = shade.Add<engine::MeshRenderer>([](engine::MeshRenderer& renderer) {
+        renderer.SetSharedMaterial(std::make_shared<engine::Material>("LampShade"));
+    });
+    lamp.Add<LampController>([&](LampController& controller) {
+        controller.light = Ref<engine::Light>(light);
+        controller.lightShine = Ref<engine::MeshRenderer>(shine);
+    });
+}
+
 void BuildKitchen(engine::Engine& e) {
     engine::SceneBatch scene(e);
+    BuildRoomCodeDisplay(scene);
     scene.Object("Room").Add<AmbientTemperature>(
         [](AmbientTemperature& room) { room.temperature = 20.0f; });
 
@@ -116,7 +160,7 @@ void BuildKitchen(engine::Engine& e) {
     auto& smoke = scene.Object("StoveSmoke")
                       .Position(kStoveTop + vec3(0, 0.3f, 0))
                       .Add<engine::ParticleSystem>();
-    stove.Add<HeatingSurface>([&](HeatingSurface& plate) {
+    auto& stoveHeat = stove.Add<HeatingSurface>([&](HeatingSurface& plate) {
         plate.smokeParticles = Ref<engine::ParticleSystem>(smoke);
         plate.minSmokeTemperature = 150.0f;
         plate.temperature = 200.0f;
@@ -155,6 +199,7 @@ void BuildKitchen(engine::Engine& e) {
                                 kCounterTop + vec3(0, kTomatoRadius + 0.002f, 0),
                                 glm::quat(1, 0, 0, 0));
     BuildPlayer(scene);
+    BuildRemoteControl(scene, stoveHeat);
 }
 
 // The scripted right hand: down onto the tomato, squeeze, over the pot, open.
@@ -192,7 +237,9 @@ DemoKitchen::DemoKitchen()
     : engine_(std::make_unique<engine::Engine>()),
       input_(std::make_unique<engine::SimulatedXRInput>(*engine_)) {
     engine_->SetFixedDeltaTime(kFrame);
-    engine_->scenes().Register("DemoKitchen", 0,
+    engine_->scenes().Register("Lobby", 0,
+                               [](engine::Engine& e, engine::Scene&) { BuildLobby(e); });
+    engine_->scenes().Register("DemoKitchen", 1,
                                [](engine::Engine& e, engine::Scene&) { BuildKitchen(e); });
 }
 
@@ -205,6 +252,10 @@ DemoKitchen::~DemoKitchen() {
 void DemoKitchen::Begin() {
     if (capture_) throw std::logic_error("the demonstration kitchen has begun already");
     capture_ = std::make_unique<engine::LogCapture>(engine_->logSource());
+    // One frame in the lobby connects to the relay (before the frame's updates); the kitchen,
+    // loaded after it, finds the connection for its remote control.
+    engine_->scenes().LoadScene("Lobby");
+    engine_->Tick(kFrame);
     engine_->scenes().LoadScene("DemoKitchen");
     ScriptPlayer(*input_, *engine_);
 }
@@ -216,6 +267,10 @@ void DemoKitchen::Step() {
 
 float DemoKitchen::seconds() const {
     return static_cast<float>(engine_->clock().time);
+}
+
+int DemoKitchen::cookingDone() const {
+    return capture_ ? capture_->Count("Cooking Done") : 0;
 }
 
 DemoKitchen::Result DemoKitchen::Finish() const {

@@ -10,11 +10,11 @@ class LogCapture;
 class SimulatedXRInput;
 }  // namespace engine
 
-// A small kitchen built in code, with a scripted player: the right hand picks a tomato off the
-// counter, carries it over a pot that stands on a hot stove plate and lets it fall in; the pot
-// warms up and the tomato cooks into sauce. It stands in for the authored kitchen and doubles as
-// an end-to-end run of the grab, physics and cooking stacks. Each kitchen has an engine of its
-// own, so several may run side by side in one process.
+// A small kitchen built in code, behind a lobby that connects to the relay, with a scripted player:
+// the right hand picks a tomato off the counter, carries it over a pot that stands on a hot stove
+// plate and lets it fall in; the pot warms up and the tomato cooks into sauce. It stands in for the
+// authored kitchen and doubles as an end-to-end run of the grab, physics and cooking stacks. Each
+// kitchen has an engine of its own, so several may run side by side in one process.
 class DemoKitchen {
 public:
     struct Result {
@@ -39,6 +39,9 @@ public:
     Result Finish() const;
     // Game time played since Begin.
     float seconds() const;
+    engine::Engine& engine() { return *engine_; }
+    // "Cooking Done" lines logged since Begin.
+    int cookingDone() const;
 
     // Begin, then frames until `seconds` of game time have passed, then Finish.
     Result Run(float seconds);

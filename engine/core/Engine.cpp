@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/detail/LiveEngines.h"
 #include "engine/log/Log.h"
+#include "engine/log/LogTimeline.h"
 #include "engine/sequence/SequenceRunner.h"
 #include "engine/tasks/MainThreadQueue.h"
 
@@ -35,6 +36,7 @@ Engine::Engine()
       queue_(std::make_unique<MainThreadQueue>()),
       sequences_(std::make_unique<SequenceRunner>()) {
     detail::LiveEngines::Add(*this);
+    LogTimeline::Publish(serial_, clock_.time);
     // Current from here on, for the code that builds this engine's first objects.
     EngineScope::Replace(this);
 }
@@ -42,6 +44,8 @@ Engine::Engine()
 Engine::~Engine() {
     // First, so that no other thread finds this engine from now on.
     detail::LiveEngines::Remove(*this);
+    // What the quit and destroy steps log is the shutdown's, not the game's.
+    LogTimeline::MarkShuttingDown(serial_);
     {
         const Scope scope(*this);
         // Quitting: first every running component hears of it, while the scene is still whole.
@@ -68,6 +72,7 @@ Engine::~Engine() {
         // The hooks and services outlive every object: layers that subscribed from their
         // components (the physics world, the camera rig) unsubscribe while the objects go.
     }
+    LogTimeline::Forget(serial_);
     if (EngineScope::Current() == this) {
         const bool previousLives =
             detail::LiveEngines::IsAlive(madeWhileCurrent_, madeWhileCurrentSerial_);
@@ -98,6 +103,7 @@ void Engine::Tick(float deltaTime) {
     clock_.deltaTime = deltaTime;
     clock_.time += deltaTime;
     ++clock_.frameCount;
+    LogTimeline::Publish(serial_, clock_.time);
 
     RunFixedSteps();
     queue_->RunPending();

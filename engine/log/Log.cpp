@@ -10,6 +10,8 @@
 #include <mutex>
 
 #include "engine/core/Object.h"
+#include "engine/log/LogLine.h"
+#include "engine/log/LogTimeline.h"
 
 namespace engine {
 
@@ -34,6 +36,11 @@ namespace {
 std::atomic<bool>& EchoFlag() {
     static std::atomic<bool> echo{std::getenv("GALLEY_LOG_QUIET") == nullptr};
     return echo;
+}
+
+std::atomic<int>& EchoLevel() {
+    static std::atomic<int> level{static_cast<int>(LogLevel::Info)};
+    return level;
 }
 
 std::mutex& EchoMutex() {
@@ -63,10 +70,16 @@ void Log::Write(LogType type, std::string_view text, const Object* context) {
     if (type == LogType::Error || type == LogType::Exception) entry.stackTrace = StackTrace();
     if (context) entry.context = context->name();
     entry.source = LogSource::Current();
-    if (EchoFlag().load(std::memory_order_relaxed)) {
+    if (const auto stamp = LogTimeline::Find(entry.source)) {
+        entry.timed = true;
+        entry.time = stamp->time;
+        entry.shuttingDown = stamp->shuttingDown;
+    }
+    if (EchoFlag().load(std::memory_order_relaxed) &&
+        static_cast<int>(LogLine::LevelOf(type)) >= EchoLevel().load(std::memory_order_relaxed)) {
+        const std::string line = LogLine::Format(entry);
         std::lock_guard lock(EchoMutex());
-        std::fprintf(stderr, "[%s] %s%s%s\n", LogTypeName(type), entry.text.c_str(),
-                     entry.context.empty() ? "" : " @ ", entry.context.c_str());
+        std::fprintf(stderr, "%s\n", line.c_str());
     }
     threadedStream().Deliver(entry);
 }
@@ -107,6 +120,10 @@ LogStream& Log::threadedStream() {
 
 void Log::SetEcho(bool echo) {
     EchoFlag().store(echo);
+}
+
+void Log::SetEchoLevel(LogLevel level) {
+    EchoLevel().store(static_cast<int>(level));
 }
 
 std::string Log::StackTrace() {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/log/LogEntry.h"
+#include "engine/log/LogLine.h"
 #include "engine/log/LogStream.h"
 
 namespace engine {
@@ -28,6 +29,8 @@ public:
 
     static LogStream& threadedStream();
     static void SetEcho(bool echo);
+    // Echoes only lines of this level and above; every line still reaches the stream.
+    static void SetEchoLevel(LogLevel level);
 
 private:
     static std::string StackTrace();

@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/net/DeadlineSetting.h"
 #include "engine/net/TcpConnection.h"
+#include "game/net/TrafficTap.h"
 
 namespace Networking {
 
@@ -199,6 +200,12 @@ bool Client::ReceiveAndDispatch(engine::net::ReadResult&& result) {
 }
 
 void Client::Dispatch(const NetEvent& netEvent) {
+    // Told after the handlers, also when one of them throws.
+    struct Tell {
+        const Client& client;
+        const NetEvent& event;
+        ~Tell() { TrafficTap::Notify(client.logSource_, TrafficTap::Direction::In, event); }
+    } tell{*this, netEvent};
     if (!netEvent.eventName) return;
     std::shared_ptr<const HandlerList> handlers;
     {
@@ -243,7 +250,10 @@ void Client::Emit(const std::string& eventName, NetEvent::Data data) {
     std::string failure;
     try {
         if (const auto stream = Stream()) {
-            AddLengthToStream(*stream, NetEvent(eventName, std::move(data)));
+            const NetEvent event(eventName, std::move(data));
+            TrafficTap::Notify(logSource_, TrafficTap::Direction::Out, event);
+            AddLengthToStream(*stream, event);
+            TrafficTap::Notify(logSource_, TrafficTap::Direction::Written, event);
             return;
         }
         failure = "not connected";

@@ -272,3 +272,109 @@ TEST(GalleyNetTool, SrvRefusedQueryNamesTheServer) {
 }
 
 }  // namespace
+
+namespace {
+
+Result RunOnTerminal(std::vector<std::string> args) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    const int status = GalleyNetTool::Run(args, in, out, err, /*outIsTerminal=*/true);
+    return {status, out.str(), err.str()};
+}
+
+}  // namespace
+
+TEST(GalleyNetTool, DashHIsHelpForEachCommandNotAName) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"-h"}, {"encode", "-h"}, {"decode", "-h"}, {"srv", "-h"}, {"encode", "x", "-h"}}) {
+        SCOPED_TRACE(args[0] + " " + args.back());
+        const Result r = RunTool(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.rfind("usage: galley-net", 0), 0u) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+    // After "--", -h is a word like any other: the event's name.
+    const Result named = RunTool({"encode", "--", "-h"});
+    EXPECT_EQ(named.status, 0);
+    EXPECT_EQ(named.out, AsText(protocol::EncodeEvent(NetEvent("-h", std::vector<NetValue>{}))));
+}
+
+TEST(GalleyNetTool, WrongOptionsGiveTheUsageOnStandardErrorWithStatusTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+        const char* usage;
+    };
+    const Case cases[] = {
+        {{"encode", "--frames", "n"}, "unknown option --frames", "usage: galley-net encode"},
+        {{"decode", "--frame"}, "unknown option --frame", "usage: galley-net decode"},
+        {{"srv", "galley.test", "--dns"}, "missing value for --dns", "usage: galley-net srv"},
+        {{"srv", "galley.test", "--dns", "--help"},
+         "missing value for --dns",
+         "usage: galley-net srv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const Result r = RunTool(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.usage), std::string::npos) << r.err;
+    }
+}
+
+TEST(GalleyNetTool, BinaryGoesToATerminalOnlyWhenAskedFor) {
+    const Result refused = RunOnTerminal({"encode", "room_request", "i:0"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find("standard output is a terminal"), std::string::npos);
+    EXPECT_NE(refused.err.find("--force"), std::string::npos);
+    const Result forced = RunOnTerminal({"encode", "room_request", "i:0", "--force"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(forced.out, AsText(protocol::EncodeEvent(
+                              NetEvent("room_request", std::vector<NetValue>{NetValue(0)}))));
+    // Help is text: it goes to a terminal as it is.
+    EXPECT_EQ(RunOnTerminal({"encode", "--help"}).status, 0);
+}
+
+TEST(GalleyNetTool, DecodeFailuresNameTheFrameAndItsOffset) {
+    const Bytes good = protocol::EncodeFrame(NetEvent("a", std::nullopt));
+    const std::string offset = std::to_string(good.size());
+    struct Case {
+        const char* label;
+        std::vector<std::string> args;
+        std::string input;
+        std::vector<std::string> said;  // parts of the message
+        bool suggestsFrames;
+    };
+    const Case cases[] = {
+        {"garbage payload",
+         {"decode"},
+         "\x01\x02\x03",
+         {"in the payload (frame 1, bytes 0 to 3)"},
+         false},
+        {"a frame given as a payload", {"decode"}, AsText(good), {"frame 1"}, true},
+        {"a cut-off frame after a good one",
+         {"decode", "--frames"},
+         AsText(good) + AsText(good).substr(0, good.size() - 1),
+         {"in frame 2 at byte offset " + offset, "ends inside the frame"},
+         false},
+        {"a negative length after a good frame",
+         {"decode", "--frames"},
+         AsText(good) + "\xFF\xFF\xFF\xFF",
+         {"in frame 2 at byte offset " + offset, "negative"},
+         false},
+        {"a frame that does not decode, first",
+         {"decode", "--frames"},
+         std::string("\x03\x00\x00\x00xyz", 7),
+         {"in frame 1 at byte offset 0"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Result r = RunTool(c.args, c.input);
+        EXPECT_EQ(r.status, 1);
+        for (const auto& part : c.said) EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("try --frames") != std::string::npos, c.suggestsFrames) << r.err;
+    }
+}

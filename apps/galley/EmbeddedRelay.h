@@ -1,0 +1,44 @@
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace relay {
+class RelayLog;
+class RelayServer;
+}  // namespace relay
+
+// The relay, run in this process on a thread of its own, listening on loopback. Its port and its
+// room codes follow the session's seed, so a session replayed with the same seed connects to the
+// same address and shows the same code (the game logs both); when the seed's port is taken it
+// listens on any free one. The relay's own log is kept in memory, not mixed into the game's.
+class EmbeddedRelay {
+public:
+    explicit EmbeddedRelay(std::uint32_t seed);
+    // Stops the relay and joins its thread.
+    ~EmbeddedRelay();
+    EmbeddedRelay(const EmbeddedRelay&) = delete;
+    EmbeddedRelay& operator=(const EmbeddedRelay&) = delete;
+
+    // "127.0.0.1:PORT".
+    std::string address() const { return address_; }
+    std::vector<std::string> logLines() const;
+
+    static std::uint16_t PreferredPort(std::uint32_t seed);
+    static constexpr std::uint16_t kFirstPreferredPort = 20000;
+    static constexpr std::uint32_t kPreferredPorts = 10000;
+
+private:
+    mutable std::mutex logMutex_;
+    std::vector<std::string> logLines_;
+    std::unique_ptr<relay::RelayLog> log_;
+    boost::asio::io_context io_;
+    std::unique_ptr<relay::RelayServer> server_;
+    std::string address_;
+    std::thread thread_;
+};
