@@ -9,4 +9,4 @@ if [[ ! -d node_modules/playwright-core ]]; then
   # The lock file pins every package; nothing downloads a browser (Debian's chromium is used).
   PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund
 fi
-exec node --test --test-reporter=spec "$file"
+exec node --test "$file"
