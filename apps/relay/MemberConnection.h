@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "apps/relay/RoomTable.h"
@@ -35,13 +36,27 @@ public:
     virtual void ArmRoomDeadline() = 0;
     virtual void CancelRoomDeadline() = 0;
 
-    virtual MemberId id() const = 0;
+    MemberId id() const { return id_; }
     // The source address alone, and with the port.
-    virtual const std::string& address() const = 0;
-    virtual const std::string& peer() const = 0;
-    virtual bool closed() const = 0;
-    virtual std::uint64_t framesIn() const = 0;
-    virtual std::uint64_t framesOut() const = 0;
+    const std::string& address() const { return address_; }
+    const std::string& peer() const { return peer_; }
+    bool closed() const { return closed_; }
+    std::uint64_t framesIn() const { return framesIn_; }
+    std::uint64_t framesOut() const { return framesOut_; }
+
+protected:
+    MemberConnection(MemberId id, std::string address, std::string peer)
+        : id_(id), address_(std::move(address)), peer_(std::move(peer)) {}
+
+    // Kept by each kind of connection as it closes and counts what it passes on.
+    bool closed_ = false;
+    std::uint64_t framesIn_ = 0;
+    std::uint64_t framesOut_ = 0;
+
+private:
+    MemberId id_;
+    std::string address_;
+    std::string peer_;
 };
 
 }  // namespace relay

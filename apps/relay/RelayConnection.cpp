@@ -25,10 +25,8 @@ std::chrono::steady_clock::duration ToDuration(RelayOptions::Seconds seconds) {
 
 RelayConnection::RelayConnection(Socket socket, MemberId id, std::string address, std::string peer,
                                  const RelayOptions& options, ConnectionListener& listener)
-    : socket_(std::move(socket)),
-      id_(id),
-      address_(std::move(address)),
-      peer_(std::move(peer)),
+    : MemberConnection(id, std::move(address), std::move(peer)),
+      socket_(std::move(socket)),
       options_(options),
       listener_(listener),
       splitter_(options.maxFrameBytes),

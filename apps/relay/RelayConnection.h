@@ -37,13 +37,6 @@ public:
     void ArmRoomDeadline() override;
     void CancelRoomDeadline() override;
 
-    MemberId id() const override { return id_; }
-    const std::string& address() const override { return address_; }
-    const std::string& peer() const override { return peer_; }
-    bool closed() const override { return closed_; }
-    std::uint64_t framesIn() const override { return framesIn_; }
-    std::uint64_t framesOut() const override { return framesOut_; }
-
 private:
     void Read();
     void OnRead(const boost::system::error_code& error, std::size_t bytes);
@@ -51,9 +44,6 @@ private:
     void OnWritten(const boost::system::error_code& error, std::size_t frames);
 
     Socket socket_;
-    MemberId id_;
-    std::string address_;
-    std::string peer_;
     const RelayOptions& options_;
     ConnectionListener& listener_;
 
@@ -67,10 +57,6 @@ private:
 
     ConnectionDeadline roomDeadline_;
     ConnectionDeadline frameDeadline_;
-
-    bool closed_ = false;
-    std::uint64_t framesIn_ = 0;
-    std::uint64_t framesOut_ = 0;
 };
 
 }  // namespace relay

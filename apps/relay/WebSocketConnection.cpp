@@ -66,11 +66,9 @@ websocket::close_reason CloseReasonFor(std::string_view reason, const RelayOptio
 WebSocketConnection::WebSocketConnection(Socket socket, Request upgrade, MemberId id,
                                          std::string address, std::string peer,
                                          const RelayOptions& options, ConnectionListener& listener)
-    : ws_(std::move(socket)),
+    : MemberConnection(id, std::move(address), std::move(peer)),
+      ws_(std::move(socket)),
       upgrade_(std::move(upgrade)),
-      id_(id),
-      address_(std::move(address)),
-      peer_(std::move(peer)),
       options_(options),
       listener_(listener),
       readBuffer_(options.maxFrameBytes + kReadChunk),

@@ -42,13 +42,6 @@ public:
     void ArmRoomDeadline() override;
     void CancelRoomDeadline() override;
 
-    MemberId id() const override { return id_; }
-    const std::string& address() const override { return address_; }
-    const std::string& peer() const override { return peer_; }
-    bool closed() const override { return closed_; }
-    std::uint64_t framesIn() const override { return framesIn_; }
-    std::uint64_t framesOut() const override { return framesOut_; }
-
 private:
     void OnAccepted(const boost::system::error_code& error);
     void Read();
@@ -63,9 +56,6 @@ private:
 
     boost::beast::websocket::stream<Socket> ws_;
     Request upgrade_;
-    MemberId id_;
-    std::string address_;
-    std::string peer_;
     const RelayOptions& options_;
     ConnectionListener& listener_;
 
@@ -81,11 +71,8 @@ private:
     // Bounds the closing handshake: a peer that never answers our close frame is cut off.
     boost::asio::steady_timer closeTimer_;
 
-    bool closed_ = false;
     bool closeSent_ = false;
     boost::beast::websocket::close_reason closeReason_;
-    std::uint64_t framesIn_ = 0;
-    std::uint64_t framesOut_ = 0;
 };
 
 }  // namespace relay
