@@ -7,6 +7,24 @@ function(galley_warnings target)
   endif()
 endfunction()
 
+# galley_test_pch(): one precompiled GoogleTest header that every test executable reuses. One per
+# test would cost about 130 MB of disk each; the test targets share the flags it is built with.
+function(galley_test_pch)
+  if(TARGET galley_test_pch)
+    return()
+  endif()
+  set(_source "${CMAKE_BINARY_DIR}/galley_test_pch.cpp")
+  if(NOT EXISTS "${_source}")
+    file(WRITE "${_source}" "// The precompiled header's own translation unit.\n")
+  endif()
+  add_library(galley_test_pch OBJECT "${_source}")
+  galley_warnings(galley_test_pch)
+  target_link_libraries(galley_test_pch PRIVATE GTest::gtest GTest::gmock)
+  target_compile_options(galley_test_pch PRIVATE -O0)
+  target_precompile_headers(galley_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string>
+    <vector> <memory> <functional>)
+endfunction()
+
 # galley_add_test(name SOURCES... LIBS... [LABELS...] [ENVIRONMENT VAR=VALUE...]): a GoogleTest
 # executable whose cases CTest runs one by one, each with the environment given.
 function(galley_add_test name)
@@ -15,8 +33,8 @@ function(galley_add_test name)
   galley_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_options(${name} PRIVATE -O0)
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>
-    <memory> <functional>)
+  galley_test_pch()
+  target_precompile_headers(${name} REUSE_FROM galley_test_pch)
   set(_properties LABELS "${T_LABELS}")
   if(T_ENVIRONMENT)
     list(APPEND _properties ENVIRONMENT "${T_ENVIRONMENT}")
