@@ -206,7 +206,8 @@ public:
         ++size_;
     }
     constexpr void Int32(std::int32_t v) {
-        for (int i = 0; i < 4; ++i) Byte(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            Byte(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
     }
     // LengthPrefixedString of the parts one after the other.
     constexpr void String(std::initializer_list<std::string_view> parts) {
@@ -403,7 +404,10 @@ private:
     // Short runs, such as most event names, in two overlapping fixed-size copies rather than a
     // call for a copy of unknown size.
     void Copy(const char* from, std::size_t n) {
-        if (n >= 8 && n <= 16) {
+        if (n > 16 && n <= 32) {
+            std::memcpy(next_, from, 16);
+            std::memcpy(next_ + n - 16, from + n - 16, 16);
+        } else if (n >= 8 && n <= 16) {
             std::memcpy(next_, from, 8);
             std::memcpy(next_ + n - 8, from + n - 8, 8);
         } else if (n >= 4 && n < 8) {
