@@ -114,53 +114,71 @@ const Journal kAllUpdate{"a.Update", "b.Update", "c.Update", "d.Update"};
 INSTANTIATE_TEST_SUITE_P(
     StepOrder, ChangeDuringUpdate,
     ::testing::Values(
-        StepCase{"DisablingALaterComponent", nullptr, [](World& w) { Disable(w, "c"); },
+        StepCase{"DisablingALaterComponent",
+                 nullptr,
+                 [](World& w) { Disable(w, "c"); },
                  {"a.Update", "b.Update", "c.OnDisable", "d.Update"},
                  {"a.Update", "b.Update", "d.Update"}},
-        StepCase{"DisablingAnEarlierComponent", nullptr, [](World& w) { Disable(w, "a"); },
+        StepCase{"DisablingAnEarlierComponent",
+                 nullptr,
+                 [](World& w) { Disable(w, "a"); },
                  {"a.Update", "b.Update", "a.OnDisable", "c.Update", "d.Update"},
                  {"b.Update", "c.Update", "d.Update"}},
-        StepCase{"DisablingItself", nullptr, [](World& w) { Disable(w, "b"); },
+        StepCase{"DisablingItself",
+                 nullptr,
+                 [](World& w) { Disable(w, "b"); },
                  {"a.Update", "b.Update", "b.OnDisable", "c.Update", "d.Update"},
                  {"a.Update", "c.Update", "d.Update"}},
-        StepCase{"ReenablingALaterComponent", [](World& w) { Disable(w, "c"); },
+        StepCase{"ReenablingALaterComponent",
+                 [](World& w) { Disable(w, "c"); },
                  [](World& w) { Enable(w, "c"); },
-                 {"a.Update", "b.Update", "c.OnEnable", "c.Update", "d.Update"}, kAllUpdate},
-        StepCase{"ReenablingAnEarlierComponent", [](World& w) { Disable(w, "a"); },
+                 {"a.Update", "b.Update", "c.OnEnable", "c.Update", "d.Update"},
+                 kAllUpdate},
+        StepCase{"ReenablingAnEarlierComponent",
+                 [](World& w) { Disable(w, "a"); },
                  [](World& w) { Enable(w, "a"); },
-                 {"b.Update", "a.OnEnable", "c.Update", "d.Update"}, kAllUpdate},
+                 {"b.Update", "a.OnEnable", "c.Update", "d.Update"},
+                 kAllUpdate},
         // Never started: it starts before the next frame's updates and then runs in creation
         // order, last.
         StepCase{"EnablingAComponentThatNeverStarted",
-                 [](World& w) { w.AddDisabled("e"); }, [](World& w) { Enable(w, "e"); },
+                 [](World& w) { w.AddDisabled("e"); },
+                 [](World& w) { Enable(w, "e"); },
                  {"a.Update", "b.Update", "e.OnEnable", "c.Update", "d.Update"},
                  {"e.Start", "a.Update", "b.Update", "c.Update", "d.Update", "e.Update"}},
-        StepCase{"SwitchingALaterObjectOff", nullptr,
+        StepCase{"SwitchingALaterObjectOff",
+                 nullptr,
                  [](World& w) { w.objects["c"]->SetActive(false); },
                  {"a.Update", "b.Update", "c.OnDisable", "d.Update"},
                  {"a.Update", "b.Update", "d.Update"}},
         StepCase{"SwitchingALaterObjectBackOn",
                  [](World& w) { w.objects["c"]->SetActive(false); },
                  [](World& w) { w.objects["c"]->SetActive(true); },
-                 {"a.Update", "b.Update", "c.OnEnable", "c.Update", "d.Update"}, kAllUpdate},
-        StepCase{"SwitchingAParentOffTakesItsChild",
-                 [](World& w) { w.objects["d"]->transform().SetParent(&w.objects["c"]->transform()); },
-                 [](World& w) { w.objects["c"]->SetActive(false); },
-                 {"a.Update", "b.Update", "c.OnDisable", "d.OnDisable"},
-                 {"a.Update", "b.Update"}},
-        StepCase{"DestroyingALaterComponent", nullptr,
+                 {"a.Update", "b.Update", "c.OnEnable", "c.Update", "d.Update"},
+                 kAllUpdate},
+        StepCase{
+            "SwitchingAParentOffTakesItsChild",
+            [](World& w) { w.objects["d"]->transform().SetParent(&w.objects["c"]->transform()); },
+            [](World& w) { w.objects["c"]->SetActive(false); },
+            {"a.Update", "b.Update", "c.OnDisable", "d.OnDisable"},
+            {"a.Update", "b.Update"}},
+        StepCase{"DestroyingALaterComponent",
+                 nullptr,
                  [](World& w) { engine::Object::Destroy(*w.actors["c"]); },
                  {"a.Update", "b.Update", "d.Update", "c.OnDisable", "c.OnDestroy"},
                  {"a.Update", "b.Update", "d.Update"}},
-        StepCase{"DestroyingALaterObject", nullptr,
+        StepCase{"DestroyingALaterObject",
+                 nullptr,
                  [](World& w) { engine::Object::Destroy(*w.objects["c"]); },
                  {"a.Update", "b.Update", "d.Update", "c.OnDisable", "c.OnDestroy"},
                  {"a.Update", "b.Update", "d.Update"}},
-        StepCase{"DestroyingItself", nullptr,
+        StepCase{"DestroyingItself",
+                 nullptr,
                  [](World& w) { engine::Object::Destroy(*w.actors["b"]); },
                  {"a.Update", "b.Update", "c.Update", "d.Update", "b.OnDisable", "b.OnDestroy"},
                  {"a.Update", "c.Update", "d.Update"}},
-        StepCase{"DestroyingAnEarlierObject", nullptr,
+        StepCase{"DestroyingAnEarlierObject",
+                 nullptr,
                  [](World& w) { engine::Object::Destroy(*w.objects["a"]); },
                  {"a.Update", "b.Update", "c.Update", "d.Update", "a.OnDisable", "a.OnDestroy"},
                  {"b.Update", "c.Update", "d.Update"}},
@@ -168,21 +186,24 @@ INSTANTIATE_TEST_SUITE_P(
                  [](World& w) { engine::Object::Destroy(*w.objects["c"], 1.0f); }, kAllUpdate,
                  kAllUpdate},
         // Added components awake at once and run from the next frame, after every older one.
-        StepCase{"AddingAComponent", nullptr,
+        StepCase{"AddingAComponent",
+                 nullptr,
                  [](World& w) { w.objects["b"]->AddComponent<Actor>(&w.journal, "e"); },
                  {"a.Update", "b.Update", "e.Awake", "e.OnEnable", "c.Update", "d.Update"},
                  {"e.Start", "a.Update", "b.Update", "c.Update", "d.Update", "e.Update"}},
-        StepCase{"AddingAndDisablingAtOnce", nullptr,
-                 [](World& w) {
-                     w.objects["a"]->AddComponent<Actor>(&w.journal, "e").SetEnabled(false);
-                 },
-                 {"a.Update", "b.Update", "e.Awake", "e.OnEnable", "e.OnDisable", "c.Update",
-                  "d.Update"},
-                 kAllUpdate},
+        StepCase{
+            "AddingAndDisablingAtOnce",
+            nullptr,
+            [](World&
+                   w) { w.objects["a"]->AddComponent<Actor>(&w.journal, "e").SetEnabled(false); },
+            {"a.Update", "b.Update", "e.Awake", "e.OnEnable", "e.OnDisable", "c.Update",
+             "d.Update"},
+            kAllUpdate},
         // Changes after an earlier component has been collected reach the right components.
         StepCase{"DisablingAfterAnEarlierOneWasCollected",
                  [](World& w) { engine::Object::Destroy(*w.objects["a"]); },
-                 [](World& w) { Disable(w, "d"); }, {"b.Update", "d.OnDisable", "c.Update"},
+                 [](World& w) { Disable(w, "d"); },
+                 {"b.Update", "d.OnDisable", "c.Update"},
                  {"b.Update", "c.Update"}},
         StepCase{"EnablingAfterAnEarlierOneWasCollected",
                  [](World& w) {
@@ -203,8 +224,8 @@ TEST(StepOrder, InstantiatedCopyRunsFromTheNextFrameAfterEveryOlderComponent) {
     w.actors["b"]->duringUpdate = [&] { engine::Object::Instantiate(prefab); };
     EXPECT_EQ(w.Frame(kUpdateOnly),
               (Journal{"a.Update", "b.Update", "p.Awake", "p.OnEnable", "c.Update", "d.Update"}));
-    EXPECT_EQ(w.Frame(kUpdateOnly), (Journal{"p.Start", "a.Update", "b.Update", "c.Update",
-                                             "d.Update", "p.Update"}));
+    EXPECT_EQ(w.Frame(kUpdateOnly),
+              (Journal{"p.Start", "a.Update", "b.Update", "c.Update", "d.Update", "p.Update"}));
 }
 
 // A scene loaded from an Update: the old scene's objects stop at once and go at the end of the
@@ -231,9 +252,9 @@ TEST(StepOrder, SceneLoadedInTheBackgroundSwitchesAfterTheFrame) {
     w.engine.Tick(0.0f);
     w.actors["b"]->duringUpdate = [&w] { w.engine.scenes().LoadSceneAsync("Next"); };
     EXPECT_EQ(w.Frame(kUpdateOnly),
-              (Journal{"a.Update", "b.Update", "c.Update", "d.Update", "a.OnDisable",
-                       "a.OnDestroy", "b.OnDisable", "b.OnDestroy", "c.OnDisable", "c.OnDestroy",
-                       "d.OnDisable", "d.OnDestroy", "n.Awake", "n.OnEnable", "n.Start"}));
+              (Journal{"a.Update", "b.Update", "c.Update", "d.Update", "a.OnDisable", "a.OnDestroy",
+                       "b.OnDisable", "b.OnDestroy", "c.OnDisable", "c.OnDestroy", "d.OnDisable",
+                       "d.OnDestroy", "n.Awake", "n.OnEnable", "n.Start"}));
     EXPECT_EQ(w.Frame(kUpdateOnly), (Journal{"n.Update"}));
 }
 
@@ -261,10 +282,12 @@ TEST_P(ChangeDuringFixedUpdate, TheRestOfTheStepAndTheUpdatesSeeIt) {
 INSTANTIATE_TEST_SUITE_P(
     StepOrder, ChangeDuringFixedUpdate,
     ::testing::Values(
-        FixedCase{"DisablingALaterComponent", [](World& w) { Disable(w, "c"); },
+        FixedCase{"DisablingALaterComponent",
+                  [](World& w) { Disable(w, "c"); },
                   {"a.FixedUpdate", "b.FixedUpdate", "c.OnDisable", "d.FixedUpdate", "a.Update",
                    "b.Update", "d.Update"}},
-        FixedCase{"DisablingAnEarlierComponent", [](World& w) { Disable(w, "a"); },
+        FixedCase{"DisablingAnEarlierComponent",
+                  [](World& w) { Disable(w, "a"); },
                   {"a.FixedUpdate", "b.FixedUpdate", "a.OnDisable", "c.FixedUpdate",
                    "d.FixedUpdate", "b.Update", "c.Update", "d.Update"}},
         FixedCase{"DestroyingALaterObject",
@@ -313,13 +336,19 @@ TEST(StepOrder, UpdatesFollowManyChangesInCreationOrder) {
             Tracked& t = tracked[random() % tracked.size()];
             if (!t.alive) continue;
             switch (random() % 5) {
-                case 0: t.counter->SetEnabled(t.enabled = !t.enabled); break;
-                case 1: t.object->SetActive(t.active = !t.active); break;
+                case 0:
+                    t.counter->SetEnabled(t.enabled = !t.enabled);
+                    break;
+                case 1:
+                    t.object->SetActive(t.active = !t.active);
+                    break;
                 case 2:
                     engine::Object::Destroy(*t.object);
                     t.alive = false;
                     break;
-                default: add(); break;
+                default:
+                    add();
+                    break;
             }
         }
         std::vector<int> expected;
