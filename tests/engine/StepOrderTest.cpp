@@ -46,8 +46,8 @@ private:
 
 // Four objects a, b, c, d made in that order, each with one Actor labelled as its object.
 struct World {
+    Journal journal;  // first, so the engine's shutdown steps still have it
     Engine engine;
-    Journal journal;
     std::map<std::string, GameObject*> objects;
     std::map<std::string, Actor*> actors;
 
@@ -312,8 +312,8 @@ public:
 };
 
 TEST(StepOrder, UpdatesFollowManyChangesInCreationOrder) {
-    Engine engine;
     std::vector<int> seen;
+    Engine engine;
     struct Tracked {
         GameObject* object;
         Counter* counter;
