@@ -52,9 +52,9 @@ public:
     }
 
     // Little-endian fixed-size integers (MS-NRBF, the frame prefix).
-    std::uint16_t ReadUInt16LE() { return static_cast<std::uint16_t>(ReadLE(2)); }
-    std::uint32_t ReadUInt32LE() { return static_cast<std::uint32_t>(ReadLE(4)); }
-    std::uint64_t ReadUInt64LE() { return ReadLE(8); }
+    std::uint16_t ReadUInt16LE() { return static_cast<std::uint16_t>(ReadLE<2>()); }
+    std::uint32_t ReadUInt32LE() { return static_cast<std::uint32_t>(ReadLE<4>()); }
+    std::uint64_t ReadUInt64LE() { return ReadLE<8>(); }
     std::int32_t ReadInt32LE() { return static_cast<std::int32_t>(ReadUInt32LE()); }
 
     // Big-endian (DNS).
@@ -72,7 +72,9 @@ private:
     void Need(std::size_t count) const {
         if (count > remaining()) Fail("unexpected end of data");
     }
-    std::uint64_t ReadLE(std::size_t count) {
+    // The width is a template argument so that the copy below compiles to a single load.
+    template <std::size_t count>
+    std::uint64_t ReadLE() {
         Need(count);
         std::uint64_t v = 0;
         if constexpr (std::endian::native == std::endian::little) {

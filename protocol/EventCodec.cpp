@@ -949,7 +949,8 @@ bool DecodeFixedLayout(std::span<const std::uint8_t> payload, NetEvent& e) {
             if (length < 0 || static_cast<std::size_t>(length) > ArrayElementLimit(r.size()))
                 return false;
             const auto count = static_cast<std::size_t>(length);
-            std::vector<NetValue> values;
+            // Straight into the event: a refusal below leaves `e` to be thrown away.
+            std::vector<NetValue>& values = e.data.emplace();
             values.reserve(std::min(count, r.remaining()));
             std::int32_t nextStringId = kArrayId + 1;
             while (values.size() < count) {
@@ -957,7 +958,14 @@ bool DecodeFixedLayout(std::span<const std::uint8_t> payload, NetEvent& e) {
                 switch (type) {
                     case kMemberPrimitiveTyped: {
                         const std::uint8_t primitive = r.ReadByte();
-                        values.push_back(ReadPrimitive(r, primitive));
+                        // The kinds the game sends most, read here without the general switch.
+                        if (primitive == static_cast<std::uint8_t>(Kind::Int32))
+                            values.push_back(NetValue::Int32(r.ReadInt32LE()));
+                        else if (primitive == static_cast<std::uint8_t>(Kind::Single))
+                            values.push_back(
+                                NetValue::Single(std::bit_cast<float>(r.ReadUInt32LE())));
+                        else
+                            values.push_back(ReadPrimitive(r, primitive));
                         break;
                     }
                     case kBinaryObjectString:
@@ -980,7 +988,6 @@ bool DecodeFixedLayout(std::span<const std::uint8_t> payload, NetEvent& e) {
                         return false;
                 }
             }
-            e.data = std::move(values);
         } else if (data != kObjectNull) {
             return false;
         }
