@@ -342,13 +342,14 @@ struct PhysicsWorld::Impl {
             if (!write) continue;
             const btTransform& pose = bs.rigid->getWorldTransform();
             bs.transform->SetPositionAndRotation(ToGlm(pose.getOrigin()),
-                                                   ToGlm(pose.getRotation()));
+                                                 ToGlm(pose.getRotation()));
         }
         // The write-back moved these transforms; that is not a direct move to pick up next step.
         for (Rigidbody* rb : bodies) {
             BodyState& bs = *rb->state_;
             bs.syncedVersion = bs.transform->version();
-            for (Collider* c : bs.solids) c->state_->syncedVersion = c->state_->transform->version();
+            for (Collider* c : bs.solids)
+                c->state_->syncedVersion = c->state_->transform->version();
             for (Collider* c : bs.triggers)
                 c->state_->syncedVersion = c->state_->transform->version();
         }

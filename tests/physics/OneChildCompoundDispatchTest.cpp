@@ -35,7 +35,8 @@ class World {
 public:
     explicit World(bool shortPath)
         : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
-        if (shortPath) shortPath_ = std::make_unique<OneChildCompoundDispatch>(dispatcher_, config_);
+        if (shortPath)
+            shortPath_ = std::make_unique<OneChildCompoundDispatch>(dispatcher_, config_);
         world_.setGravity(btVector3(0, -9.81f, 0));
         AddStatic(Box(btVector3(10, 0.5f, 10)), btVector3(0, -0.5f, 0), false);
         AddStatic(Box(btVector3(2, 0.1f, 2)), btVector3(0, 1.5f, 0), true);
@@ -50,13 +51,18 @@ public:
             btTransform child = btTransform::getIdentity();
             if (i % 6 == 1) child.setOrigin(btVector3(0.05f, 0.02f, 0));
             if (i % 6 == 2) child.setRotation(btQuaternion(btVector3(0, 1, 0), 0.4f));
-            compound->addChildShape(child, i % 3 == 0 ? Sphere(0.15f) : Box(btVector3(0.15f, 0.1f, 0.2f)));
-            if (i % 10 == 9) compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0.3f, 0, 0)), Box(btVector3(0.1f, 0.1f, 0.1f)));
+            compound->addChildShape(child,
+                                    i % 3 == 0 ? Sphere(0.15f) : Box(btVector3(0.15f, 0.1f, 0.2f)));
+            if (i % 10 == 9)
+                compound->addChildShape(
+                    btTransform(btQuaternion::getIdentity(), btVector3(0.3f, 0, 0)),
+                    Box(btVector3(0.1f, 0.1f, 0.1f)));
             btVector3 inertia(0, 0, 0);
             compound->calculateLocalInertia(1.0f, inertia);
             btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, compound.get(), inertia);
-            info.m_startWorldTransform =
-                btTransform(btQuaternion(btVector3(1, 0, 1).normalized(), 0.3f * static_cast<float>(i % 4)), at);
+            info.m_startWorldTransform = btTransform(
+                btQuaternion(btVector3(1, 0, 1).normalized(), 0.3f * static_cast<float>(i % 4)),
+                at);
             auto body = std::make_unique<btRigidBody>(info);
             if (i % 5 == 0) body->setAngularVelocity(btVector3(0, 3, 1));
             world_.addRigidBody(body.get());
@@ -73,7 +79,8 @@ public:
 
     // Moves a child of a body: its compound's revision changes, which drops the child's pairs.
     void MoveChild(std::size_t body, const btVector3& offset) {
-        compounds_[body]->updateChildTransform(0, btTransform(btQuaternion::getIdentity(), offset), true);
+        compounds_[body]->updateChildTransform(0, btTransform(btQuaternion::getIdentity(), offset),
+                                               true);
         bodies_[body]->activate(true);
     }
 
@@ -93,14 +100,16 @@ public:
     // How many of the broadphase pairs have an algorithm that is not one of Bullet's compound
     // algorithms: the pairs the short path took.
     int ShortPathPairs() {
-        btBroadphasePairArray& pairs = broadphase_.getOverlappingPairCache()->getOverlappingPairArray();
+        btBroadphasePairArray& pairs =
+            broadphase_.getOverlappingPairCache()->getOverlappingPairArray();
         int count = 0;
         for (int i = 0; i < pairs.size(); ++i) {
             btCollisionAlgorithm* algo = pairs[i].m_algorithm;
             if (algo && !dynamic_cast<btCompoundCollisionAlgorithm*>(algo)) {
                 const auto* a = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
                 const auto* b = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
-                if (a->getCollisionShape()->isCompound() || b->getCollisionShape()->isCompound()) ++count;
+                if (a->getCollisionShape()->isCompound() || b->getCollisionShape()->isCompound())
+                    ++count;
             }
         }
         return count;

@@ -28,8 +28,7 @@ void Note(const Journal& journal, std::size_t from, int step, Heard& heard) {
         const std::string& line = journal[i];
         if (line == "body trigger-enter trigger" && !heard.bodyEnter) heard.bodyEnter = step;
         if (line == "body trigger-exit trigger" && !heard.bodyExit) heard.bodyExit = step;
-        if (line == "trigger trigger-enter body" && !heard.triggerEnter)
-            heard.triggerEnter = step;
+        if (line == "trigger trigger-enter body" && !heard.triggerEnter) heard.triggerEnter = step;
         if (line == "trigger trigger-exit body" && !heard.triggerExit) heard.triggerExit = step;
     }
 }

@@ -133,8 +133,9 @@ void ContactTracker::Enter(const Candidate& c) {
                 const btManifoldPoint& p = run.manifold->getContactPoint(j);
                 // Bullet's normal points from body 1 towards body 0.
                 const btVector3 n = run.swapped ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
-                stepContacts_.push_back(Contact{
-                    (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f, n, p.getDistance()});
+                stepContacts_.push_back(
+                    Contact{(p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f, n,
+                            p.getDistance()});
             }
         }
         e.contactCount = stepContacts_.size() - e.firstContact;

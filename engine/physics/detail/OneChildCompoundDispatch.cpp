@@ -61,31 +61,91 @@ struct ChildBox {
 
     void Compute(const btCollisionShape* shape, const btTransform& bodyWorld,
                  const btTransform& childTrans) {
-        const btTransform org = bodyWorld;
-        world = org * childTrans;
+        world = bodyWorld * childTrans;
         shape->getAabb(world, min, max);
         known = true;
     }
 };
 
+// What both algorithms keep: the one child pair's algorithm, made when the child boxes first
+// meet and released when they part or the compound changes.
+class OneChildAlgorithm : public btActivatingCollisionAlgorithm {
+public:
+    OneChildAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
+                      const btCollisionObjectWrapper* body0Wrap,
+                      const btCollisionObjectWrapper* body1Wrap)
+        : btActivatingCollisionAlgorithm(ci, body0Wrap, body1Wrap),
+          sharedManifold_(ci.m_manifold) {}
+    ~OneChildAlgorithm() override { ReleaseChild(); }
+
+    void getAllContactManifolds(btManifoldArray& manifoldArray) override {
+        if (child_) child_->getAllContactManifolds(manifoldArray);
+    }
+
+protected:
+    // The points kept from the last step are brought up to date before new ones are added.
+    void RefreshChildManifolds(btManifoldResult* resultOut) {
+        if (!child_) return;
+        manifolds_.resize(0);
+        child_->getAllContactManifolds(manifolds_);
+        for (int m = 0; m < manifolds_.size(); ++m) {
+            if (manifolds_[m]->getNumContacts()) {
+                resultOut->setPersistentManifold(manifolds_[m]);
+                resultOut->refreshContactPoints();
+                resultOut->setPersistentManifold(nullptr);
+            }
+        }
+        manifolds_.resize(0);
+    }
+
+    // The child pair's algorithm for a contact step, or a temporary one for a closest-points
+    // query (FreeTemporary releases it).
+    btCollisionAlgorithm* ChildAlgorithm(const btCollisionObjectWrapper* wrap0,
+                                         const btCollisionObjectWrapper* wrap1,
+                                         const btManifoldResult* resultOut) {
+        if (resultOut->m_closestPointDistanceThreshold > 0)
+            return m_dispatcher->findAlgorithm(wrap0, wrap1, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+        if (!child_)
+            child_ = m_dispatcher->findAlgorithm(wrap0, wrap1, sharedManifold_,
+                                                 BT_CONTACT_POINT_ALGORITHMS);
+        return child_;
+    }
+    void FreeTemporary(btCollisionAlgorithm* algo) {
+        if (algo == child_) return;
+        algo->~btCollisionAlgorithm();
+        m_dispatcher->freeCollisionAlgorithm(algo);
+    }
+
+    void ReleaseChild() {
+        if (!child_) return;
+        child_->~btCollisionAlgorithm();
+        m_dispatcher->freeCollisionAlgorithm(child_);
+        child_ = nullptr;
+    }
+
+    btCollisionAlgorithm* child_ = nullptr;
+
+private:
+    btPersistentManifold* sharedManifold_;
+    btManifoldArray manifolds_;
+};
+
 // A one-child compound against any other shape.
-class OneChildCompoundAlgorithm final : public btActivatingCollisionAlgorithm {
+class OneChildCompoundAlgorithm final : public OneChildAlgorithm {
 public:
     OneChildCompoundAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
                               const btCollisionObjectWrapper* body0Wrap,
                               const btCollisionObjectWrapper* body1Wrap, bool swapped)
-        : btActivatingCollisionAlgorithm(ci, body0Wrap, body1Wrap),
-          swapped_(swapped),
-          sharedManifold_(ci.m_manifold) {
+        : OneChildAlgorithm(ci, body0Wrap, body1Wrap), swapped_(swapped) {
         const btCollisionObjectWrapper* compoundWrap = swapped ? body1Wrap : body0Wrap;
         revision_ = static_cast<const btCompoundShape*>(compoundWrap->getCollisionShape())
                         ->getUpdateRevision();
     }
-    ~OneChildCompoundAlgorithm() override { ReleaseChild(); }
 
     void processCollision(const btCollisionObjectWrapper* body0Wrap,
                           const btCollisionObjectWrapper* body1Wrap,
-                          const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) override {
+                          const btDispatcherInfo& dispatchInfo,
+                          btManifoldResult* resultOut) override {
         const btCollisionObjectWrapper* colWrap = swapped_ ? body1Wrap : body0Wrap;
         const btCollisionObjectWrapper* otherWrap = swapped_ ? body0Wrap : body1Wrap;
         const auto* compound = static_cast<const btCompoundShape*>(colWrap->getCollisionShape());
@@ -95,7 +155,7 @@ public:
             ReleaseChild();
             revision_ = compound->getUpdateRevision();
         }
-        RefreshChildManifolds(child_, manifolds_, resultOut);
+        RefreshChildManifolds(resultOut);
 
         const btScalar threshold = resultOut->m_closestPointDistanceThreshold;
         const btDbvtNode* leaf = compound->getDynamicAabbTree()->m_root;
@@ -132,26 +192,6 @@ public:
         return btScalar(1.);
     }
 
-    void getAllContactManifolds(btManifoldArray& manifoldArray) override {
-        if (child_) child_->getAllContactManifolds(manifoldArray);
-    }
-
-    // The points kept from the last step are brought up to date before new ones are added.
-    static void RefreshChildManifolds(btCollisionAlgorithm* child, btManifoldArray& manifolds,
-                                      btManifoldResult* resultOut) {
-        if (!child) return;
-        manifolds.resize(0);
-        child->getAllContactManifolds(manifolds);
-        for (int m = 0; m < manifolds.size(); ++m) {
-            if (manifolds[m]->getNumContacts()) {
-                resultOut->setPersistentManifold(manifolds[m]);
-                resultOut->refreshContactPoints();
-                resultOut->setPersistentManifold(nullptr);
-            }
-        }
-        manifolds.resize(0);
-    }
-
 private:
     void ProcessChild(const btCollisionObjectWrapper* colWrap,
                       const btCollisionObjectWrapper* otherWrap, const btCollisionShape* childShape,
@@ -161,18 +201,7 @@ private:
         if (colWrap->m_preTransform) preTransform = preTransform * (*colWrap->m_preTransform);
         btCollisionObjectWrapper childWrap(colWrap, childShape, colWrap->getCollisionObject(),
                                            childWorld, preTransform, -1, index);
-        btCollisionAlgorithm* algo = nullptr;
-        bool temporary = false;
-        if (resultOut->m_closestPointDistanceThreshold > 0) {
-            algo = m_dispatcher->findAlgorithm(&childWrap, otherWrap, nullptr,
-                                               BT_CLOSEST_POINT_ALGORITHMS);
-            temporary = true;
-        } else {
-            if (!child_)
-                child_ = m_dispatcher->findAlgorithm(&childWrap, otherWrap, sharedManifold_,
-                                                     BT_CONTACT_POINT_ALGORITHMS);
-            algo = child_;
-        }
+        btCollisionAlgorithm* algo = ChildAlgorithm(&childWrap, otherWrap, resultOut);
         const btCollisionObjectWrapper* saved = nullptr;
         if (resultOut->getBody0Internal() == colWrap->getCollisionObject()) {
             saved = resultOut->getBody0Wrap();
@@ -188,41 +217,27 @@ private:
             resultOut->setBody0Wrap(saved);
         else
             resultOut->setBody1Wrap(saved);
-        if (temporary) {
-            algo->~btCollisionAlgorithm();
-            m_dispatcher->freeCollisionAlgorithm(algo);
-        }
-    }
-
-    void ReleaseChild() {
-        if (!child_) return;
-        child_->~btCollisionAlgorithm();
-        m_dispatcher->freeCollisionAlgorithm(child_);
-        child_ = nullptr;
+        FreeTemporary(algo);
     }
 
     bool swapped_;
-    btPersistentManifold* sharedManifold_;
     int revision_ = 0;
-    btCollisionAlgorithm* child_ = nullptr;
-    btManifoldArray manifolds_;
 };
 
 // Two one-child compounds.
-class OneChildCompoundPairAlgorithm final : public btActivatingCollisionAlgorithm {
+class OneChildCompoundPairAlgorithm final : public OneChildAlgorithm {
 public:
     OneChildCompoundPairAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
                                   const btCollisionObjectWrapper* body0Wrap,
                                   const btCollisionObjectWrapper* body1Wrap)
-        : btActivatingCollisionAlgorithm(ci, body0Wrap, body1Wrap),
-          sharedManifold_(ci.m_manifold),
+        : OneChildAlgorithm(ci, body0Wrap, body1Wrap),
           revision0_(CompoundOf(body0Wrap)->getUpdateRevision()),
           revision1_(CompoundOf(body1Wrap)->getUpdateRevision()) {}
-    ~OneChildCompoundPairAlgorithm() override { ReleaseChild(); }
 
     void processCollision(const btCollisionObjectWrapper* body0Wrap,
                           const btCollisionObjectWrapper* body1Wrap,
-                          const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) override {
+                          const btDispatcherInfo& dispatchInfo,
+                          btManifoldResult* resultOut) override {
         const btCompoundShape* compound0 = CompoundOf(body0Wrap);
         const btCompoundShape* compound1 = CompoundOf(body1Wrap);
         if (compound0->getUpdateRevision() != revision0_ ||
@@ -231,7 +246,7 @@ public:
             revision0_ = compound0->getUpdateRevision();
             revision1_ = compound1->getUpdateRevision();
         }
-        OneChildCompoundAlgorithm::RefreshChildManifolds(child_, manifolds_, resultOut);
+        RefreshChildManifolds(resultOut);
 
         const btScalar threshold = resultOut->m_closestPointDistanceThreshold;
         const btVector3 thresholdVec(threshold, threshold, threshold);
@@ -260,18 +275,7 @@ public:
                 btCollisionObjectWrapper wrap1(body1Wrap, childShape1,
                                                body1Wrap->getCollisionObject(), box1.world, -1,
                                                index1);
-                btCollisionAlgorithm* algo = nullptr;
-                bool temporary = false;
-                if (threshold > 0) {
-                    algo = m_dispatcher->findAlgorithm(&wrap0, &wrap1, nullptr,
-                                                       BT_CLOSEST_POINT_ALGORITHMS);
-                    temporary = true;
-                } else {
-                    if (!child_)
-                        child_ = m_dispatcher->findAlgorithm(&wrap0, &wrap1, sharedManifold_,
-                                                             BT_CONTACT_POINT_ALGORITHMS);
-                    algo = child_;
-                }
+                btCollisionAlgorithm* algo = ChildAlgorithm(&wrap0, &wrap1, resultOut);
                 const btCollisionObjectWrapper* saved0 = resultOut->getBody0Wrap();
                 const btCollisionObjectWrapper* saved1 = resultOut->getBody1Wrap();
                 resultOut->setBody0Wrap(&wrap0);
@@ -281,10 +285,7 @@ public:
                 algo->processCollision(&wrap0, &wrap1, dispatchInfo, resultOut);
                 resultOut->setBody0Wrap(saved0);
                 resultOut->setBody1Wrap(saved1);
-                if (temporary) {
-                    algo->~btCollisionAlgorithm();
-                    m_dispatcher->freeCollisionAlgorithm(algo);
-                }
+                FreeTemporary(algo);
             }
         }
         if (!child_) return;
@@ -303,27 +304,13 @@ public:
         return btScalar(0.);
     }
 
-    void getAllContactManifolds(btManifoldArray& manifoldArray) override {
-        if (child_) child_->getAllContactManifolds(manifoldArray);
-    }
-
 private:
     static const btCompoundShape* CompoundOf(const btCollisionObjectWrapper* wrap) {
         return static_cast<const btCompoundShape*>(wrap->getCollisionShape());
     }
 
-    void ReleaseChild() {
-        if (!child_) return;
-        child_->~btCollisionAlgorithm();
-        m_dispatcher->freeCollisionAlgorithm(child_);
-        child_ = nullptr;
-    }
-
-    btPersistentManifold* sharedManifold_;
     int revision0_;
     int revision1_;
-    btCollisionAlgorithm* child_ = nullptr;
-    btManifoldArray manifolds_;
 };
 
 // The dispatcher's pool hands out blocks of the largest stock algorithm's size.
@@ -337,9 +324,9 @@ public:
     CompoundCreateFunc(btCollisionAlgorithmCreateFunc* stock, Side side)
         : stock_(stock), side_(side) {}
 
-    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
-                                                   const btCollisionObjectWrapper* body0Wrap,
-                                                   const btCollisionObjectWrapper* body1Wrap) override {
+    btCollisionAlgorithm* CreateCollisionAlgorithm(
+        btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0Wrap,
+        const btCollisionObjectWrapper* body1Wrap) override {
         const bool first = IsOneChildCompound(body0Wrap->getCollisionShape());
         const bool second = IsOneChildCompound(body1Wrap->getCollisionShape());
         switch (side_) {

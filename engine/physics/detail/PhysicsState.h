@@ -18,7 +18,7 @@
 namespace engine {
 class Rigidbody;
 class Transform;
-}
+}  // namespace engine
 
 namespace engine::physics_detail {
 
