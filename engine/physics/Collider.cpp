@@ -31,8 +31,7 @@ void Collider::ShapeChanged() {
     if (state_) world_->RebuildCollider(*this);
 }
 
-const Bounds& Collider::worldBounds() const {
-    // Every move of the transform or of an ancestor gives the transform a new version.
+const Bounds& Collider::RefreshWorldBounds() const {
     if (!boundsTransform_) boundsTransform_ = &transform();
     const std::uint64_t version = boundsTransform_->version();
     if (version != cachedBoundsVersion_) {

@@ -42,7 +42,12 @@ public:
     virtual Bounds bounds() const = 0;
     // bounds(), kept from one call to the next while the transform (and its ancestors) and the
     // shape stay as they are: the hands read it for every candidate in every frame.
-    const Bounds& worldBounds() const;
+    const Bounds& worldBounds() const {
+        // Every move of the transform or of an ancestor gives the transform a new version.
+        if (boundsTransform_ && boundsTransform_->version() == cachedBoundsVersion_)
+            return cachedBounds_;
+        return RefreshWorldBounds();
+    }
     glm::vec3 ClosestPointOnBounds(glm::vec3 position) const {
         return worldBounds().ClosestPoint(position);
     }
@@ -67,6 +72,8 @@ protected:
     void ShapeChanged();
 
 private:
+    const Bounds& RefreshWorldBounds() const;
+
     friend class PhysicsWorld;
     friend class physics_detail::ContactTracker;
     std::shared_ptr<PhysicsWorld> world_;

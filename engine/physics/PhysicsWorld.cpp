@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/ContactTracker.h"
+#include "engine/physics/detail/OneChildCompoundDispatch.h"
 #include "engine/physics/detail/PhysicsState.h"
 
 namespace engine {
@@ -96,7 +97,10 @@ struct PhysicsWorld::Impl {
     };
 
     explicit Impl(Engine& e)
-        : engine(e), dispatcher(&config, *this), world(&dispatcher, &broadphase, &solver, &config) {
+        : engine(e),
+          dispatcher(&config, *this),
+          oneChildCompounds(dispatcher, config),
+          world(&dispatcher, &broadphase, &solver, &config) {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setInternalTickCallback(&Impl::PreTick, this, true);
         // Bullet asks about the child pairs of compounds only through these process-wide
@@ -300,14 +304,14 @@ struct PhysicsWorld::Impl {
     void SyncIn() {
         for (Rigidbody* rb : bodies) {
             BodyState& bs = *rb->state_;
-            const Transform& t = rb->transform();
+            const Transform& t = *bs.transform;
             if (t.version() != bs.syncedVersion) {
                 SetBodyPose(*rb, PoseOf(t));
                 bs.syncedVersion = t.version();
             }
         }
         for (Collider* c : colliders) {
-            if (c->transform().version() != c->state_->syncedVersion) Resync(*c);
+            if (c->state_->transform->version() != c->state_->syncedVersion) Resync(*c);
         }
         for (Rigidbody* rb : bodies) {
             BodyState& bs = *rb->state_;
@@ -337,21 +341,24 @@ struct PhysicsWorld::Impl {
             bs.movedKinematically = false;
             if (!write) continue;
             const btTransform& pose = bs.rigid->getWorldTransform();
-            rb->transform().SetPositionAndRotation(ToGlm(pose.getOrigin()),
-                                                   ToGlm(pose.getRotation()));
+            bs.transform->SetPositionAndRotation(ToGlm(pose.getOrigin()),
+                                                 ToGlm(pose.getRotation()));
         }
         // The write-back moved these transforms; that is not a direct move to pick up next step.
         for (Rigidbody* rb : bodies) {
             BodyState& bs = *rb->state_;
-            bs.syncedVersion = rb->transform().version();
-            for (Collider* c : bs.solids) c->state_->syncedVersion = c->transform().version();
-            for (Collider* c : bs.triggers) c->state_->syncedVersion = c->transform().version();
+            bs.syncedVersion = bs.transform->version();
+            for (Collider* c : bs.solids)
+                c->state_->syncedVersion = c->state_->transform->version();
+            for (Collider* c : bs.triggers)
+                c->state_->syncedVersion = c->state_->transform->version();
         }
     }
 
     Engine& engine;
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher;
+    physics_detail::OneChildCompoundDispatch oneChildCompounds;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
@@ -437,6 +444,7 @@ std::size_t PhysicsWorld::colliderCount() const {
 void PhysicsWorld::AddCollider(Collider& collider) {
     if (collider.state_) return;
     collider.state_ = std::make_unique<ColliderState>();
+    collider.state_->transform = &collider.transform();
     impl_->colliders.push_back(&collider);
     impl_->Attach(collider);
 }
@@ -464,6 +472,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     auto state = std::make_unique<BodyState>();
     BodyState& bs = *state;
     bs.tag = ObjectTag{ObjectTag::Kind::Body, nullptr, &body};
+    bs.transform = &body.transform();
     const btTransform pose = PoseOf(body.transform());
     bs.motion.setWorldTransform(pose);
     bs.compound = std::make_unique<btCompoundShape>(true, 0);

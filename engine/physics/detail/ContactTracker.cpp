@@ -43,63 +43,78 @@ btVector3 ContactTracker::VelocityOf(const Collider& c) {
 void ContactTracker::Collect(btDispatcher& dispatcher) {
     // The points of the events not yet delivered stay until their delivery.
     if (stepEvents_.empty()) stepContacts_.clear();
-    CollectPoints(dispatcher);
-    GroupPoints();
+    CollectRuns(dispatcher);
+    GroupRuns();
     Diff();
 }
 
-void ContactTracker::CollectPoints(btDispatcher& dispatcher) {
-    points_.clear();
+// Whether every point of a manifold names the same collider on this object's side: all but a
+// body of several solids, whose points name their child.
+bool ContactTracker::StandsForOneCollider(const btCollisionObject* object) {
+    const ObjectTag* tag = TagOf(object);
+    return !tag || tag->kind != ObjectTag::Kind::Body || tag->body->state_->solids.size() <= 1;
+}
+
+void ContactTracker::CollectRuns(btDispatcher& dispatcher) {
+    runs_.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        for (int j = 0; j < m->getNumContacts(); ++j) {
+        const int n = m->getNumContacts();
+        if (n == 0) continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        if (StandsForOneCollider(o0) && StandsForOneCollider(o1)) {
+            AddRun(ColliderOf(o0, -1), ColliderOf(o1, -1), m, 0, n);
+            continue;
+        }
+        for (int j = 0; j < n;) {
             const btManifoldPoint& p = m->getContactPoint(j);
-            Collider* c0 = ColliderOf(m->getBody0(), p.m_index0);
-            Collider* c1 = ColliderOf(m->getBody1(), p.m_index1);
-            if (!c0 || !c1 || c0 == c1) continue;
-            const bool trigger = c0->isTrigger() || c1->isTrigger();
-            if (!Qualifies(*c0, *c1, trigger) || IsIgnored(ignored_, *c0, *c1)) continue;
-            const bool swapped = c1->instanceId() < c0->instanceId();
-            Collider* a = swapped ? c1 : c0;
-            Collider* b = swapped ? c0 : c1;
-            // Bullet's normal points from body 1 towards body 0.
-            const btVector3 n = swapped ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
-            points_.push_back(
-                Point{PairKey{a->instanceId(), b->instanceId()}, a, b, trigger,
-                      Contact{(p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f, n,
-                              p.getDistance()}});
+            Collider* c0 = ColliderOf(o0, p.m_index0);
+            Collider* c1 = ColliderOf(o1, p.m_index1);
+            int k = j + 1;
+            while (k < n && ColliderOf(o0, m->getContactPoint(k).m_index0) == c0 &&
+                   ColliderOf(o1, m->getContactPoint(k).m_index1) == c1)
+                ++k;
+            AddRun(c0, c1, m, j, k - j);
+            j = k;
         }
     }
 }
 
-void ContactTracker::GroupPoints() {
+void ContactTracker::AddRun(Collider* c0, Collider* c1, const btPersistentManifold* m, int first,
+                            int count) {
+    if (!c0 || !c1 || c0 == c1) return;
+    const bool trigger = c0->isTrigger() || c1->isTrigger();
+    if (!Qualifies(*c0, *c1, trigger) || IsIgnored(ignored_, *c0, *c1)) return;
+    const bool swapped = c1->instanceId() < c0->instanceId();
+    Collider* a = swapped ? c1 : c0;
+    Collider* b = swapped ? c0 : c1;
+    runs_.push_back(
+        Run{PairKey{a->instanceId(), b->instanceId()}, a, b, trigger, swapped, m, first, count});
+}
+
+void ContactTracker::GroupRuns() {
     // Pairs in key order, each pair's points in Bullet's order: a sort, not a map, so that the
-    // storage of earlier steps serves again. The points of a manifold mostly name one pair, so
-    // runs of them are sorted rather than single points.
-    runs_.clear();
-    for (std::size_t i = 0; i < points_.size(); ++i) {
-        if (runs_.empty() || runs_.back().key != points_[i].key)
-            runs_.push_back(Run{points_[i].key, i, 0});
-        ++runs_.back().count;
-    }
-    std::sort(runs_.begin(), runs_.end(), [](const Run& x, const Run& y) {
-        return x.key != y.key ? x.key < y.key : x.first < y.first;
+    // storage of earlier steps serves again. The points are read from the manifolds, which stay
+    // as they are until the next step.
+    order_.clear();
+    for (std::size_t i = 0; i < runs_.size(); ++i) order_.push_back(RunOrder{runs_[i].key, i});
+    std::sort(order_.begin(), order_.end(), [](const RunOrder& x, const RunOrder& y) {
+        return x.key != y.key ? x.key < y.key : x.run < y.run;
     });
     candidates_.clear();
-    sortedPoints_.clear();
-    for (const Run& run : runs_) {
-        const Point& head = points_[run.first];
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        const Run& run = runs_[order_[i].run];
         if (candidates_.empty() || candidates_.back().key != run.key) {
-            candidates_.push_back(Candidate{run.key, head.a, head.b, head.trigger,
-                                            head.contact.separation, sortedPoints_.size(), 0});
+            candidates_.push_back(Candidate{run.key, run.a, run.b, run.trigger,
+                                            run.manifold->getContactPoint(run.first).getDistance(),
+                                            i, 0});
         }
         Candidate& c = candidates_.back();
-        for (std::size_t i = run.first; i < run.first + run.count; ++i) {
-            c.closest = std::min(c.closest, points_[i].contact.separation);
-            sortedPoints_.push_back(points_[i].contact);
-        }
-        c.pointCount += run.count;
+        for (int j = run.first; j < run.first + run.count; ++j)
+            c.closest = std::min(c.closest, run.manifold->getContactPoint(j).getDistance());
+        ++c.runCount;
     }
 }
 
@@ -112,9 +127,18 @@ void ContactTracker::Enter(const Candidate& c) {
     e.relativeVelocity = VelocityOf(*c.b) - VelocityOf(*c.a);
     if (!c.trigger) {
         e.firstContact = stepContacts_.size();
-        e.contactCount = c.pointCount;
-        for (std::size_t i = 0; i < c.pointCount; ++i)
-            stepContacts_.push_back(sortedPoints_[c.firstPoint + i]);
+        for (std::size_t k = c.firstRun; k < c.firstRun + c.runCount; ++k) {
+            const Run& run = runs_[order_[k].run];
+            for (int j = run.first; j < run.first + run.count; ++j) {
+                const btManifoldPoint& p = run.manifold->getContactPoint(j);
+                // Bullet's normal points from body 1 towards body 0.
+                const btVector3 n = run.swapped ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
+                stepContacts_.push_back(
+                    Contact{(p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f, n,
+                            p.getDistance()});
+            }
+        }
+        e.contactCount = stepContacts_.size() - e.firstContact;
     }
     enters_.push_back(std::move(e));
 }

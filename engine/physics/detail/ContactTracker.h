@@ -43,28 +43,30 @@ private:
         btVector3 normal;  // towards the pair's first collider
         btScalar separation;
     };
-    // One manifold point of a pair that takes part, in Bullet's order, which a pair's contacts
-    // keep.
-    struct Point {
+    // Consecutive points of one manifold that name one pair that takes part: the pair's points
+    // are its runs' points, in Bullet's order (manifold after manifold, point after point).
+    struct Run {
         PairKey key;
         Collider* a;
         Collider* b;
         bool trigger;
-        Contact contact;
+        bool swapped;  // a is the manifold's body 1
+        const btPersistentManifold* manifold;
+        int first, count;
     };
-    // Consecutive points of one pair.
-    struct Run {
+    // A run's place in key order; runs of one pair keep the order they were found in.
+    struct RunOrder {
         PairKey key;
-        std::size_t first, count;
+        std::size_t run;
     };
-    // A pair found touching in the latest step, and its points in sortedPoints_.
+    // A pair found touching in the latest step, and its runs in order_.
     struct Candidate {
         PairKey key;
         Collider* a;
         Collider* b;
         bool trigger;
         btScalar closest;  // the least separation of the pair's points
-        std::size_t firstPoint, pointCount;
+        std::size_t firstRun, runCount;
     };
     struct Touch {
         PairKey key;
@@ -82,12 +84,14 @@ private:
 
     static bool Qualifies(const Collider& c0, const Collider& c1, bool trigger);
     static Collider* ColliderOf(const btCollisionObject* object, int index);
+    static bool StandsForOneCollider(const btCollisionObject* object);
     static btVector3 VelocityOf(const Collider& c);
     static bool Names(const Event& e, const Collider& c) {
         return e.a.get() == &c || e.b.get() == &c;
     }
-    void CollectPoints(btDispatcher& dispatcher);
-    void GroupPoints();
+    void CollectRuns(btDispatcher& dispatcher);
+    void AddRun(Collider* c0, Collider* c1, const btPersistentManifold* m, int first, int count);
+    void GroupRuns();
     void Diff();
     void Enter(const Candidate& c);
     void MakeCollision(Collision& c, const Event& e, bool forA, const Collider& other) const;
@@ -102,9 +106,8 @@ private:
 
     // Scratch of every step, kept so that a step in steady state allocates nothing. Delivery
     // takes its buffers out while it runs, so a handler that reaches delivery again gets its own.
-    std::vector<Point> points_;
     std::vector<Run> runs_;
-    std::vector<Contact> sortedPoints_;  // the points of candidates_, pair after pair
+    std::vector<RunOrder> order_;
     std::vector<Candidate> candidates_;
     std::vector<Touch> nextTouching_;
     std::vector<Event> enters_;

@@ -17,7 +17,8 @@
 
 namespace engine {
 class Rigidbody;
-}
+class Transform;
+}  // namespace engine
 
 namespace engine::physics_detail {
 
@@ -74,6 +75,7 @@ struct ColliderState {
     std::unique_ptr<btCollisionObject> object;  // static collider or follower
     Rigidbody* body = nullptr;                  // the body it is part of, if any
     btTransform localToBody = btTransform::getIdentity();
+    Transform* transform = nullptr;  // the collider's own, read at every step
     std::uint64_t syncedVersion = 0;
 };
 
@@ -84,6 +86,7 @@ struct BodyState {
     std::unique_ptr<btRigidBody> rigid;
     std::vector<Collider*> solids;    // in compound child order
     std::vector<Collider*> triggers;  // followers
+    Transform* transform = nullptr;   // the body's own, read at every step
     std::uint64_t syncedVersion = 0;
     bool hasMovePosition = false;
     bool hasMoveRotation = false;
