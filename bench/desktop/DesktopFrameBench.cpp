@@ -48,10 +48,12 @@ void WindowFrame(benchmark::State& state) {
         return;
     }
     engine::Log::SetEcho(false);
-    // The authored kitchen, entered directly; it outlives the window's engine.
+    // The authored kitchen, entered directly, seen from where the program starts in it; it
+    // outlives the window's engine.
     desktop::AuthoredKitchen kitchen(desktop::AuthoredKitchen::DefaultContent(), "Kitchen");
     auto app = std::make_unique<desktop::DesktopApp>(
-        kitchen.loader(), desktop::DesktopApp::Options{{width, height}, true, scale});
+        kitchen.loader(),
+        desktop::DesktopApp::Options{{width, height}, true, scale, kitchen.ControlSettings()});
     for (int i = 0; i < kWarmUpFrames; ++i) app->Frame(desktop::DesktopSession::kFixedStep);
 
     std::vector<double> milliseconds;

@@ -20,7 +20,7 @@ namespace desktop {
 DesktopApp::DesktopApp(const KitchenLoader& load, Options options)
     : options_(options),
       window_(std::make_unique<DesktopWindow>(options.size, "Galley")),
-      session_(std::make_unique<DesktopSession>(load)),
+      session_(std::make_unique<DesktopSession>(load, options.controls)),
       router_(std::make_unique<GlfwInputRouter>(session_->controls(), window_->handle())),
       renderScale_(options.renderScale),
       target_(std::make_unique<SceneTarget>()),

@@ -4,6 +4,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "apps/desktop/sim/DesktopControls.h"
 #include "apps/desktop/sim/KitchenLoader.h"
 #include "apps/desktop/sim/RenderScale.h"
 
@@ -33,6 +34,8 @@ public:
         // Automatic by default: full resolution where the machine keeps up, fewer pixels where
         // it does not. A fixed scale draws the same picture on every machine.
         RenderScale renderScale = RenderScale::Automatic();
+        // The controls': where the head starts, how fast it walks, the field of view.
+        DesktopControls::Settings controls{};
     };
 
     DesktopApp(const KitchenLoader& load, Options options);
