@@ -55,10 +55,10 @@ TEST(RenderScale, AutomaticStartsAtFullResolutionAndLowersAsFarAsSlowFramesNeed)
     // Twice the budget: a quarter of the pixels would take half; it goes at least that far
     // down in one decision, and not to the bottom.
     EXPECT_LE(scale.value(), std::sqrt(0.5f) + 1e-4f);
-    EXPECT_GT(scale.value(), RenderScale::kMin);
-    // Hopelessly slow frames stop at the lowest scale.
+    EXPECT_GT(scale.value(), RenderScale::kAutomaticMin);
+    // Hopelessly slow frames stop at the lowest automatic scale.
     RecordWindows(scale, 20, kBudget * 50.0f);
-    EXPECT_FLOAT_EQ(scale.value(), RenderScale::kMin);
+    EXPECT_FLOAT_EQ(scale.value(), RenderScale::kAutomaticMin);
 }
 
 TEST(RenderScale, AutomaticIgnoresOneStallButNotTwo) {

@@ -59,7 +59,7 @@ void RenderScale::Decide() {
     if (slow > kOverShare * budget_) {
         calmWindows_ = 0;
         const float wanted = StepsBelow(scale_ * std::sqrt(kAimShare * budget_ / slow));
-        scale_ = std::max(kMin, std::min(wanted, scale_ - kStep));
+        scale_ = std::max(kAutomaticMin, std::min(wanted, scale_ - kStep));
         return;
     }
     const float next = std::min(kMax, NearestStep(scale_ + kStep));

@@ -19,6 +19,9 @@ class RenderScale {
 public:
     static constexpr float kMin = 0.25f;
     static constexpr float kMax = 1.0f;
+    // The automatic scale goes no lower: below it the picture loses more than the frame gains,
+    // as the overlay, the stretch and the game's step cost the same at any scale.
+    static constexpr float kAutomaticMin = 0.5f;
     // 90 frames a second.
     static constexpr float kDefaultBudgetSeconds = 1.0f / 90.0f;
     // Frames the automatic scale looks at before each decision.
