@@ -34,9 +34,6 @@ constexpr const char* kCreatorLeft = "creator_left";
 // Codes are drawn from about 2^34; a clash with a live room is already rare, this many in a row
 // means the random source is broken.
 constexpr int kCodeAttempts = 32;
-// After a failed accept (out of file descriptors, say) the next one waits this long, so the
-// relay does not spin on an error that persists.
-constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
 
 NetEvent OneValue(std::string_view name, NetValue value) {
     return NetEvent(std::string(name), std::vector<NetValue>{std::move(value)});
@@ -55,8 +52,11 @@ RelayServer::RelayServer(boost::asio::io_context& io, RelayOptions options, Rela
       rooms_(rooms ? std::move(rooms) : std::make_unique<InMemoryRoomTable>(options_.roomSize)),
       codes_(std::move(codes)),
       strand_(boost::asio::make_strand(io)),
-      acceptor_(strand_),
-      acceptRetry_(strand_),
+      acceptor_(
+          strand_, [this](tcp::socket socket) { OnAccepted(std::move(socket)); },
+          [this](const boost::system::error_code& error) {
+              log_.Write(LogLine("accept_failed").Add("error", error.message()));
+          }),
       addressJoinFailures_(
           options_.joinFailuresPerAddress,
           std::chrono::duration_cast<TokenBucket::Clock::duration>(options_.joinFailureRefill)) {}
@@ -64,12 +64,11 @@ RelayServer::RelayServer(boost::asio::io_context& io, RelayOptions options, Rela
 RelayServer::~RelayServer() = default;
 
 tcp::endpoint RelayServer::Start() {
-    const tcp::endpoint bound = Listen(acceptor_, options_.listenAddress, options_.listenPort);
+    const tcp::endpoint bound = acceptor_.Start(options_.listenAddress, options_.listenPort);
     log_.Write(LogLine("listening")
                    .Add("addr", EndpointText(bound))
                    .Add("max_frame_bytes", options_.maxFrameBytes)
                    .Add("room_size", options_.roomSize));
-    boost::asio::post(strand_, [this] { Accept(); });
     if (options_.web) {
         web_ = std::make_unique<WebFront>(
             strand_, options_, log_,
@@ -95,33 +94,13 @@ void RelayServer::Stop() {
 void RelayServer::DoStop() {
     if (stopping_) return;
     stopping_ = true;
-    boost::system::error_code ignored;
-    acceptor_.close(ignored);
-    acceptRetry_.cancel();
+    acceptor_.Stop();
     if (web_) web_->Stop();
     log_.Write(LogLine("stopping").Add("connections", members_.size()));
     for (auto& [id, member] : members_) member.connection->Close("stopping");
 }
 
-void RelayServer::Accept() {
-    if (stopping_) return;
-    acceptor_.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
-        OnAccepted(error, std::move(socket));
-    });
-}
-
-void RelayServer::OnAccepted(const boost::system::error_code& error, tcp::socket socket) {
-    if (stopping_) return;
-    if (error) {
-        log_.Write(LogLine("accept_failed").Add("error", error.message()));
-        acceptRetry_.expires_after(kAcceptRetry);
-        acceptRetry_.async_wait([this](const boost::system::error_code& waited) {
-            if (!waited) Accept();
-        });
-        return;
-    }
-    Accept();
-
+void RelayServer::OnAccepted(tcp::socket socket) {
     boost::system::error_code gone;
     const tcp::endpoint remote = socket.remote_endpoint(gone);
     if (gone) return;  // the peer left before we looked

@@ -2,7 +2,6 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <cstdint>
 #include <functional>
@@ -12,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "apps/relay/ConnectionAcceptor.h"
 #include "apps/relay/ConnectionListener.h"
 #include "apps/relay/KeyedRateLimiter.h"
 #include "apps/relay/RelayOptions.h"
@@ -74,8 +74,7 @@ private:
         bool dropLogged = false;
     };
 
-    void Accept();
-    void OnAccepted(const boost::system::error_code& error, boost::asio::ip::tcp::socket socket);
+    void OnAccepted(boost::asio::ip::tcp::socket socket);
     void DoStop();
 
     using MakeMember =
@@ -98,8 +97,7 @@ private:
     std::unique_ptr<RoomTable> rooms_;
     RoomCodeGenerator codes_;
     boost::asio::strand<boost::asio::io_context::executor_type> strand_;
-    boost::asio::ip::tcp::acceptor acceptor_;
-    boost::asio::steady_timer acceptRetry_;
+    ConnectionAcceptor acceptor_;
     bool stopping_ = false;
 
     MemberId nextMember_ = 1;

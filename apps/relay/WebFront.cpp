@@ -1,8 +1,5 @@
 #include "apps/relay/WebFront.h"
 
-#include <boost/asio/post.hpp>
-#include <chrono>
-
 #include "apps/relay/HttpSession.h"
 #include "apps/relay/Listener.h"
 #include "apps/relay/LogLine.h"
@@ -10,62 +7,38 @@
 
 namespace relay {
 
-namespace {
-
 using boost::asio::ip::tcp;
-
-// After a failed accept the next one waits this long, as on the relay's own port.
-constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
-
-}  // namespace
 
 WebFront::WebFront(Strand strand, const RelayOptions& options, RelayLog& log, Upgrade upgrade)
     : strand_(std::move(strand)),
       options_(options),
       log_(log),
       upgrade_(std::move(upgrade)),
-      acceptor_(strand_),
-      acceptRetry_(strand_) {}
+      acceptor_(
+          strand_, [this](tcp::socket socket) { OnAccepted(std::move(socket)); },
+          [this](const boost::system::error_code& error) {
+              log_.Write(LogLine("accept_failed").Add("error", error.message()).Add("port", "web"));
+          }) {}
 
 WebFront::~WebFront() = default;
 
 tcp::endpoint WebFront::Start() {
-    const tcp::endpoint bound = Listen(acceptor_, options_.webAddress, options_.webPort);
+    const tcp::endpoint bound = acceptor_.Start(options_.webAddress, options_.webPort);
     log_.Write(LogLine("web_listening").Add("addr", EndpointText(bound)));
-    boost::asio::post(strand_, [this] { Accept(); });
     return bound;
 }
 
 void WebFront::Stop() {
     if (stopping_) return;
     stopping_ = true;
-    boost::system::error_code ignored;
-    acceptor_.close(ignored);
-    acceptRetry_.cancel();
+    acceptor_.Stop();
     // Closing finishes a session, which takes it out of the map: walk a copy.
     const auto open = sessions_;
     for (const auto& [id, session] : open)
         if (const auto live = session.lock()) live->Close();
 }
 
-void WebFront::Accept() {
-    if (stopping_) return;
-    acceptor_.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
-        OnAccepted(error, std::move(socket));
-    });
-}
-
-void WebFront::OnAccepted(const boost::system::error_code& error, tcp::socket socket) {
-    if (stopping_) return;
-    if (error) {
-        log_.Write(LogLine("accept_failed").Add("error", error.message()).Add("port", "web"));
-        acceptRetry_.expires_after(kAcceptRetry);
-        acceptRetry_.async_wait([this](const boost::system::error_code& waited) {
-            if (!waited) Accept();
-        });
-        return;
-    }
-    Accept();
+void WebFront::OnAccepted(tcp::socket socket) {
     boost::system::error_code gone;
     const tcp::endpoint remote = socket.remote_endpoint(gone);
     if (gone) return;

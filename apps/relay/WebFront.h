@@ -2,7 +2,6 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <cstdint>
 #include <functional>
@@ -10,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "apps/relay/ConnectionAcceptor.h"
 #include "apps/relay/RelayOptions.h"
 #include "apps/relay/WebSocketConnection.h"
 
@@ -42,8 +42,7 @@ public:
 private:
     friend class HttpSession;
 
-    void Accept();
-    void OnAccepted(const boost::system::error_code& error, boost::asio::ip::tcp::socket socket);
+    void OnAccepted(boost::asio::ip::tcp::socket socket);
     // From a session that has ended, or has become a WebSocket.
     void Finished(std::uint64_t session, const std::string& address);
 
@@ -51,8 +50,7 @@ private:
     const RelayOptions& options_;
     RelayLog& log_;
     Upgrade upgrade_;
-    boost::asio::ip::tcp::acceptor acceptor_;
-    boost::asio::steady_timer acceptRetry_;
+    ConnectionAcceptor acceptor_;
     bool stopping_ = false;
     std::uint64_t nextSession_ = 1;
     std::unordered_map<std::uint64_t, std::weak_ptr<HttpSession>> sessions_;

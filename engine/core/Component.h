@@ -8,6 +8,7 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/core/detail/StepList.h"
 #include "engine/sequence/Sequence.h"
 
 namespace engine {
@@ -112,9 +113,9 @@ private:
     // The steps the engine visits this component for: those its class overrides when the class
     // was known where it was added (AddComponent<T>, copies of such), otherwise every step.
     std::uint8_t steps_ = kEveryStep;
-    // Its object's activeInHierarchy and not destroy-pending, kept by the object
-    // (GameObject::RefreshRunning), so the frame loop need not read the object itself.
-    bool objectRunning_ = false;
+    // Where the engine's list of each step holds this component, if it does (detail/StepList.h).
+    std::uint32_t fixedUpdateSlot_ = detail::StepList::kNoSlot;
+    std::uint32_t updateSlot_ = detail::StepList::kNoSlot;
 };
 
 }  // namespace engine

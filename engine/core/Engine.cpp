@@ -122,18 +122,28 @@ void Engine::RunFor(float seconds, float deltaTime) {
     while (clock_.time + 1e-9 < end) Tick(deltaTime);
 }
 
-void Engine::RunOnEveryRunning(const std::vector<Component*>& list, void (Component::*step)()) {
-    // Components added by a step wait for their Start, so the count at entry is enough.
+void Engine::RunOnEveryRunning(const detail::StepList& list, void (Component::*step)()) {
+    // Components added by a step wait for their Start, so the count at entry is enough. Whether
+    // one runs is read from the list: a step may change it for those after it.
     const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = list[i];
-        // isActiveAndEnabled and the object's state, from the component alone: this runs for
-        // every component at every step.
-        if (!c || !c->started_ || !c->enabled_ || !c->awoken_ || c->destroyPending_ ||
-            !c->objectRunning_)
-            continue;
+        if (!list[i].runs) continue;
+        Component* c = list[i].component;
         Guard(c, [c, step] { (c->*step)(); });
     }
+}
+
+void Engine::RefreshSteps(Component& c) {
+    const GameObject& go = *c.gameObject_;
+    const bool runs = c.started_ && c.enabled_ && c.awoken_ && !c.destroyPending_ &&
+                      go.activeInHierarchy_ && !go.destroyPending_;
+    if (c.fixedUpdateSlot_ != detail::StepList::kNoSlot)
+        fixedUpdaters_.SetRuns(c.fixedUpdateSlot_, runs);
+    if (c.updateSlot_ != detail::StepList::kNoSlot) updaters_.SetRuns(c.updateSlot_, runs);
+}
+
+void Engine::RefreshSteps(GameObject& go) {
+    for (const auto& c : go.components_) RefreshSteps(*c);
 }
 
 void Engine::RunFixedSteps() {
@@ -173,7 +183,7 @@ GameObject& Engine::CreateIn(Scene& scene, std::string name) {
     objects_.push_back(std::make_unique<GameObject>(*this, scene, std::move(name)));
     GameObject& go = *objects_.back();
     go.activeInHierarchy_ = go.activeSelf_;
-    go.RefreshRunning();
+    RefreshSteps(go);
     return go;
 }
 
@@ -181,12 +191,16 @@ void Engine::OnComponentAttached(Component& component) {
     const Scope scope(*this);
     if (!component.isTransform_) {
         behaviours_.push_back(&component);
-        if (component.steps_ & Component::kFixedUpdateStep) fixedUpdaters_.push_back(&component);
-        if (component.steps_ & Component::kUpdateStep) updaters_.push_back(&component);
+        if (component.steps_ & Component::kFixedUpdateStep)
+            component.fixedUpdateSlot_ = fixedUpdaters_.Add(component, false);
+        if (component.steps_ & Component::kUpdateStep)
+            component.updateSlot_ = updaters_.Add(component, false);
+        RefreshSteps(component);
     }
     GameObject& go = *component.gameObject_;
     if (!go.scene_->isLive() || !go.activeInHierarchy_) return;
     component.awoken_ = true;
+    RefreshSteps(component);
     Guard(&component, [&] { component.Awake(); });
     if (component.destroyed_ || !go.activeInHierarchy_) return;
     if (component.enabled_ && !component.enableCalled_) {
@@ -207,6 +221,7 @@ void Engine::Awaken(GameObject& go) {
         if (c->destroyed_ || c->isTransform_) continue;
         if (!c->awoken_) {
             c->awoken_ = true;
+            RefreshSteps(*c);
             Guard(c, [c] { c->Awake(); });
         }
         if (c->enabled_ && !c->enableCalled_ && go.activeInHierarchy_) {
@@ -246,7 +261,7 @@ void Engine::OnActiveChanged(GameObject& root) {
         const bool now = go->activeSelf_ && parentActive;
         if (now != go->activeInHierarchy_) {
             go->activeInHierarchy_ = now;
-            go->RefreshRunning();
+            RefreshSteps(*go);
             changed.emplace_back(go, now);
             for (auto it = go->transform_->children_.rbegin();
                  it != go->transform_->children_.rend(); ++it)
@@ -262,6 +277,7 @@ void Engine::OnActiveChanged(GameObject& root) {
 
 void Engine::OnComponentEnabledChanged(Component& c) {
     const Scope scope(*this);
+    RefreshSteps(c);
     GameObject& go = *c.gameObject_;
     if (!go.scene_->isLive() || !go.activeInHierarchy_ || !c.awoken_ || c.destroyed_) return;
     if (c.enabled_ && !c.enableCalled_) {
@@ -288,7 +304,7 @@ void Engine::ActivateScene(Scene& scene) {
         go->activeInHierarchy_ =
             go->activeSelf_ &&
             (!go->transform_->parent_ || go->transform_->parent_->gameObject_->activeInHierarchy_);
-        go->RefreshRunning();
+        RefreshSteps(*go);
     }
     for (GameObject* go : members) {
         if (go->activeInHierarchy_) Awaken(*go);
@@ -306,6 +322,7 @@ void Engine::RunPendingStarts() {
         }
         if (!c->isActiveAndEnabled() || !c->gameObject_->scene_->isLive()) continue;
         c->started_ = true;
+        RefreshSteps(*c);
         c->waitingForStart_ = false;
         waitingForStart_[i] = nullptr;
         Guard(c, [c] { c->Start(); });
@@ -344,7 +361,10 @@ void Engine::RequestDestroy(Object& object, float delaySeconds) {
                          &object);
             return;
         }
-        if (delaySeconds <= 0.0f) c->destroyPending_ = true;
+        if (delaySeconds <= 0.0f) {
+            c->destroyPending_ = true;
+            RefreshSteps(*c);
+        }
     }
     destroyRequests_.push_back(DestroyRequest{Ref<Object>(&object), clock_.time + delaySeconds});
 }
@@ -352,7 +372,7 @@ void Engine::RequestDestroy(Object& object, float delaySeconds) {
 void Engine::MarkDestroyPending(GameObject& root) {
     // The whole subtree stops taking part in the frame; it can still be read until the end.
     root.destroyPending_ = true;
-    root.RefreshRunning();
+    RefreshSteps(root);
     for (Transform* child : root.transform_->children_) MarkDestroyPending(*child->gameObject_);
 }
 
@@ -394,6 +414,7 @@ void Engine::TearDown(Component& c) {
 
 void Engine::DestroyNow(Component& c) {
     c.destroyPending_ = true;
+    RefreshSteps(c);
     TearDown(c);
     if (c.awoken_) Guard(&c, [&] { c.OnDestroy(); });
     c.destroyed_ = true;
@@ -409,7 +430,7 @@ void Engine::DestroyNow(GameObject& root) {
         stack.pop_back();
         subtree.push_back(go);
         go->destroyPending_ = true;
-        go->RefreshRunning();
+        RefreshSteps(*go);
         for (auto it = go->transform_->children_.rbegin(); it != go->transform_->children_.rend();
              ++it)
             stack.push_back((*it)->gameObject_);
@@ -456,8 +477,10 @@ void Engine::CollectGarbage() {
     garbage_ = false;
     auto dead = [](Component* c) { return !c || c->destroyed_; };
     std::erase_if(behaviours_, dead);
-    std::erase_if(fixedUpdaters_, dead);
-    std::erase_if(updaters_, dead);
+    fixedUpdaters_.Compact([](const Component& c) { return c.destroyed_; },
+                           [](Component& c, std::uint32_t slot) { c.fixedUpdateSlot_ = slot; });
+    updaters_.Compact([](const Component& c) { return c.destroyed_; },
+                      [](Component& c, std::uint32_t slot) { c.updateSlot_ = slot; });
     std::erase_if(waitingForStart_, dead);
     for (auto& go : objects_) {
         if (!go->destroyed_) std::erase_if(go->components_, [](auto& c) { return c->destroyed_; });

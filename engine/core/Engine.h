@@ -12,6 +12,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/EngineScope.h"
 #include "engine/core/Ref.h"
+#include "engine/core/detail/StepList.h"
 #include "engine/events/Delegate.h"
 #include "engine/log/Log.h"
 
@@ -138,7 +139,11 @@ private:
     void SetBuildingScene(Scene* scene) { buildingScene_ = scene; }
 
     void RunFixedSteps();
-    void RunOnEveryRunning(const std::vector<Component*>& list, void (Component::*step)());
+    void RunOnEveryRunning(const detail::StepList& list, void (Component::*step)());
+    // After a flag that decides whether a component runs its steps changed: on the component,
+    // or on its object (for each of its components).
+    void RefreshSteps(Component& component);
+    void RefreshSteps(GameObject& object);
     void RunUpdates();
     void Awaken(GameObject& object);
     void Deactivate(GameObject& object);
@@ -157,9 +162,9 @@ private:
     std::unique_ptr<SequenceRunner> sequences_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> behaviours_;  // every non-transform component, creation order
-    // The same, only those whose class overrides the step.
-    std::vector<Component*> fixedUpdaters_;
-    std::vector<Component*> updaters_;
+    // The same, only those whose class overrides the step, each with whether it runs now.
+    detail::StepList fixedUpdaters_;
+    detail::StepList updaters_;
     std::vector<Component*> waitingForStart_;
     struct DestroyRequest {
         Ref<Object> target;

@@ -25,15 +25,9 @@ void GameObject::SetActive(bool active) {
     detail::EngineInternals::OnActiveChanged(*engine_, *this);
 }
 
-void GameObject::RefreshRunning() {
-    const bool running = activeInHierarchy_ && !destroyPending_;
-    for (const auto& c : components_) c->objectRunning_ = running;
-}
-
 void GameObject::AttachWithFactory(std::unique_ptr<Component> component, Factory factory) {
     Component& c = *component;
     c.gameObject_ = this;
-    c.objectRunning_ = activeInHierarchy_ && !destroyPending_;
     c.factory_ = factory;
     components_.push_back(std::move(component));
     detail::EngineInternals::OnComponentAttached(*engine_, c);

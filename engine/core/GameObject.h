@@ -112,8 +112,6 @@ private:
         AttachWithFactory(std::move(component), +factory);
     }
     void AttachWithFactory(std::unique_ptr<Component> component, Factory factory);
-    // After activeInHierarchy_ or destroyPending_ changed: tells the components.
-    void RefreshRunning();
     [[noreturn]] void ThrowMissingComponent(const std::type_info& type) const;
     // Hierarchy walks for the lookup templates, so they need not see Transform.
     int ChildCount() const;

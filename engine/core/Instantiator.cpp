@@ -74,8 +74,7 @@ GameObject& Instantiator::Copy(const GameObject& original, Transform* parent, gl
         dst.tag_ = src.tag_;
         dst.layer_ = src.layer_;
         dst.activeSelf_ = item.copyParent ? src.activeSelf_ : false;
-        dst.activeInHierarchy_ = false;
-        dst.RefreshRunning();
+        dst.activeInHierarchy_ = false;  // its components join the frame when it is switched on
         remap.Add(&src, &dst);
         remap.Add(src.transform_, dst.transform_);
         dst.transform_->localPosition_ = src.transform_->localPosition_;
