@@ -17,7 +17,7 @@
 
 namespace desktop {
 
-DesktopApp::DesktopApp(const KitchenLoader& load, Options options)
+DesktopApp::DesktopApp(const KitchenLoader& load, const Options& options)
     : options_(options),
       window_(std::make_unique<DesktopWindow>(options.size, "Galley")),
       session_(std::make_unique<DesktopSession>(load, options.controls)),

@@ -38,7 +38,7 @@ public:
         DesktopControls::Settings controls{};
     };
 
-    DesktopApp(const KitchenLoader& load, Options options);
+    DesktopApp(const KitchenLoader& load, const Options& options);
     ~DesktopApp();
     DesktopApp(const DesktopApp&) = delete;
     DesktopApp& operator=(const DesktopApp&) = delete;
