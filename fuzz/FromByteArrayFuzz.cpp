@@ -1,10 +1,12 @@
 // The event decoder on arbitrary bytes: it either refuses them with a DecodeError or gives an
-// event that survives a round trip through the encoder unchanged.
+// event that survives a round trip through the encoder unchanged, and whose payload the encoder's
+// fast path writes byte for byte as the record-by-record writer does.
 #include <cstdint>
 #include <cstdlib>
 
 #include "protocol/DecodeError.h"
 #include "protocol/EventCodec.h"
+#include "protocol/PayloadEncoders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     NetworkingData::NetEvent event;
@@ -13,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const Networking::DecodeError&) {
         return 0;
     }
-    const auto again = protocol::DecodeEvent(protocol::EncodeEvent(event));
+    const auto payload = protocol::EncodeEvent(event);
+    if (payload != protocol::EncodeRecordByRecord(event)) std::abort();
+    const auto again = protocol::DecodeEvent(payload);
     if (!(again == event)) std::abort();
     return 0;
 }

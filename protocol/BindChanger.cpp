@@ -6,7 +6,7 @@ namespace Networking {
 
 const std::string& BindChanger::GameLibraryFullName() {
     static const std::string name =
-        std::string(kGameLibraryName) + ", Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+        std::string(kGameLibraryName) + std::string(kGameLibraryQualifiers);
     return name;
 }
 

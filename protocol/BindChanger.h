@@ -12,6 +12,9 @@ class BindChanger {
 public:
     // The simple name the encoder writes as its library (MS-NRBF BinaryLibrary record).
     static constexpr std::string_view kGameLibraryName = "Galley";
+    // What follows the simple name in the full name.
+    static constexpr std::string_view kGameLibraryQualifiers =
+        ", Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
     static const std::string& GameLibraryFullName();
     // "{typeName}, {game library}" when the game defines typeName, otherwise the type in the
     // library the stream named. Nothing is loaded: this only names the type.

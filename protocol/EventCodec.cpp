@@ -2,18 +2,24 @@
 #include "protocol/EventCodec.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "protocol/BindChanger.h"
 #include "protocol/ByteReader.h"
 #include "protocol/DecodeError.h"
 #include "protocol/FrameSplitter.h"
+#include "protocol/PayloadEncoders.h"
 #include "protocol/Utf8.h"
 
 namespace protocol {
@@ -137,7 +143,7 @@ private:
     std::uint8_t* end_ = nullptr;   // the end of the room
 };
 
-std::size_t FixedSize(Kind kind) {
+constexpr std::size_t FixedSize(Kind kind) {
     switch (kind) {
         case Kind::Boolean:
         case Kind::Byte:
@@ -188,9 +194,42 @@ void WriteElement(Writer& w, const NetValue& v, std::int32_t& nextId) {
     }
 }
 
+// Writes the fixed records at compile time: once without out, to count them, then into out.
+class FixedPrefixBuilder {
+public:
+    constexpr explicit FixedPrefixBuilder(std::uint8_t* out) : out_(out) {}
+
+    constexpr std::size_t size() const { return size_; }
+
+    constexpr void Byte(std::uint8_t b) {
+        if (out_) out_[size_] = b;
+        ++size_;
+    }
+    constexpr void Int32(std::int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            Byte(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+    }
+    // LengthPrefixedString of the parts one after the other.
+    constexpr void String(std::initializer_list<std::string_view> parts) {
+        std::size_t n = 0;
+        for (std::string_view part : parts) n += part.size();
+        do {
+            std::uint8_t group = n & 0x7F;
+            n >>= 7;
+            if (n) group |= 0x80;
+            Byte(group);
+        } while (n);
+        for (std::string_view part : parts)
+            for (char c : part) Byte(static_cast<std::uint8_t>(c));
+    }
+
+private:
+    std::uint8_t* out_;
+    std::size_t size_ = 0;
+};
+
 // The records before the members, the same in every event the headset writes.
-void EncodeFixedPrefix(std::vector<std::uint8_t>& out) {
-    Writer w(out);
+constexpr void WriteFixedPrefix(FixedPrefixBuilder& w) {
     // SerializationHeaderRecord: RootId, HeaderId, MajorVersion, MinorVersion
     w.Byte(kSerializedStreamHeader);
     w.Int32(kClassId);
@@ -200,28 +239,36 @@ void EncodeFixedPrefix(std::vector<std::uint8_t>& out) {
     // BinaryLibrary: LibraryId, LibraryName
     w.Byte(kBinaryLibrary);
     w.Int32(kLibraryId);
-    w.String(BindChanger::GameLibraryFullName());
+    w.String({BindChanger::kGameLibraryName, BindChanger::kGameLibraryQualifiers});
     // ClassWithMembersAndTypes: ObjectId, Name, MemberCount, MemberNames, BinaryTypeEnums,
     // LibraryId
     w.Byte(kClassWithMembersAndTypes);
     w.Int32(kClassId);
-    w.String(kClassName);
+    w.String({kClassName});
     w.Int32(2);
-    w.String(kEventNameMember);
-    w.String(kDataMember);
+    w.String({kEventNameMember});
+    w.String({kDataMember});
     w.Byte(kBinaryTypeString);
     w.Byte(kBinaryTypeObjectArray);
     w.Int32(kLibraryId);
-    w.Finish();
 }
 
+constexpr std::size_t kFixedPrefixSize = [] {
+    FixedPrefixBuilder counter(nullptr);
+    WriteFixedPrefix(counter);
+    return counter.size();
+}();
+
+// In read-only data: the encoder copies it, the decoder compares against it.
+constexpr std::array<std::uint8_t, kFixedPrefixSize> kFixedPrefix = [] {
+    std::array<std::uint8_t, kFixedPrefixSize> out{};
+    FixedPrefixBuilder builder(out.data());
+    WriteFixedPrefix(builder);
+    return out;
+}();
+
 std::span<const std::uint8_t> FixedPrefix() {
-    static const std::vector<std::uint8_t> prefix = [] {
-        std::vector<std::uint8_t> out;
-        EncodeFixedPrefix(out);
-        return out;
-    }();
-    return prefix;
+    return kFixedPrefix;
 }
 
 // The payload's size, or a little more for Char values (whose UTF-8 is counted at its longest),
@@ -281,6 +328,216 @@ void Encode(std::vector<std::uint8_t>& out, const NetEvent& e) {
     }
     w.Byte(kMessageEnd);
     w.Finish();
+}
+
+// The fixed layout: the fixed records, the name, then arguments that are null, strings or
+// fixed-size primitives other than Char. Nearly every event the game sends has it, so it is
+// written without the general writer's bookkeeping: its exact size is counted first, the fixed
+// records are copied in with the vector's one allocation, and the few bytes after them are written
+// in place, once. Char and Decimal (text derived from the value) and lengths past MS-NRBF's limits
+// stay with the general writer, which writes the former and refuses the latter.
+
+constexpr std::size_t kLongestLength =
+    static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+
+// Four bytes for a frame's length, the fixed records, then filler: the first bytes of every
+// fixed-layout frame or payload up to its size, the bytes after the records written over the
+// filler. A kilobyte holds most events whole.
+constexpr std::size_t kFrameLengthSize = 4;
+constexpr std::array<std::uint8_t, 1024> kPayloadTemplate = [] {
+    std::array<std::uint8_t, 1024> out{};
+    std::copy(kFixedPrefix.begin(), kFixedPrefix.end(), out.begin() + kFrameLengthSize);
+    return out;
+}();
+
+// Writes the fields after the fixed records through a pointer into room already sized for them
+// (FixedLayoutSize counted it exactly), so no field checks for room.
+class InPlaceWriter {
+public:
+    explicit InPlaceWriter(std::uint8_t* at) : next_(at) {}
+
+    const std::uint8_t* next() const { return next_; }
+
+    void Byte(std::uint8_t b) { *next_++ = b; }
+    void RecordAndInt32(std::uint8_t record, std::int32_t v) {
+        next_[0] = record;
+        Put<4>(next_ + 1, static_cast<std::uint32_t>(v));
+        next_ += 5;
+    }
+    void Int32(std::int32_t v) {
+        Put<4>(next_, static_cast<std::uint32_t>(v));
+        next_ += 4;
+    }
+    // MemberPrimitiveTyped: the record, the primitive's type, then its value's bytes.
+    void Primitive(Kind kind, std::uint64_t bits, std::size_t size) {
+        next_[0] = kMemberPrimitiveTyped;
+        next_[1] = static_cast<std::uint8_t>(kind);
+        switch (size) {
+            case 1:
+                Put<1>(next_ + 2, bits);
+                break;
+            case 2:
+                Put<2>(next_ + 2, bits);
+                break;
+            case 4:
+                Put<4>(next_ + 2, bits);
+                break;
+            default:
+                Put<8>(next_ + 2, bits);
+                break;
+        }
+        next_ += 2 + size;
+    }
+    // LengthPrefixedString; FixedLayoutSize has checked the length against kLongestLength.
+    void String(std::string_view s) {
+        std::size_t n = s.size();
+        do {
+            std::uint8_t group = n & 0x7F;
+            n >>= 7;
+            if (n) group |= 0x80;
+            *next_++ = group;
+        } while (n);
+        Copy(s.data(), s.size());
+    }
+
+private:
+    // Short runs, such as most event names, in two overlapping fixed-size copies rather than a
+    // call for a copy of unknown size.
+    void Copy(const char* from, std::size_t n) {
+        if (n > 16 && n <= 32) {
+            std::memcpy(next_, from, 16);
+            std::memcpy(next_ + n - 16, from + n - 16, 16);
+        } else if (n >= 8 && n <= 16) {
+            std::memcpy(next_, from, 8);
+            std::memcpy(next_ + n - 8, from + n - 8, 8);
+        } else if (n >= 4 && n < 8) {
+            std::memcpy(next_, from, 4);
+            std::memcpy(next_ + n - 4, from + n - 4, 4);
+        } else if (n != 0) {
+            std::memcpy(next_, from, n);
+        }
+        next_ += n;
+    }
+
+    template <std::size_t N>
+    static void Put(std::uint8_t* p, std::uint64_t v) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(p, &v, N);
+        } else {
+            for (std::size_t i = 0; i < N; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+        }
+    }
+
+    std::uint8_t* next_;
+};
+
+// The bytes of one argument in the fixed layout by its kind: ObjectNull, or MemberPrimitiveTyped
+// with the type and the value. 0 for strings, counted by their length, and for the kinds left to
+// the general writer. Indexed by every byte so that no kind needs a bounds check.
+constexpr std::array<std::uint8_t, 256> kFixedLayoutArgumentSize = [] {
+    std::array<std::uint8_t, 256> sizes{};
+    sizes[static_cast<std::size_t>(Kind::Null)] = 1;
+    for (int k = 0; k < 256; ++k) {
+        const auto kind = static_cast<Kind>(k);
+        if (kind != Kind::Char && FixedSize(kind) != 0)
+            sizes[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(2 + FixedSize(kind));
+    }
+    return sizes;
+}();
+
+std::size_t FixedLayoutArgumentSize(Kind kind) {
+    return kFixedLayoutArgumentSize[static_cast<std::uint8_t>(kind)];
+}
+
+// The exact payload size of an event in the fixed layout, or 0 when it needs the general writer.
+std::size_t FixedLayoutSize(const NetEvent& e) {
+    std::size_t size = kFixedPrefix.size() + 1;  // the fixed records, MessageEnd
+    if (e.eventName) {
+        if (e.eventName->size() > kLongestLength) return 0;
+        size += 5 + StringPrefixSize(e.eventName->size()) + e.eventName->size();
+    } else {
+        size += 1;
+    }
+    if (!e.data) return size + 1;
+    if (e.data->size() > kLongestLength) return 0;
+    size += 5 + 9;  // the reference, the array's record, id and length
+    for (const NetValue& v : *e.data) {
+        if (const std::size_t bytes = FixedLayoutArgumentSize(v.kind())) {
+            size += bytes;
+            continue;
+        }
+        if (v.kind() != Kind::String) return 0;  // Char, Decimal
+        const std::size_t n = v.Text().size();
+        if (n > kLongestLength) return 0;
+        size += 5 + StringPrefixSize(n) + n;
+    }
+    return size;
+}
+
+// Writes the fields of e after the fixed records from at on; gives the end of what it wrote.
+const std::uint8_t* WriteFixedLayoutFields(std::uint8_t* at, const NetEvent& e) {
+    InPlaceWriter w(at);
+    // eventName
+    if (e.eventName) {
+        w.RecordAndInt32(kBinaryObjectString, kNameId);
+        w.String(*e.eventName);
+    } else {
+        w.Byte(kObjectNull);
+    }
+    // data: a reference, then the array itself
+    if (e.data) {
+        w.RecordAndInt32(kMemberReference, kArrayId);
+        w.RecordAndInt32(kArraySingleObject, kArrayId);
+        w.Int32(static_cast<std::int32_t>(e.data->size()));
+        std::int32_t nextId = kArrayId + 1;
+        for (const NetValue& v : *e.data) {
+            switch (v.kind()) {
+                case Kind::Null:
+                    w.Byte(kObjectNull);
+                    break;
+                case Kind::String:
+                    w.RecordAndInt32(kBinaryObjectString, nextId++);
+                    w.String(v.Text());
+                    break;
+                default:
+                    w.Primitive(v.kind(), v.RawBits(), FixedLayoutArgumentSize(v.kind()) - 2);
+                    break;
+            }
+        }
+    } else {
+        w.Byte(kObjectNull);
+    }
+    w.Byte(kMessageEnd);
+    return w.next();
+}
+
+// A vector of `lead` bytes of the caller's (a frame's length), the fixed records, and room for
+// `size - kFixedPrefix.size()` more bytes. Up to the template's size this is one allocation and
+// one copy; past it the room is zero-filled.
+std::vector<std::uint8_t> SizedWithFixedRecords(std::size_t lead, std::size_t size) {
+    const std::uint8_t* from = kPayloadTemplate.data() + kFrameLengthSize - lead;
+    const std::uint8_t* templateEnd = kPayloadTemplate.data() + kPayloadTemplate.size();
+    if (lead + size <= static_cast<std::size_t>(templateEnd - from))
+        return std::vector<std::uint8_t>(from, from + lead + size);
+    std::vector<std::uint8_t> out;
+    out.reserve(lead + size);
+    out.assign(from, from + lead + kFixedPrefix.size());
+    out.resize(lead + size);
+    return out;
+}
+
+// The fixed-layout payload of e after `lead` bytes of the caller's (0, or a frame's length), or
+// nothing when e needs the general writer. The bytes after the fixed records are written in
+// place: gathering them elsewhere and copying them in would cost more, as the copy stalls reading
+// back bytes just stored one field at a time.
+std::optional<std::vector<std::uint8_t>> EncodeFixedLayoutAfter(const NetEvent& e,
+                                                                std::size_t lead) {
+    const std::size_t size = FixedLayoutSize(e);
+    if (size == 0) return std::nullopt;
+    std::vector<std::uint8_t> out = SizedWithFixedRecords(lead, size);
+    const std::uint8_t* end = WriteFixedLayoutFields(out.data() + lead + kFixedPrefix.size(), e);
+    if (end != out.data() + out.size()) std::abort();  // FixedLayoutSize and the writer disagree
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -737,6 +994,15 @@ bool DecodeFixedLayout(std::span<const std::uint8_t> payload, NetEvent& e) {
 }  // namespace
 
 std::vector<std::uint8_t> EncodeEvent(const NetEvent& event) {
+    if (auto payload = EncodeFixedLayoutAfter(event, 0)) return std::move(*payload);
+    return EncodeRecordByRecord(event);
+}
+
+std::optional<std::vector<std::uint8_t>> EncodeFixedLayout(const NetEvent& event) {
+    return EncodeFixedLayoutAfter(event, 0);
+}
+
+std::vector<std::uint8_t> EncodeRecordByRecord(const NetEvent& event) {
     std::vector<std::uint8_t> out;
     Encode(out, event);
     return out;
@@ -754,14 +1020,18 @@ NetEvent DecodeEvent(std::span<const std::uint8_t> payload) {
 
 std::vector<std::uint8_t> EncodeFrame(const NetEvent& event) {
     std::vector<std::uint8_t> frame;
-    frame.reserve(4 + EncodedSize(event));
-    frame.resize(4);
-    Encode(frame, event);
-    const std::size_t length = frame.size() - 4;
+    if (auto fixed = EncodeFixedLayoutAfter(event, kFrameLengthSize)) {
+        frame = std::move(*fixed);
+    } else {
+        frame.reserve(kFrameLengthSize + EncodedSize(event));
+        frame.resize(kFrameLengthSize);
+        Encode(frame, event);
+    }
+    const std::size_t length = frame.size() - kFrameLengthSize;
     if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         throw std::length_error("event payload longer than a frame can say");
-    for (int i = 0; i < 4; ++i)
-        frame[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+    for (std::size_t i = 0; i < kFrameLengthSize; ++i)
+        frame[i] = static_cast<std::uint8_t>(length >> (8 * i));
     return frame;
 }
 

@@ -215,10 +215,8 @@ const std::string& NetValue::AsString() const {
     return *text_;
 }
 
-std::uint64_t NetValue::RawBits() const {
-    if (kind_ == Kind::Null || kind_ == Kind::String || kind_ == Kind::Decimal)
-        throw std::invalid_argument(std::string(KindName()) + " has no fixed-size wire value");
-    return bits_;
+void NetValue::NoFixedSizeValue() const {
+    throw std::invalid_argument(std::string(KindName()) + " has no fixed-size wire value");
 }
 
 const std::string& NetValue::Text() const {

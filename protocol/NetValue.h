@@ -86,8 +86,12 @@ public:
     const std::string& AsString() const;
 
     // The fixed-size wire value of a primitive (all but Null, String and Decimal), little-endian
-    // bits widened to 64; Char gives its code unit.
-    std::uint64_t RawBits() const;
+    // bits widened to 64; Char gives its code unit. Inline: the encoder reads it per argument.
+    std::uint64_t RawBits() const {
+        if (kind_ == Kind::Null || kind_ == Kind::String || kind_ == Kind::Decimal)
+            NoFixedSizeValue();
+        return bits_;
+    }
     // The text of a String or Decimal.
     const std::string& Text() const;
 
@@ -107,6 +111,7 @@ private:
         return v;
     }
     [[noreturn]] void WrongKind(Kind wanted) const;
+    [[noreturn]] void NoFixedSizeValue() const;
 
     Kind kind_ = Kind::Null;
     std::uint64_t bits_ = 0;
