@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "apps/desktop/sim/RenderScale.h"
+
 namespace desktop {
 
 namespace {
@@ -10,6 +12,19 @@ bool ParseNumber(std::string_view text, long min, long max, long& out) {
     long value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max)
+        return false;
+    out = value;
+    return true;
+}
+
+// A plain decimal number (no sign, exponent or hexadecimal) from `min` to `max`.
+bool ParseDecimal(std::string_view text, float min, float max, float& out) {
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos)
+        return false;
+    float value = 0.0f;
+    const auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (ec != std::errc() || end != text.data() + text.size() || !(value >= min && value <= max))
         return false;
     out = value;
     return true;
@@ -32,6 +47,18 @@ DesktopCommandLine DesktopCommandLine::Parse(int argc, const char* const* argv) 
                 return line;
             }
             line.size = {static_cast<int>(w), static_cast<int>(h)};
+        } else if (arg == "--render-scale") {
+            const char* v = value();
+            const std::string_view text = v ? v : "";
+            float scale = 0.0f;
+            if (text == "auto") {
+                line.renderScale.reset();
+            } else if (ParseDecimal(text, RenderScale::kMin, RenderScale::kMax, scale)) {
+                line.renderScale = scale;
+            } else {
+                line.error = "--render-scale takes auto or a number from 0.25 to 1";
+                return line;
+            }
         } else if (arg == "--frames") {
             const char* v = value();
             if (!v || !ParseNumber(v, 1, 100000000, line.frames)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -9,7 +10,8 @@ namespace desktop {
 // galley-desktop's arguments.
 struct DesktopCommandLine {
     static constexpr const char* kUsage =
-        "usage: galley-desktop [--size WxH] [--frames N] [--fixed-step] [--screenshot FILE.png]\n"
+        "usage: galley-desktop [--size WxH] [--render-scale S|auto] [--frames N] [--fixed-step]\n"
+        "                      [--screenshot FILE.png]\n"
         "                      [--xvfb] [--no-overlay] [--quiet]\n"
         "                      [--scene NAME] [--content DIR] [--test-kitchen]\n"
         "  Opens a window onto the kitchen, played with mouse and keyboard.\n"
@@ -18,6 +20,10 @@ struct DesktopCommandLine {
         "  --content DIR   another content folder (default: the source tree's content/)\n"
         "  --test-kitchen  the small kitchen built in code that the window tests use\n"
         "  --size WxH      the window's size (default 960x540)\n"
+        "  --render-scale S  draw the scene at S (0.25 to 1) of the window's resolution and\n"
+        "                  stretch it over the window; auto (the default) lowers it (not\n"
+        "                  below 0.5) while frames take longer than 1/90 s and raises it again\n"
+        "                  when they fit. The overlay keeps the window's resolution\n"
         "  --frames N      quit after N frames (default: when the window closes)\n"
         "  --fixed-step    step the game 1/90 s per frame instead of the time that passed\n"
         "  --screenshot F  write the last frame to F as PNG before quitting\n"
@@ -32,6 +38,8 @@ struct DesktopCommandLine {
     // Small enough for Mesa's software renderer to reach 90 frames a second on a machine
     // that is not busy with other work.
     glm::ivec2 size{960, 540};
+    // Empty: automatic.
+    std::optional<float> renderScale;
     long frames = 0;
     bool fixedStep = false;
     std::string screenshot;

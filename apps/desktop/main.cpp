@@ -48,7 +48,12 @@ int main(int argc, char** argv) {
         const desktop::KitchenLoader kitchen =
             line.testKitchen ? desktop::KitchenLoader(desktop::DesktopKitchen::Load)
                              : authored.loader();
-        desktop::DesktopApp app(kitchen, {line.size, !line.noOverlay});
+        desktop::DesktopApp app(
+            kitchen,
+            {line.size, !line.noOverlay,
+             line.renderScale ? desktop::RenderScale::Fixed(*line.renderScale)
+                              : desktop::RenderScale::Automatic(),
+             line.testKitchen ? desktop::DesktopControls::Settings{} : authored.ControlSettings()});
         if (!line.quiet)
             std::fprintf(stderr, "galley-desktop: drawing with %s\n", app.rendererName());
         using Clock = std::chrono::steady_clock;

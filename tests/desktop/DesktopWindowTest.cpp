@@ -14,6 +14,7 @@
 #include "apps/desktop/sim/CameraView.h"
 #include "apps/desktop/sim/DesktopKitchen.h"
 #include "apps/desktop/sim/DesktopSession.h"
+#include "apps/desktop/sim/RenderScale.h"
 #include "apps/desktop/xvfb/XvfbDisplay.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -61,7 +62,12 @@ protected:
         // Only a machine without Xvfb skips; ./test installs it, so in CI these always run.
         if (display_->failed()) GTEST_SKIP() << "no X server: " << display_->error();
         engine::Log::SetEcho(false);
-        app_ = std::make_unique<DesktopApp>(Kitchen::Load, DesktopApp::Options{kSize, true});
+        // Full resolution, whatever the machine's speed: the pictures are compared pixel by pixel.
+        Open(RenderScale::Fixed(1.0f));
+    }
+    void Open(RenderScale scale) {
+        app_.reset();
+        app_ = std::make_unique<DesktopApp>(Kitchen::Load, DesktopApp::Options{kSize, true, scale});
     }
     void TearDown() override {
         app_.reset();
@@ -79,6 +85,49 @@ protected:
     glm::vec4 ColourAt(const Screenshot& shot, glm::vec3 world) const {
         const glm::vec2 p = PixelOf(world);
         return shot.At(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+    // The plate's top in front of the pot, the pot's front side, the counter's top beside the
+    // tomato: each shows its own material's colour, lit, and not its neighbours'.
+    void ExpectTheStoveAndTheCounterWhereTheSceneHasThem(const Screenshot& shot) const {
+        ASSERT_EQ(shot.width, kSize.x);
+        ASSERT_EQ(shot.height, kSize.y);
+        const glm::vec3 plate =
+            Kitchen::kStoveTop + glm::vec3(0, 0, -Kitchen::kPlateSize.z * 0.45f);
+        const glm::vec3 pot = Kitchen::kStoveTop +
+                              glm::vec3(0, Kitchen::kPotSize.y * 0.5f, -Kitchen::kPotSize.z * 0.5f);
+        const glm::vec3 counter = Kitchen::kCounterTop + glm::vec3(0.1f, 0, -0.1f);
+        struct Case {
+            const char* name;
+            glm::vec3 world;
+            glm::vec4 own;
+            glm::vec4 other;
+        };
+        for (const Case& c :
+             {Case{"plate", plate, Kitchen::kPlateColour, Kitchen::kPotColour},
+              Case{"pot", pot, Kitchen::kPotColour, Kitchen::kPlateColour},
+              Case{"counter", counter, Kitchen::kCounterColour, Kitchen::kPotColour}}) {
+            const glm::vec4 seen = ColourAt(shot, c.world);
+            EXPECT_LT(ChromaDistance(seen, c.own), 0.08f) << c.name;
+            EXPECT_GT(ChromaDistance(seen, c.other), 0.2f) << c.name;
+            EXPECT_GT(seen.r + seen.g + seen.b, 0.3f) << c.name << " is lit";
+        }
+        // The pot stands left of the counter and below the room code, as in the scene.
+        EXPECT_LT(PixelOf(pot).x, PixelOf(counter).x);
+        EXPECT_GT(PixelOf(pot).y, PixelOf(Kitchen::kRoomCodePosition).y);
+    }
+    // Blocks of two by two pixels in the picture's top two fifths, above the overlay, whose
+    // pixels are not all alike.
+    static int MixedBlocksInTheTopRows(const Screenshot& shot) {
+        int mixed = 0;
+        for (int y = 0; y + 1 < shot.height * 2 / 5; y += 2) {
+            for (int x = 0; x + 1 < shot.width; x += 2) {
+                const glm::vec4 corner = shot.At(x, y);
+                if (shot.At(x + 1, y) != corner || shot.At(x, y + 1) != corner ||
+                    shot.At(x + 1, y + 1) != corner)
+                    ++mixed;
+            }
+        }
+        return mixed;
     }
     // Slides the cursor to a pixel over a number of frames, as a hand on the mouse does.
     void SlideCursorTo(glm::vec2 target, int frames) {
@@ -130,33 +179,22 @@ XvfbDisplay* DesktopWindowTest::display_ = nullptr;
 
 TEST_F(DesktopWindowTest, TheScreenshotShowsThePlateThePotAndTheCounterWhereTheSceneHasThem) {
     Frames(30);
-    const Screenshot shot = app_->Capture();
-    ASSERT_EQ(shot.width, kSize.x);
-    ASSERT_EQ(shot.height, kSize.y);
+    ExpectTheStoveAndTheCounterWhereTheSceneHasThem(app_->Capture());
+}
 
-    // The plate's top in front of the pot, the pot's front side, the counter's top beside the
-    // tomato: each shows its own material's colour, lit, and not its neighbours'.
-    const glm::vec3 plate = Kitchen::kStoveTop + glm::vec3(0, 0, -Kitchen::kPlateSize.z * 0.45f);
-    const glm::vec3 pot =
-        Kitchen::kStoveTop + glm::vec3(0, Kitchen::kPotSize.y * 0.5f, -Kitchen::kPotSize.z * 0.5f);
-    const glm::vec3 counter = Kitchen::kCounterTop + glm::vec3(0.1f, 0, -0.1f);
-    struct Case {
-        const char* name;
-        glm::vec3 world;
-        glm::vec4 own;
-        glm::vec4 other;
-    };
-    for (const Case& c : {Case{"plate", plate, Kitchen::kPlateColour, Kitchen::kPotColour},
-                          Case{"pot", pot, Kitchen::kPotColour, Kitchen::kPlateColour},
-                          Case{"counter", counter, Kitchen::kCounterColour, Kitchen::kPotColour}}) {
-        const glm::vec4 seen = ColourAt(shot, c.world);
-        EXPECT_LT(ChromaDistance(seen, c.own), 0.08f) << c.name;
-        EXPECT_GT(ChromaDistance(seen, c.other), 0.2f) << c.name;
-        EXPECT_GT(seen.r + seen.g + seen.b, 0.3f) << c.name << " is lit";
-    }
-    // The pot stands left of the counter and below the room code, as in the scene.
-    EXPECT_LT(PixelOf(pot).x, PixelOf(counter).x);
-    EXPECT_GT(PixelOf(pot).y, PixelOf(Kitchen::kRoomCodePosition).y);
+TEST_F(DesktopWindowTest, ALowerRenderScaleStillShowsEachMaterialWhereTheCameraProjectsIt) {
+    Open(RenderScale::Fixed(0.5f));
+    EXPECT_EQ(app_->size(), kSize);
+    EXPECT_EQ(app_->sceneSize(), kSize / 2);
+    Frames(30);
+    const Screenshot shot = app_->Capture();
+    ExpectTheStoveAndTheCounterWhereTheSceneHasThem(shot);
+    // Each of the scene's pixels covers two by two of the window's; at full resolution the same
+    // rows have edges and shading that do not.
+    EXPECT_EQ(MixedBlocksInTheTopRows(shot), 0);
+    Open(RenderScale::Fixed(1.0f));
+    Frames(30);
+    EXPECT_GT(MixedBlocksInTheTopRows(app_->Capture()), 0);
 }
 
 TEST_F(DesktopWindowTest, TheRoomCodeIsDrawnOnTheWallInItsColour) {

@@ -12,6 +12,7 @@
 
 #include "apps/desktop/sim/DesktopSession.h"
 #include "apps/desktop/sim/KitchenStatus.h"
+#include "apps/desktop/sim/RenderScale.h"
 #include "engine/xr/SimulatedXRInput.h"
 
 namespace desktop {
@@ -62,7 +63,8 @@ DebugOverlay::~DebugOverlay() {
     ImGui::DestroyContext();
 }
 
-void DebugOverlay::Draw(DesktopSession& session, float frameSeconds) {
+void DebugOverlay::Draw(DesktopSession& session, float frameSeconds, const RenderScale& scale,
+                        glm::ivec2 sceneSize) {
     const KitchenStatus status = KitchenStatus::Read(session.engine());
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
@@ -82,6 +84,8 @@ void DebugOverlay::Draw(DesktopSession& session, float frameSeconds) {
     }
     ImGui::Text("Frame      %.2f ms (%.0f fps)", frameSeconds * 1000.0f,
                 frameSeconds > 0.0f ? 1.0f / frameSeconds : 0.0f);
+    ImGui::Text("Scene      %dx%d (scale %.2f%s)", sceneSize.x, sceneSize.y, scale.value(),
+                scale.automatic() ? ", automatic" : "");
     ImGui::Separator();
     HandRow(session, DesktopControls::Hand::Left, status.left);
     HandRow(session, DesktopControls::Hand::Right, status.right);

@@ -9,6 +9,7 @@
 #include "apps/desktop/gl/GlfwInputRouter.h"
 #include "apps/desktop/gl/ParticleRenderer.h"
 #include "apps/desktop/gl/SceneRenderer.h"
+#include "apps/desktop/gl/SceneTarget.h"
 #include "apps/desktop/gl/Screenshot.h"
 #include "apps/desktop/gl/WidgetRenderer.h"
 #include "apps/desktop/sim/CameraView.h"
@@ -16,11 +17,13 @@
 
 namespace desktop {
 
-DesktopApp::DesktopApp(const KitchenLoader& load, Options options)
+DesktopApp::DesktopApp(const KitchenLoader& load, const Options& options)
     : options_(options),
       window_(std::make_unique<DesktopWindow>(options.size, "Galley")),
-      session_(std::make_unique<DesktopSession>(load)),
+      session_(std::make_unique<DesktopSession>(load, options.controls)),
       router_(std::make_unique<GlfwInputRouter>(session_->controls(), window_->handle())),
+      renderScale_(options.renderScale),
+      target_(std::make_unique<SceneTarget>()),
       scene_(std::make_unique<SceneRenderer>()),
       particles_(std::make_unique<ParticleRenderer>()),
       widgets_(std::make_unique<WidgetRenderer>()) {
@@ -36,10 +39,14 @@ DesktopApp::~DesktopApp() {
     widgets_.reset();
     particles_.reset();
     scene_.reset();
+    target_.reset();
 }
 
 glm::ivec2 DesktopApp::size() const {
     return window_->framebufferSize();
+}
+glm::ivec2 DesktopApp::sceneSize() const {
+    return renderScale_.SceneSize(size());
 }
 const char* DesktopApp::rendererName() const {
     return window_->rendererName();
@@ -61,6 +68,7 @@ void DesktopApp::Frame(float deltaTime) {
     window_->SwapBuffers();
     lastFrameSeconds_ =
         std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+    renderScale_.Record(lastFrameSeconds_);
 }
 
 Screenshot DesktopApp::Capture() {
@@ -74,14 +82,16 @@ Screenshot DesktopApp::Capture() {
 
 void DesktopApp::Draw() {
     const glm::ivec2 s = size();
-    glViewport(0, 0, s.x, s.y);
+    target_->Begin(s, sceneSize());
     glClearColor(0.55f, 0.7f, 0.85f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The eye keeps the window's aspect: the scene's pixels may be a hair off square.
     const CameraView eye = Eye();
     scene_->Draw(session_->engine(), eye);
     particles_->Draw(session_->engine(), eye);
     widgets_->Draw(session_->engine(), eye);
-    if (overlay_) overlay_->Draw(*session_, lastFrameSeconds_);
+    target_->Present();
+    if (overlay_) overlay_->Draw(*session_, lastFrameSeconds_, renderScale_, sceneSize());
 }
 
 }  // namespace desktop

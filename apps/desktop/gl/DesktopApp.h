@@ -4,7 +4,9 @@
 
 #include <glm/vec2.hpp>
 
+#include "apps/desktop/sim/DesktopControls.h"
 #include "apps/desktop/sim/KitchenLoader.h"
+#include "apps/desktop/sim/RenderScale.h"
 
 namespace desktop {
 
@@ -14,21 +16,29 @@ class DesktopWindow;
 class GlfwInputRouter;
 class ParticleRenderer;
 class SceneRenderer;
+class SceneTarget;
 class WidgetRenderer;
 struct CameraView;
 struct Screenshot;
 
 // The desktop simulator: a window onto a running kitchen. Each frame it takes the window's
 // events, steps the session (controls into the simulated XR input, then the engine), draws the
-// kitchen from the engine's render state through the head's eye, then the overlay.
+// kitchen from the engine's render state through the head's eye at the render scale's share of
+// the window's resolution, stretches it over the window, then draws the overlay at full
+// resolution.
 class DesktopApp {
 public:
     struct Options {
         glm::ivec2 size{960, 540};
         bool overlay = true;
+        // Automatic by default: full resolution where the machine keeps up, fewer pixels where
+        // it does not. A fixed scale draws the same picture on every machine.
+        RenderScale renderScale = RenderScale::Automatic();
+        // The controls': where the head starts, how fast it walks, the field of view.
+        DesktopControls::Settings controls{};
     };
 
-    DesktopApp(const KitchenLoader& load, Options options);
+    DesktopApp(const KitchenLoader& load, const Options& options);
     ~DesktopApp();
     DesktopApp(const DesktopApp&) = delete;
     DesktopApp& operator=(const DesktopApp&) = delete;
@@ -42,6 +52,9 @@ public:
     DesktopSession& session() { return *session_; }
     GlfwInputRouter& input() { return *router_; }
     glm::ivec2 size() const;
+    // The scale the next frame's scene is drawn at, and its size in pixels.
+    const RenderScale& renderScale() const { return renderScale_; }
+    glm::ivec2 sceneSize() const;
     const char* rendererName() const;
     // The eye the window draws through.
     CameraView Eye() const;
@@ -53,6 +66,8 @@ private:
     std::unique_ptr<DesktopWindow> window_;
     std::unique_ptr<DesktopSession> session_;
     std::unique_ptr<GlfwInputRouter> router_;
+    RenderScale renderScale_;
+    std::unique_ptr<SceneTarget> target_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<ParticleRenderer> particles_;
     std::unique_ptr<WidgetRenderer> widgets_;

@@ -1,6 +1,7 @@
 #include "apps/desktop/gl/SceneRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,44 @@ std::string LitVertexSource(int lamps) {
 constexpr float kSpotEdge = 0.85f;
 constexpr float kSpotFull = 0.95f;
 
+// The unit shape's bounds in its own frame (see MeshLibrary).
+glm::vec3 HalfExtent(MeshLibrary::Shape shape) {
+    switch (shape) {
+        case MeshLibrary::Shape::Cylinder:
+            return {0.5f, 1.0f, 0.5f};
+        case MeshLibrary::Shape::Quad:
+            return {0.5f, 0.5f, 0.0f};
+        case MeshLibrary::Shape::Plane:
+            return {5.0f, 0.0f, 5.0f};
+        case MeshLibrary::Shape::Cube:
+        case MeshLibrary::Shape::Sphere:
+            break;
+    }
+    return glm::vec3(0.5f);
+}
+
 }  // namespace
+
+// A lit program with its uniforms' locations, looked up once.
+struct SceneRenderer::LitProgram {
+    explicit LitProgram(int lamps)
+        : program(LitVertexSource(lamps).c_str(), kFragment),
+          model(program.Uniform("uModel")),
+          normalMatrix(program.Uniform("uNormalMatrix")),
+          viewProjection(program.Uniform("uViewProjection")),
+          ambient(program.Uniform("uAmbient")),
+          eye(program.Uniform("uEye")),
+          colour(program.Uniform("uColor")),
+          emission(program.Uniform("uEmission")),
+          lampPosition(program.Uniform("uLampPosition")),
+          lampDirection(program.Uniform("uLampDirection")),
+          lampColour(program.Uniform("uLampColor")),
+          lampFalloff(program.Uniform("uLampFalloff")) {}
+
+    ShaderProgram program;
+    GLint model, normalMatrix, viewProjection, ambient, eye, colour, emission;
+    GLint lampPosition, lampDirection, lampColour, lampFalloff;
+};
 
 SceneRenderer::SceneRenderer() : meshes_(std::make_unique<MeshLibrary>()) {}
 
@@ -126,20 +164,27 @@ void SceneRenderer::Draw(engine::Engine& engine, const CameraView& eye) {
         }
     }
 
-    std::unique_ptr<ShaderProgram>& lit = lit_[lamps.size()];
-    if (!lit)
-        lit = std::make_unique<ShaderProgram>(
-            LitVertexSource(static_cast<int>(lamps.size())).c_str(), kFragment);
-    lit->Use();
-    lit->Set("uViewProjection", eye.ViewProjection());
-    lit->Set("uEye", eye.position);
-    lit->Set("uAmbient", glm::vec3(engine::RenderSettings::ambientLight()));
-    for (std::size_t i = 0; i < lamps.size(); ++i) {
-        const std::string index = "[" + std::to_string(i) + "]";
-        lit->Set(("uLampPosition" + index).c_str(), lamps[i].position);
-        lit->Set(("uLampDirection" + index).c_str(), lamps[i].direction);
-        lit->Set(("uLampColor" + index).c_str(), lamps[i].colour);
-        lit->Set(("uLampFalloff" + index).c_str(), lamps[i].falloff);
+    std::unique_ptr<LitProgram>& lit = lit_[lamps.size()];
+    if (!lit) lit = std::make_unique<LitProgram>(static_cast<int>(lamps.size()));
+    lit->program.Use();
+    ShaderProgram::Set(lit->viewProjection, eye.ViewProjection());
+    ShaderProgram::Set(lit->eye, eye.position);
+    ShaderProgram::Set(lit->ambient, glm::vec3(engine::RenderSettings::ambientLight()));
+    if (!lamps.empty()) {
+        // Each array in one call.
+        const auto count = static_cast<GLsizei>(lamps.size());
+        std::vector<glm::vec4> positions;
+        std::vector<glm::vec3> directions, colours, falloffs;
+        for (const Lamp& lamp : lamps) {
+            positions.push_back(lamp.position);
+            directions.push_back(lamp.direction);
+            colours.push_back(lamp.colour);
+            falloffs.push_back(lamp.falloff);
+        }
+        glUniform4fv(lit->lampPosition, count, &positions[0].x);
+        glUniform3fv(lit->lampDirection, count, &directions[0].x);
+        glUniform3fv(lit->lampColour, count, &colours[0].x);
+        glUniform3fv(lit->lampFalloff, count, &falloffs[0].x);
     }
 
     struct Item {
@@ -147,6 +192,7 @@ void SceneRenderer::Draw(engine::Engine& engine, const CameraView& eye) {
         MeshLibrary::Shape shape;
         glm::vec4 colour;
         glm::vec3 emission;
+        float depth = 0.0f;
     };
     std::vector<Item> opaque, transparent;
     for (engine::MeshRenderer* renderer : engine.FindObjectsOfType<engine::MeshRenderer>()) {
@@ -165,14 +211,26 @@ void SceneRenderer::Draw(engine::Engine& engine, const CameraView& eye) {
         (colour.a < 1.0f ? transparent : opaque).push_back(item);
     }
 
-    // Nearest first, so hidden pixels fail the depth test before they are shaded.
-    const glm::mat4 view = eye.ViewMatrix();
-    auto depth = [&](const Item& item) { return (view * item.model[3]).z; };
+    // Opaque ones by how near their nearest point is, so hidden pixels fail the depth test
+    // before they are written: with large boxes around the eye, their centres would not say
+    // which is in front.
+    for (Item& item : opaque) {
+        const glm::vec3 half = HalfExtent(item.shape);
+        const glm::vec3 local = glm::vec3(glm::inverse(item.model) * glm::vec4(eye.position, 1.0f));
+        const glm::vec3 nearest =
+            glm::vec3(item.model * glm::vec4(glm::clamp(local, -half, half), 1.0f));
+        item.depth = glm::length(nearest - eye.position);
+        // A flattened object has no inverse: its centre has to do.
+        if (!std::isfinite(item.depth))
+            item.depth = glm::length(glm::vec3(item.model[3]) - eye.position);
+    }
     std::sort(opaque.begin(), opaque.end(),
-              [&](const Item& a, const Item& b) { return depth(a) < depth(b); });
-    // And blended ones farthest first, each over what lies behind it.
+              [](const Item& a, const Item& b) { return a.depth < b.depth; });
+    // Blended ones farthest first by their centres, each over what lies behind it.
+    const glm::mat4 view = eye.ViewMatrix();
+    for (Item& item : transparent) item.depth = (view * item.model[3]).z;
     std::sort(transparent.begin(), transparent.end(),
-              [&](const Item& a, const Item& b) { return depth(a) > depth(b); });
+              [](const Item& a, const Item& b) { return a.depth > b.depth; });
 
     glEnable(GL_DEPTH_TEST);
     // Back faces are culled, as a software rasteriser would otherwise fill each box twice. The
@@ -180,12 +238,16 @@ void SceneRenderer::Draw(engine::Engine& engine, const CameraView& eye) {
     // winds counter-clockwise seen from outside shows clockwise; a mirrored object flips it back.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    // The winding only changes the rasteriser's state when it differs from the last draw's.
+    GLenum frontFace = GL_CCW;
+    glFrontFace(frontFace);
     auto draw = [&](const Item& item) {
-        glFrontFace(glm::determinant(glm::mat3(item.model)) >= 0.0f ? GL_CW : GL_CCW);
-        lit->Set("uModel", item.model);
-        lit->Set("uNormalMatrix", glm::inverseTranspose(glm::mat3(item.model)));
-        lit->Set("uColor", item.colour);
-        lit->Set("uEmission", item.emission);
+        const GLenum wanted = glm::determinant(glm::mat3(item.model)) >= 0.0f ? GL_CW : GL_CCW;
+        if (wanted != frontFace) glFrontFace(frontFace = wanted);
+        ShaderProgram::Set(lit->model, item.model);
+        ShaderProgram::Set(lit->normalMatrix, glm::inverseTranspose(glm::mat3(item.model)));
+        ShaderProgram::Set(lit->colour, item.colour);
+        ShaderProgram::Set(lit->emission, item.emission);
         meshes_->Draw(item.shape);
     };
     glDisable(GL_BLEND);

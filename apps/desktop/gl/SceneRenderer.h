@@ -29,8 +29,9 @@ public:
     void Draw(engine::Engine& engine, const CameraView& eye);
 
 private:
+    struct LitProgram;
     // One program per lamp count, made when first needed.
-    std::array<std::unique_ptr<ShaderProgram>, kMaxLights + 1> lit_;
+    std::array<std::unique_ptr<LitProgram>, kMaxLights + 1> lit_;
     std::unique_ptr<MeshLibrary> meshes_;
 };
 

@@ -58,16 +58,28 @@ ShaderProgram::~ShaderProgram() {
 }
 
 void ShaderProgram::Set(const char* name, const glm::mat4& value) const {
-    glUniformMatrix4fv(Uniform(name), 1, GL_FALSE, glm::value_ptr(value));
+    Set(Uniform(name), value);
 }
 void ShaderProgram::Set(const char* name, const glm::mat3& value) const {
-    glUniformMatrix3fv(Uniform(name), 1, GL_FALSE, glm::value_ptr(value));
+    Set(Uniform(name), value);
 }
 void ShaderProgram::Set(const char* name, glm::vec3 value) const {
-    glUniform3fv(Uniform(name), 1, glm::value_ptr(value));
+    Set(Uniform(name), value);
 }
 void ShaderProgram::Set(const char* name, glm::vec4 value) const {
-    glUniform4fv(Uniform(name), 1, glm::value_ptr(value));
+    Set(Uniform(name), value);
+}
+void ShaderProgram::Set(GLint location, const glm::mat4& value) {
+    glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(value));
+}
+void ShaderProgram::Set(GLint location, const glm::mat3& value) {
+    glUniformMatrix3fv(location, 1, GL_FALSE, glm::value_ptr(value));
+}
+void ShaderProgram::Set(GLint location, glm::vec3 value) {
+    glUniform3fv(location, 1, glm::value_ptr(value));
+}
+void ShaderProgram::Set(GLint location, glm::vec4 value) {
+    glUniform4fv(location, 1, glm::value_ptr(value));
 }
 void ShaderProgram::Set(const char* name, float value) const {
     glUniform1f(Uniform(name), value);

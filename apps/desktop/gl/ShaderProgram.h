@@ -26,6 +26,11 @@ public:
     void Set(const char* name, glm::vec4 value) const;
     void Set(const char* name, float value) const;
     void Set(const char* name, int value) const;
+    // By location, looked up once: a lookup by name costs a string search in the driver.
+    static void Set(GLint location, const glm::mat4& value);
+    static void Set(GLint location, const glm::mat3& value);
+    static void Set(GLint location, glm::vec3 value);
+    static void Set(GLint location, glm::vec4 value);
 
 private:
     GLuint program_ = 0;

@@ -19,6 +19,28 @@ std::filesystem::path AuthoredKitchen::DefaultContent() {
     return KitchenSession::DefaultContent();
 }
 
+DesktopControls::Settings AuthoredKitchen::ControlSettings() const {
+    struct StartPose {
+        const char* scene;
+        glm::vec3 headPosition;
+        float headPitchDegrees;
+    };
+    // The lobby's sign stands 1.5 m ahead at eye height, the kitchen's counter 0.2 m ahead and
+    // 0.65 m below the eye.
+    static constexpr StartPose kPoses[] = {
+        {"Start", {0.0f, 1.6f, -0.6f}, 15.0f},
+        {"Kitchen", {0.0f, 1.6f, -0.6f}, 25.0f},
+    };
+    DesktopControls::Settings settings;
+    for (const StartPose& pose : kPoses) {
+        if (firstScene_ == pose.scene) {
+            settings.headPosition = pose.headPosition;
+            settings.headPitchDegrees = pose.headPitchDegrees;
+        }
+    }
+    return settings;
+}
+
 void AuthoredKitchen::Load(engine::Engine& engine) {
     library_ = std::make_unique<engine::ContentLibrary>(engine, GalleyContentRegistry());
     library_->LoadFolder(content_);

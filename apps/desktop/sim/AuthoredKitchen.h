@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "apps/desktop/sim/DesktopControls.h"
 #include "apps/desktop/sim/KitchenLoader.h"
 
 namespace engine {
@@ -32,6 +33,12 @@ public:
     KitchenLoader loader() {
         return [this](engine::Engine& engine) { Load(engine); };
     }
+    // The controls' settings with the head where the first scene is best seen from. The
+    // authored meshes are unit boxes, so from the rig's own eye, where a headset player stands
+    // within reach of the counter, the window would show little but the boxes nearest the
+    // eye; the lobby and the kitchen start 0.6 m further back instead, close enough to reach
+    // the counter with a hand. Other scenes start at the rig's eye.
+    DesktopControls::Settings ControlSettings() const;
 
 private:
     std::filesystem::path content_;
