@@ -22,10 +22,10 @@ public:
     using Id = std::uint64_t;
 
     Delegate() = default;
-    Delegate(const Delegate& other) : entries_(other.entries_), lastId_(other.lastId_) {}
+    Delegate(const Delegate& other) : entries_(CopyOf(other.entries_)), lastId_(other.lastId_) {}
     Delegate& operator=(const Delegate& other) {
         if (this != &other) {
-            entries_ = other.entries_;
+            entries_ = CopyOf(other.entries_);
             lastId_ = other.lastId_;
             link_.reset();  // the handles were for the replaced subscribers
         }
@@ -50,7 +50,7 @@ public:
 
     Id Add(Handler handler) {
         const Id id = ++lastId_;
-        entries_.push_back(Entry{id, std::move(handler)});
+        entries_.push_back(Entry{id, Share(std::move(handler))});
         return id;
     }
     // Subscribes `handler` for as long as the returned handle lives.
@@ -71,13 +71,13 @@ public:
 
     void Remove(Id id) {
         for (Entry& e : entries_) {
-            if (e.id == id) e.handler = nullptr;
+            if (e.id == id) e.handler.reset();
         }
         if (invoking_ == 0) Compact();
     }
 
     void Clear() {
-        for (Entry& e : entries_) e.handler = nullptr;
+        for (Entry& e : entries_) e.handler.reset();
         if (invoking_ == 0) entries_.clear();
     }
 
@@ -100,8 +100,10 @@ public:
         } leave{this};
         for (std::size_t i = 0; i < count; ++i) {
             if (entries_[i].handler) {
-                Handler h = entries_[i].handler;  // the entry may be removed while it runs
-                wrap([&] { h(args...); });
+                // The entry may be removed, or the list grow, while it runs: hold it meanwhile.
+                // A shared handle is taken without allocating, where a copy of the handler would.
+                const std::shared_ptr<const Handler> h = entries_[i].handler;
+                wrap([&] { (*h)(args...); });
             }
         }
     }
@@ -121,8 +123,21 @@ public:
 private:
     struct Entry {
         Id id;
-        Handler handler;
+        std::shared_ptr<const Handler> handler;  // null once removed, or if given empty
     };
+    static std::shared_ptr<const Handler> Share(Handler handler) {
+        if (!handler) return nullptr;
+        return std::make_shared<const Handler>(std::move(handler));
+    }
+    // A copied delegate gets copies of the handlers, not handles onto the same ones, so that a
+    // handler's own state is never shared between the two.
+    static std::vector<Entry> CopyOf(const std::vector<Entry>& entries) {
+        std::vector<Entry> copy;
+        copy.reserve(entries.size());
+        for (const Entry& e : entries)
+            copy.push_back(Entry{e.id, e.handler ? Share(*e.handler) : nullptr});
+        return copy;
+    }
     void Compact() {
         std::erase_if(entries_, [](const Entry& e) { return !e.handler; });
     }

@@ -24,6 +24,40 @@ TEST(Delegate, CallsInSubscriptionOrderAndDefersChangesMadeDuringACall) {
     EXPECT_EQ(calls, (std::vector<std::string>{"a1", "a2", "late2"}));
 }
 
+// A handler keeps its own state from call to call, also when it removes itself or grows the list
+// while it runs; a copied delegate has its own copies of the handlers.
+TEST(Delegate, HandlersKeepTheirStateAndACopyHasItsOwn) {
+    engine::Delegate<> d;
+    std::vector<int> seen;
+    engine::Delegate<>::Id self = 0;
+    self = d.Add([&seen, count = 0]() mutable { seen.push_back(++count); });
+    d.Invoke();
+    d.Invoke();
+    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+
+    engine::Delegate<> copy = d;
+    copy.Invoke();
+    d.Invoke();
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 3}));
+
+    // Removing itself and adding many others during its own call: it runs to its end.
+    engine::Delegate<> growing;
+    std::string text = "kept past the removal";
+    std::string read;
+    engine::Delegate<>::Id own = 0;
+    own = growing.Add([&, text]() {
+        growing.Remove(own);
+        for (int i = 0; i < 64; ++i) growing.Add([] {});
+        read = text;
+    });
+    growing.Invoke();
+    EXPECT_EQ(read, "kept past the removal");
+    EXPECT_EQ(growing.size(), 64u);
+    d.Remove(self);
+    EXPECT_TRUE(d.empty());
+    EXPECT_EQ(copy.size(), 1u);
+}
+
 TEST(Subscription, RemovesItsSubscriberWhenItGoesAndMovesWithoutLosingIt) {
     engine::Delegate<int> d;
     std::vector<int> seen;
