@@ -303,10 +303,10 @@ std::size_t EncodedSize(const NetEvent& e) {
     return size + 1;  // MessageEnd
 }
 
-void Encode(std::vector<std::uint8_t>& out, const NetEvent& e) {
-    Writer w(out);
-    w.Reserve(EncodedSize(e));
-    w.Bytes(FixedPrefix());
+// The records after the fixed ones, through either writer: the name, a reference to the array
+// and the array (or null for each), the end. `writeElement(w, value, nextId)` writes one element.
+template <class W, class WriteOne>
+void WriteEventRecords(W& w, const NetEvent& e, WriteOne writeElement) {
     // eventName
     if (e.eventName) {
         w.RecordAndInt32(kBinaryObjectString, kNameId);
@@ -316,17 +316,27 @@ void Encode(std::vector<std::uint8_t>& out, const NetEvent& e) {
     }
     // data: a reference, then the array itself
     if (e.data) {
-        if (e.data->size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-            throw std::length_error("event data has more than 2^31-1 elements");
         w.RecordAndInt32(kMemberReference, kArrayId);
         w.RecordAndInt32(kArraySingleObject, kArrayId);
         w.Int32(static_cast<std::int32_t>(e.data->size()));
         std::int32_t nextId = kArrayId + 1;
-        for (const NetValue& v : *e.data) WriteElement(w, v, nextId);
+        for (const NetValue& v : *e.data) writeElement(w, v, nextId);
     } else {
         w.Byte(kObjectNull);
     }
     w.Byte(kMessageEnd);
+}
+
+void Encode(std::vector<std::uint8_t>& out, const NetEvent& e) {
+    if (e.data &&
+        e.data->size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        throw std::length_error("event data has more than 2^31-1 elements");
+    Writer w(out);
+    w.Reserve(EncodedSize(e));
+    w.Bytes(FixedPrefix());
+    WriteEventRecords(w, e, [](Writer& to, const NetValue& v, std::int32_t& nextId) {
+        WriteElement(to, v, nextId);
+    });
     w.Finish();
 }
 
@@ -477,37 +487,20 @@ std::size_t FixedLayoutSize(const NetEvent& e) {
 // Writes the fields of e after the fixed records from at on; gives the end of what it wrote.
 const std::uint8_t* WriteFixedLayoutFields(std::uint8_t* at, const NetEvent& e) {
     InPlaceWriter w(at);
-    // eventName
-    if (e.eventName) {
-        w.RecordAndInt32(kBinaryObjectString, kNameId);
-        w.String(*e.eventName);
-    } else {
-        w.Byte(kObjectNull);
-    }
-    // data: a reference, then the array itself
-    if (e.data) {
-        w.RecordAndInt32(kMemberReference, kArrayId);
-        w.RecordAndInt32(kArraySingleObject, kArrayId);
-        w.Int32(static_cast<std::int32_t>(e.data->size()));
-        std::int32_t nextId = kArrayId + 1;
-        for (const NetValue& v : *e.data) {
-            switch (v.kind()) {
-                case Kind::Null:
-                    w.Byte(kObjectNull);
-                    break;
-                case Kind::String:
-                    w.RecordAndInt32(kBinaryObjectString, nextId++);
-                    w.String(v.Text());
-                    break;
-                default:
-                    w.Primitive(v.kind(), v.RawBits(), FixedLayoutArgumentSize(v.kind()) - 2);
-                    break;
-            }
+    WriteEventRecords(w, e, [](InPlaceWriter& to, const NetValue& v, std::int32_t& nextId) {
+        switch (v.kind()) {
+            case Kind::Null:
+                to.Byte(kObjectNull);
+                break;
+            case Kind::String:
+                to.RecordAndInt32(kBinaryObjectString, nextId++);
+                to.String(v.Text());
+                break;
+            default:
+                to.Primitive(v.kind(), v.RawBits(), FixedLayoutArgumentSize(v.kind()) - 2);
+                break;
         }
-    } else {
-        w.Byte(kObjectNull);
-    }
-    w.Byte(kMessageEnd);
+    });
     return w.next();
 }
 
