@@ -29,10 +29,29 @@ void GrabCandidates::Set(Grabbable& grabbable, std::int32_t count) {
     // Stale entries of destroyed grabbables can never be reached again; drop them here.
     std::erase_if(entries_, [](const Entry& e) { return e.grabbable.get() == nullptr; });
     entries_.push_back(Entry{engine::Ref<Grabbable>(&grabbable), &grabbable, count});
+    pointsStale_ = true;
 }
 
 void GrabCandidates::Remove(const Grabbable& grabbable) {
-    std::erase_if(entries_, [&](const Entry& e) {
-        return e.key == &grabbable && e.grabbable.get() == &grabbable;
-    });
+    if (std::erase_if(entries_, [&](const Entry& e) {
+            return e.key == &grabbable && e.grabbable.get() == &grabbable;
+        }) != 0) {
+        pointsStale_ = true;
+    }
+}
+
+void GrabCandidates::CopyGrabPoints() {
+    if (!pointsStale_) return;
+    points_.clear();
+    for (Entry& e : entries_) {
+        e.firstPoint = static_cast<std::uint32_t>(points_.size());
+        e.pointCount = 0;
+        const Grabbable* grabbable = e.grabbable.get();
+        if (!grabbable) continue;  // destroyed while inside: never searched
+        const auto& points = grabbable->grabPoints();
+        points_.insert(points_.end(), points.begin(), points.end());
+        e.pointCount = static_cast<std::uint32_t>(points.size());
+        e.pointsVersion = grabbable->grabPointsVersion();
+    }
+    pointsStale_ = false;
 }

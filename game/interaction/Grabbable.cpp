@@ -1,6 +1,7 @@
 #include "game/interaction/Grabbable.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
@@ -18,8 +19,13 @@ void Grabbable::Awake() {
                 "Grabbables cannot have zero grab points and no collider -- please add a grab "
                 "point or collider.");
         }
-        m_grabPoints = {engine::Ref<engine::Collider>(collider)};
+        SetGrabPoints({engine::Ref<engine::Collider>(collider)});
     }
+}
+
+void Grabbable::SetGrabPoints(std::vector<engine::Ref<engine::Collider>> points) {
+    m_grabPoints = std::move(points);
+    ++m_grabPointsVersion;
 }
 
 void Grabbable::OnDestroy() {
@@ -63,6 +69,7 @@ void Grabbable::MoveGrabbedObject(glm::vec3 /*pos*/, glm::quat /*rot*/,
                                   glm::quat /*grabbedObjectRotOff*/, bool /*forceTeleport*/) {}
 
 void Grabbable::Fields(engine::FieldVisitor& visit) {
+    ++m_grabPointsVersion;  // the visitor may write the list
     visit("m_allowOffhandGrab", m_allowOffhandGrab)("m_snapPosition", m_snapPosition)(
         "m_snapOrientation", m_snapOrientation)("m_snapOffset", m_snapOffset)("m_grabPoints",
                                                                               m_grabPoints);

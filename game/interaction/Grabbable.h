@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -27,13 +28,18 @@ public:
     bool m_snapPosition = false;
     bool m_snapOrientation = false;
     engine::Ref<engine::Transform> m_snapOffset;
-    std::vector<engine::Ref<engine::Collider>> m_grabPoints;
 
     bool allowOffhandGrab() const { return m_allowOffhandGrab; }
     bool snapPosition() const { return m_snapPosition; }
     bool snapOrientation() const { return m_snapOrientation; }
     engine::Transform* snapOffset() const { return m_snapOffset.get(); }
+    // The colliders a hand measures its distance to (editor field `m_grabPoints`); when left
+    // empty, Awake fills in the object's first collider.
     const std::vector<engine::Ref<engine::Collider>>& grabPoints() const { return m_grabPoints; }
+    void SetGrabPoints(std::vector<engine::Ref<engine::Collider>> points);
+    // Changes with every change the grab-point list may have had (also through Fields), so that
+    // a hand's copy of the list can tell it is out of date.
+    std::uint64_t grabPointsVersion() const { return m_grabPointsVersion; }
     Grabber* grabbedBy() const { return m_grabbedBy.get(); }
     // The grab point the object is held by; null when not held.
     engine::Collider* grabbedCollider() const { return m_grabbedCollider.get(); }
@@ -66,6 +72,8 @@ protected:
     void Start() override {}
 
 private:
+    std::vector<engine::Ref<engine::Collider>> m_grabPoints;
+    std::uint64_t m_grabPointsVersion = 0;
     bool m_grabbedKinematic = false;
     engine::Ref<engine::Collider> m_grabbedCollider;
     engine::Ref<Grabber> m_grabbedBy;

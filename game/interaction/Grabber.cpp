@@ -100,11 +100,13 @@ void Grabber::FindClosestGrabbable(Grabbable*& closestGrabbable,
     closestGrabbableCollider = nullptr;
     float closestMagSq = std::numeric_limits<float>::max();
     const glm::vec3 gripPos = m_gripTransform->position();
+    m_grabCandidates.CopyGrabPoints();
     for (const GrabCandidates::Entry& entry : m_grabCandidates) {
         Grabbable* candidate = entry.grabbable.get();
         if (!candidate) continue;  // destroyed while inside
         if (candidate->isGrabbed() && !candidate->allowOffhandGrab()) continue;
-        for (const engine::Ref<engine::Collider>& point : candidate->grabPoints()) {
+        for (const engine::Ref<engine::Collider>& point :
+             m_grabCandidates.GrabPointsOf(entry, *candidate)) {
             engine::Collider* collider = point.get();
             if (!collider) continue;
             const glm::vec3 offset = collider->ClosestPointOnBounds(gripPos) - gripPos;

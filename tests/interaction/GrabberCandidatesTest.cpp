@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
+#include "engine/authoring/FieldSetter.h"
+
 #include "tests/interaction/InteractionTestScene.h"
 
 using namespace interaction_test;
@@ -147,4 +152,100 @@ TEST(GrabberCandidates, ADestroyedCandidateIsDroppedAndTheOtherIsChosen) {
     engine.Run(2, kStep);
     EXPECT_EQ(hand.grabber->closestGrabbable(), &far);
     EXPECT_EQ(hand.grabber->grabCandidates().size(), 1u);
+}
+
+namespace {
+
+// A grabbable with a near and a far box collider (0.05 and 0.45 m from the hand's grip) beside
+// a food whose box is 0.25 m from it.
+struct NearFarScene {
+    Engine engine;
+    engine::SimulatedXRInput input;
+    Rig rig = MakeRig(engine);
+    Hand hand = MakeHand(engine, *rig.right, "hand", engine::XRController::RightTouch, 1.0f);
+    engine::BoxCollider* nearBox = nullptr;
+    engine::BoxCollider* farBox = nullptr;
+    ModularInteract* pair = nullptr;
+    ModularInteract* other = nullptr;
+
+    NearFarScene() {
+        SceneBatch scene(engine);
+        auto pairObject = scene.Object("pair").Position({0.3f, 0, 0});
+        nearBox = &AddBox(pairObject, {0.1f, 0.1f, 0.1f});
+        nearBox->SetCenter({-0.2f, 0, 0});
+        farBox = &AddBox(pairObject, {0.1f, 0.1f, 0.1f});
+        farBox->SetCenter({0.2f, 0, 0});
+        AddBody(pairObject, true);
+        pair = &pairObject.Add<ModularInteract>();
+        scene.Commit();
+        other = &MakeFood(engine, "other", {-0.3f, 0, 0}, nullptr, nullptr, false, true);
+        engine.Tick(kStep);
+    }
+    Grabbable* closest() const { return hand.grabber->closestGrabbable(); }
+};
+
+}  // namespace
+
+// The hand searches its own copy of the candidates' grab points; a list changed through the
+// setter or through the editor field must count from the very next search.
+TEST(GrabberCandidates, AChangedGrabPointListCountsFromTheNextSearch) {
+    for (const bool throughField : {false, true}) {
+        SCOPED_TRACE(throughField ? "through the editor field" : "through the setter");
+        NearFarScene s;
+        ASSERT_EQ(s.hand.grabber->grabCandidates().size(), 2u);
+        ASSERT_EQ(s.closest(), s.pair) << "its first collider, the near box, is the default";
+        const auto pointAt = [&](std::vector<engine::Collider*> colliders) {
+            if (throughField) {
+                std::vector<engine::Object*> targets(colliders.begin(), colliders.end());
+                engine::PointField(*s.pair, "m_grabPoints", targets);
+            } else {
+                std::vector<engine::Ref<engine::Collider>> points(colliders.begin(),
+                                                                  colliders.end());
+                s.pair->SetGrabPoints(std::move(points));
+            }
+        };
+        pointAt({s.farBox});
+        s.engine.Tick(kStep);
+        EXPECT_EQ(s.closest(), s.other) << "the far box alone is farther than the other food";
+        pointAt({s.farBox, s.nearBox});
+        s.engine.Tick(kStep);
+        EXPECT_EQ(s.closest(), s.pair);
+        pointAt({});
+        s.engine.Tick(kStep);
+        EXPECT_EQ(s.closest(), s.other) << "no grab points: never the closest";
+    }
+}
+
+TEST(GrabberCandidates, ADestroyedGrabPointIsSkippedWhileItsGrabbableStays) {
+    NearFarScene s;
+    s.pair->SetGrabPoints({engine::Ref<engine::Collider>(s.nearBox),
+                           engine::Ref<engine::Collider>(s.farBox)});
+    s.engine.Tick(kStep);
+    ASSERT_EQ(s.closest(), s.pair);
+    engine::Object::Destroy(*s.nearBox);
+    s.engine.Run(2, kStep);
+    EXPECT_TRUE(s.hand.grabber->grabCandidates().Contains(*s.pair)) << "its far box is inside";
+    EXPECT_EQ(s.closest(), s.other);
+    engine::Object::Destroy(*s.other);
+    s.engine.Run(2, kStep);
+    EXPECT_EQ(s.closest(), s.pair) << "the far box still counts";
+}
+
+TEST(GrabberCandidates, ACandidateThatLeavesAndComesBackQueuesBehindTheOthers) {
+    Engine engine;
+    engine::SimulatedXRInput input;
+    Rig rig = MakeRig(engine);
+    Hand hand = MakeHand(engine, *rig.right, "hand", engine::XRController::RightTouch);
+    ModularInteract& left = MakeFood(engine, "left", {-0.2f, 0, 0}, nullptr, nullptr, false, true);
+    engine.Tick(kStep);
+    ModularInteract& right = MakeFood(engine, "right", {0.2f, 0, 0}, nullptr, nullptr, false, true);
+    engine.Tick(kStep);
+    ASSERT_EQ(hand.grabber->closestGrabbable(), &left) << "equal distances: the first to come";
+    left.transform().SetPosition({-0.2f, 3, 0});
+    engine.Tick(kStep);
+    ASSERT_EQ(hand.grabber->closestGrabbable(), &right);
+    left.transform().SetPosition({-0.2f, 0, 0});
+    engine.Tick(kStep);
+    ASSERT_EQ(hand.grabber->grabCandidates().size(), 2u);
+    EXPECT_EQ(hand.grabber->closestGrabbable(), &right) << "now the first to come";
 }
