@@ -218,8 +218,8 @@ TEST(GrabberCandidates, AChangedGrabPointListCountsFromTheNextSearch) {
 
 TEST(GrabberCandidates, ADestroyedGrabPointIsSkippedWhileItsGrabbableStays) {
     NearFarScene s;
-    s.pair->SetGrabPoints({engine::Ref<engine::Collider>(s.nearBox),
-                           engine::Ref<engine::Collider>(s.farBox)});
+    s.pair->SetGrabPoints(
+        {engine::Ref<engine::Collider>(s.nearBox), engine::Ref<engine::Collider>(s.farBox)});
     s.engine.Tick(kStep);
     ASSERT_EQ(s.closest(), s.pair);
     engine::Object::Destroy(*s.nearBox);
