@@ -11,12 +11,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/BodyCompoundShape.h"
 #include "engine/physics/detail/ContactTracker.h"
 #include "engine/physics/detail/OneChildCompoundDispatch.h"
 #include "engine/physics/detail/PhysicsState.h"
 
 namespace engine {
 
+using physics_detail::BodyCompoundShape;
 using physics_detail::BodyState;
 using physics_detail::ColliderState;
 using physics_detail::ContactTracker;
@@ -211,11 +213,13 @@ struct PhysicsWorld::Impl {
     void RebuildBodyShape(Rigidbody& rb) {
         BodyState& bs = *rb.state_;
         world.removeRigidBody(bs.rigid.get());
-        auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(bs.solids.size()));
+        auto compound =
+            std::make_unique<BodyCompoundShape>(true, static_cast<int>(bs.solids.size()));
         for (Collider* c : bs.solids)
             compound->addChildShape(c->state_->localToBody, c->state_->shape.get());
         bs.rigid->setCollisionShape(compound.get());
         bs.compound = std::move(compound);
+        bs.tag.soleSolid = bs.solids.size() == 1 ? bs.solids.front() : nullptr;
         ApplyMassProps(rb);
         world.addRigidBody(bs.rigid.get(), kBodyGroup, kAllGroups);
         if (!rb.isKinematic()) bs.rigid->activate(true);
@@ -301,17 +305,30 @@ struct PhysicsWorld::Impl {
 
     // ---- the step ------------------------------------------------------------------------
 
+    // Whether a transform was moved since its pose was last taken in, other than by the latest
+    // write-back (which counts as taken in: `synced` catches up).
+    bool MovedSinceSync(const Transform& t, std::uint64_t& synced) const {
+        const std::uint64_t version = t.version();
+        if (version == synced) return false;
+        if (version >= writtenFirst && version <= writtenLast) {
+            synced = version;
+            return false;
+        }
+        return true;
+    }
+
     void SyncIn() {
         for (Rigidbody* rb : bodies) {
             BodyState& bs = *rb->state_;
             const Transform& t = *bs.transform;
-            if (t.version() != bs.syncedVersion) {
+            if (MovedSinceSync(t, bs.syncedVersion)) {
                 SetBodyPose(*rb, PoseOf(t));
                 bs.syncedVersion = t.version();
             }
         }
         for (Collider* c : colliders) {
-            if (c->state_->transform->version() != c->state_->syncedVersion) Resync(*c);
+            ColliderState& cs = *c->state_;
+            if (MovedSinceSync(*cs.transform, cs.syncedVersion)) Resync(*c);
         }
         for (Rigidbody* rb : bodies) {
             BodyState& bs = *rb->state_;
@@ -335,6 +352,12 @@ struct PhysicsWorld::Impl {
     }
 
     void WriteBack() {
+        // Versions only grow, and between the step's pick-up and here nothing else moves a
+        // transform of this world: what this loop stamps (the bodies' transforms and everything
+        // below them, which takes in the colliders of every body) is exactly the range from its
+        // first stamp to its last. The next pick-up takes those as in sync.
+        writtenFirst = 1;
+        writtenLast = 0;
         for (Rigidbody* rb : bodies) {
             BodyState& bs = *rb->state_;
             const bool write = rb->isKinematic() ? bs.movedKinematically : bs.rigid->isActive();
@@ -343,15 +366,8 @@ struct PhysicsWorld::Impl {
             const btTransform& pose = bs.rigid->getWorldTransform();
             bs.transform->SetPositionAndRotation(ToGlm(pose.getOrigin()),
                                                  ToGlm(pose.getRotation()));
-        }
-        // The write-back moved these transforms; that is not a direct move to pick up next step.
-        for (Rigidbody* rb : bodies) {
-            BodyState& bs = *rb->state_;
-            bs.syncedVersion = bs.transform->version();
-            for (Collider* c : bs.solids)
-                c->state_->syncedVersion = c->state_->transform->version();
-            for (Collider* c : bs.triggers)
-                c->state_->syncedVersion = c->state_->transform->version();
+            if (writtenFirst > writtenLast) writtenFirst = bs.transform->version();
+            writtenLast = bs.transform->version();
         }
     }
 
@@ -365,6 +381,9 @@ struct PhysicsWorld::Impl {
 
     std::vector<Rigidbody*> bodies;    // in the simulation, in order of entry
     std::vector<Collider*> colliders;  // likewise
+    // The versions the latest write-back stamped, first to last; empty (first > last) if none.
+    std::uint64_t writtenFirst = 1;
+    std::uint64_t writtenLast = 0;
     IgnoredPairs ignored;
     ContactTracker contacts{ignored};
 };
@@ -475,7 +494,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     bs.transform = &body.transform();
     const btTransform pose = PoseOf(body.transform());
     bs.motion.setWorldTransform(pose);
-    bs.compound = std::make_unique<btCompoundShape>(true, 0);
+    bs.compound = std::make_unique<BodyCompoundShape>(true, 0);
     btRigidBody::btRigidBodyConstructionInfo info(1, &bs.motion, bs.compound.get());
     bs.rigid = std::make_unique<btRigidBody>(info);
     bs.rigid->setUserPointer(&bs.tag);
@@ -507,6 +526,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body, bool reattach) {
     members.insert(members.end(), bs.triggers.begin(), bs.triggers.end());
     bs.solids.clear();
     bs.triggers.clear();
+    bs.tag.soleSolid = nullptr;
     for (Collider* c : members) {
         ColliderState& cs = *c->state_;
         if (cs.object) {

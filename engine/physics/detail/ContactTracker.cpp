@@ -17,22 +17,27 @@ constexpr btScalar kTriggerStayDistance = 0.005f;
 
 }  // namespace
 
-bool ContactTracker::Qualifies(const Collider& c0, const Collider& c1, bool trigger) {
-    const Rigidbody* b0 = c0.state_->body;
-    const Rigidbody* b1 = c1.state_->body;
+// The bodies are the colliders' own: a tag's body is the body of every collider it stands for.
+bool ContactTracker::Qualifies(const Rigidbody* b0, const Rigidbody* b1, bool trigger) {
     if (b0 && b0 == b1) return false;
     if (trigger) return b0 || b1;
     return (b0 && !b0->isKinematic()) || (b1 && !b1->isKinematic());
 }
 
-Collider* ContactTracker::ColliderOf(const btCollisionObject* object, int index) {
-    const ObjectTag* tag = TagOf(object);
+Collider* ContactTracker::ColliderOf(const ObjectTag* tag, int index) {
     if (!tag) return nullptr;
     if (tag->kind != ObjectTag::Kind::Body) return tag->collider;
     const auto& solids = tag->body->state_->solids;
     if (index >= 0 && index < static_cast<int>(solids.size()))
         return solids[static_cast<std::size_t>(index)];
     return solids.size() == 1 ? solids.front() : nullptr;
+}
+
+// ColliderOf for an object that stands for one collider, without an index.
+Collider* ContactTracker::SoleColliderOf(const ObjectTag* tag) {
+    if (!tag) return nullptr;
+    if (tag->kind != ObjectTag::Kind::Body) return tag->collider;
+    return tag->soleSolid;
 }
 
 btVector3 ContactTracker::VelocityOf(const Collider& c) {
@@ -50,9 +55,9 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
 
 // Whether every point of a manifold names the same collider on this object's side: all but a
 // body of several solids, whose points name their child.
-bool ContactTracker::StandsForOneCollider(const btCollisionObject* object) {
-    const ObjectTag* tag = TagOf(object);
-    return !tag || tag->kind != ObjectTag::Kind::Body || tag->body->state_->solids.size() <= 1;
+bool ContactTracker::StandsForOneCollider(const ObjectTag* tag) {
+    return !tag || tag->kind != ObjectTag::Kind::Body || tag->soleSolid ||
+           tag->body->state_->solids.size() <= 1;
 }
 
 void ContactTracker::CollectRuns(btDispatcher& dispatcher) {
@@ -62,31 +67,33 @@ void ContactTracker::CollectRuns(btDispatcher& dispatcher) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int n = m->getNumContacts();
         if (n == 0) continue;
-        const btCollisionObject* o0 = m->getBody0();
-        const btCollisionObject* o1 = m->getBody1();
-        if (StandsForOneCollider(o0) && StandsForOneCollider(o1)) {
-            AddRun(ColliderOf(o0, -1), ColliderOf(o1, -1), m, 0, n);
+        const ObjectTag* t0 = TagOf(m->getBody0());
+        const ObjectTag* t1 = TagOf(m->getBody1());
+        const Rigidbody* b0 = BodyOf(t0);
+        const Rigidbody* b1 = BodyOf(t1);
+        if (StandsForOneCollider(t0) && StandsForOneCollider(t1)) {
+            AddRun(SoleColliderOf(t0), SoleColliderOf(t1), b0, b1, m, 0, n);
             continue;
         }
         for (int j = 0; j < n;) {
             const btManifoldPoint& p = m->getContactPoint(j);
-            Collider* c0 = ColliderOf(o0, p.m_index0);
-            Collider* c1 = ColliderOf(o1, p.m_index1);
+            Collider* c0 = ColliderOf(t0, p.m_index0);
+            Collider* c1 = ColliderOf(t1, p.m_index1);
             int k = j + 1;
-            while (k < n && ColliderOf(o0, m->getContactPoint(k).m_index0) == c0 &&
-                   ColliderOf(o1, m->getContactPoint(k).m_index1) == c1)
+            while (k < n && ColliderOf(t0, m->getContactPoint(k).m_index0) == c0 &&
+                   ColliderOf(t1, m->getContactPoint(k).m_index1) == c1)
                 ++k;
-            AddRun(c0, c1, m, j, k - j);
+            AddRun(c0, c1, b0, b1, m, j, k - j);
             j = k;
         }
     }
 }
 
-void ContactTracker::AddRun(Collider* c0, Collider* c1, const btPersistentManifold* m, int first,
-                            int count) {
+void ContactTracker::AddRun(Collider* c0, Collider* c1, const Rigidbody* b0, const Rigidbody* b1,
+                            const btPersistentManifold* m, int first, int count) {
     if (!c0 || !c1 || c0 == c1) return;
     const bool trigger = c0->isTrigger() || c1->isTrigger();
-    if (!Qualifies(*c0, *c1, trigger) || IsIgnored(ignored_, *c0, *c1)) return;
+    if (!Qualifies(b0, b1, trigger) || IsIgnored(ignored_, *c0, *c1)) return;
     const bool swapped = c1->instanceId() < c0->instanceId();
     Collider* a = swapped ? c1 : c0;
     Collider* b = swapped ? c0 : c1;
@@ -95,26 +102,23 @@ void ContactTracker::AddRun(Collider* c0, Collider* c1, const btPersistentManifo
 }
 
 void ContactTracker::GroupRuns() {
-    // Pairs in key order, each pair's points in Bullet's order: a sort, not a map, so that the
-    // storage of earlier steps serves again. The points are read from the manifolds, which stay
-    // as they are until the next step.
-    order_.clear();
-    for (std::size_t i = 0; i < runs_.size(); ++i) order_.push_back(RunOrder{runs_[i].key, i});
-    std::sort(order_.begin(), order_.end(), [](const RunOrder& x, const RunOrder& y) {
-        return x.key != y.key ? x.key < y.key : x.run < y.run;
-    });
+    // Pairs in key order, each pair's points in Bullet's order: an ordering, not a map, so that
+    // the storage of earlier steps serves again. The points are read from the manifolds, which
+    // stay as they are until the next step.
+    const auto& order =
+        runOrder_.Update(runs_.size(), [this](std::size_t i) { return runs_[i].key; });
     candidates_.clear();
-    for (std::size_t i = 0; i < order_.size(); ++i) {
-        const Run& run = runs_[order_[i].run];
-        if (candidates_.empty() || candidates_.back().key != run.key) {
-            candidates_.push_back(Candidate{run.key, run.a, run.b, run.trigger,
-                                            run.manifold->getContactPoint(run.first).getDistance(),
-                                            i, 0});
-        }
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const Run& run = runs_[order[i].index];
+        if (candidates_.empty() || candidates_.back().key != run.key)
+            candidates_.push_back(Candidate{run.key, run.a, run.b, run.trigger, 0, i, 0});
         Candidate& c = candidates_.back();
+        ++c.runCount;
+        // Only a trigger pair's stay depends on how close its points are.
+        if (!c.trigger) continue;
+        if (c.runCount == 1) c.closest = run.manifold->getContactPoint(run.first).getDistance();
         for (int j = run.first; j < run.first + run.count; ++j)
             c.closest = std::min(c.closest, run.manifold->getContactPoint(j).getDistance());
-        ++c.runCount;
     }
 }
 
@@ -128,7 +132,7 @@ void ContactTracker::Enter(const Candidate& c) {
     if (!c.trigger) {
         e.firstContact = stepContacts_.size();
         for (std::size_t k = c.firstRun; k < c.firstRun + c.runCount; ++k) {
-            const Run& run = runs_[order_[k].run];
+            const Run& run = runs_[runOrder_.entries()[k].index];
             for (int j = run.first; j < run.first + run.count; ++j) {
                 const btManifoldPoint& p = run.manifold->getContactPoint(j);
                 // Bullet's normal points from body 1 towards body 0.

@@ -9,6 +9,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/detail/KeyOrder.h"
 #include "engine/physics/detail/PhysicsState.h"
 
 namespace engine {
@@ -54,18 +55,13 @@ private:
         const btPersistentManifold* manifold;
         int first, count;
     };
-    // A run's place in key order; runs of one pair keep the order they were found in.
-    struct RunOrder {
-        PairKey key;
-        std::size_t run;
-    };
-    // A pair found touching in the latest step, and its runs in order_.
+    // A pair found touching in the latest step, and its runs in runOrder_.
     struct Candidate {
         PairKey key;
         Collider* a;
         Collider* b;
         bool trigger;
-        btScalar closest;  // the least separation of the pair's points
+        btScalar closest;  // the least separation of a trigger pair's points
         std::size_t firstRun, runCount;
     };
     struct Touch {
@@ -82,15 +78,18 @@ private:
         std::size_t firstContact = 0, contactCount = 0;
     };
 
-    static bool Qualifies(const Collider& c0, const Collider& c1, bool trigger);
-    static Collider* ColliderOf(const btCollisionObject* object, int index);
-    static bool StandsForOneCollider(const btCollisionObject* object);
+    static bool Qualifies(const Rigidbody* b0, const Rigidbody* b1, bool trigger);
+    static Collider* ColliderOf(const ObjectTag* tag, int index);
+    static Collider* SoleColliderOf(const ObjectTag* tag);
+    static bool StandsForOneCollider(const ObjectTag* tag);
+    static const Rigidbody* BodyOf(const ObjectTag* tag) { return tag ? tag->body : nullptr; }
     static btVector3 VelocityOf(const Collider& c);
     static bool Names(const Event& e, const Collider& c) {
         return e.a.get() == &c || e.b.get() == &c;
     }
     void CollectRuns(btDispatcher& dispatcher);
-    void AddRun(Collider* c0, Collider* c1, const btPersistentManifold* m, int first, int count);
+    void AddRun(Collider* c0, Collider* c1, const Rigidbody* b0, const Rigidbody* b1,
+                const btPersistentManifold* m, int first, int count);
     void GroupRuns();
     void Diff();
     void Enter(const Candidate& c);
@@ -107,7 +106,7 @@ private:
     // Scratch of every step, kept so that a step in steady state allocates nothing. Delivery
     // takes its buffers out while it runs, so a handler that reaches delivery again gets its own.
     std::vector<Run> runs_;
-    std::vector<RunOrder> order_;
+    KeyOrder<PairKey> runOrder_;  // the runs by pair; runs of one pair in the order found
     std::vector<Candidate> candidates_;
     std::vector<Touch> nextTouching_;
     std::vector<Event> enters_;

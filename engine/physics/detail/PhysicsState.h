@@ -62,6 +62,9 @@ struct ObjectTag {
     Kind kind = Kind::StaticCollider;
     Collider* collider = nullptr;  // StaticCollider, Follower
     Rigidbody* body = nullptr;     // Follower (its body), Body
+    // Body: its solid collider while it has exactly one (most do), so that reading a contact
+    // takes one step from the object to its collider.
+    Collider* soleSolid = nullptr;
 };
 
 inline const ObjectTag* TagOf(const btCollisionObject* object) {
