@@ -1,6 +1,6 @@
 // The short path for one-child compounds against Bullet's own compound algorithms: two worlds
-// built alike, one with the short path registered, must step to the same bits, manifold for
-// manifold and point for point.
+// built alike, one with the short path registered and the bodies' compounds the engine's own, must
+// step to the same bits, manifold for manifold and point for point.
 
 #include "engine/physics/detail/OneChildCompoundDispatch.h"
 
@@ -14,8 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/detail/BodyCompoundShape.h"
+
 namespace {
 
+using engine::physics_detail::BodyCompoundShape;
 using engine::physics_detail::OneChildCompoundDispatch;
 
 bool SameBits(const btVector3& a, const btVector3& b) {
@@ -30,12 +33,14 @@ bool SameBits(const btTransform& a, const btTransform& b) {
 }
 
 // A scene of compound bodies (mostly of one child, a few of two) dropped onto a floor through
-// trigger slabs, some spinning, onto each other and against a static sphere.
+// trigger slabs, some spinning, onto each other and against a static sphere. With `engineParts`
+// the world is built as the engine builds its own: the short path registered, and the bodies made
+// of BodyCompoundShape, whose boxes the broadphase reads.
 class World {
 public:
-    explicit World(bool shortPath)
+    explicit World(bool engineParts)
         : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
-        if (shortPath)
+        if (engineParts)
             shortPath_ = std::make_unique<OneChildCompoundDispatch>(dispatcher_, config_);
         world_.setGravity(btVector3(0, -9.81f, 0));
         AddStatic(Box(btVector3(10, 0.5f, 10)), btVector3(0, -0.5f, 0), false);
@@ -47,7 +52,11 @@ public:
             const btVector3 at(-1.6f + 0.8f * static_cast<float>(x) + 0.05f * static_cast<float>(y),
                                2.5f + 0.5f * static_cast<float>(y),
                                -1.2f + 0.8f * static_cast<float>(z));
-            auto compound = std::make_unique<btCompoundShape>(true, 2);
+            std::unique_ptr<btCompoundShape> compound;
+            if (engineParts)
+                compound = std::make_unique<BodyCompoundShape>(true, 2);
+            else
+                compound = std::make_unique<btCompoundShape>(true, 2);
             btTransform child = btTransform::getIdentity();
             if (i % 6 == 1) child.setOrigin(btVector3(0.05f, 0.02f, 0));
             if (i % 6 == 2) child.setRotation(btQuaternion(btVector3(0, 1, 0), 0.4f));
@@ -157,6 +166,10 @@ std::string Difference(const World& stock, const World& shortPath) {
             return "pose of body " + std::to_string(i);
         if (!SameBits(stock.body(i).getLinearVelocity(), shortPath.body(i).getLinearVelocity()))
             return "velocity of body " + std::to_string(i);
+        const btBroadphaseProxy* p0 = stock.body(i).getBroadphaseHandle();
+        const btBroadphaseProxy* p1 = shortPath.body(i).getBroadphaseHandle();
+        if (!SameBits(p0->m_aabbMin, p1->m_aabbMin) || !SameBits(p0->m_aabbMax, p1->m_aabbMax))
+            return "broadphase box of body " + std::to_string(i);
     }
     const btCollisionDispatcher& d0 = stock.dispatcher();
     const btCollisionDispatcher& d1 = shortPath.dispatcher();
