@@ -122,14 +122,15 @@ void Engine::RunFor(float seconds, float deltaTime) {
     while (clock_.time + 1e-9 < end) Tick(deltaTime);
 }
 
-void Engine::RunOnEveryRunning(const detail::StepList& list, void (Component::*step)()) {
+template <void (Component::*Step)()>
+void Engine::RunOnEveryRunning(const detail::StepList& list) {
     // Components added by a step wait for their Start, so the count at entry is enough. Whether
     // one runs is read from the list: a step may change it for those after it.
     const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (!list[i].runs) continue;
         Component* c = list[i].component;
-        Guard(c, [c, step] { (c->*step)(); });
+        Guard(c, [c] { (c->*Step)(); });
     }
 }
 
@@ -152,7 +153,7 @@ void Engine::RunFixedSteps() {
         RunPendingStarts();
         clock_.fixedTime += clock_.fixedDeltaTime;
         clock_.inFixedStep = true;
-        RunOnEveryRunning(fixedUpdaters_, &Component::FixedUpdate);
+        RunOnEveryRunning<&Component::FixedUpdate>(fixedUpdaters_);
         physicsStep_.InvokeWrapped(GuardEach, clock_.fixedDeltaTime);
         afterPhysicsStep_.InvokeWrapped(GuardEach);
         clock_.inFixedStep = false;
@@ -161,7 +162,7 @@ void Engine::RunFixedSteps() {
 
 void Engine::RunUpdates() {
     RunPendingStarts();
-    RunOnEveryRunning(updaters_, &Component::Update);
+    RunOnEveryRunning<&Component::Update>(updaters_);
     sequences_->ResumeDue(clock_.time, clock_.frameCount);
 }
 

@@ -139,7 +139,9 @@ private:
     void SetBuildingScene(Scene* scene) { buildingScene_ = scene; }
 
     void RunFixedSteps();
-    void RunOnEveryRunning(const detail::StepList& list, void (Component::*step)());
+    // The step is a template argument so that each call is a plain virtual call.
+    template <void (Component::*Step)()>
+    void RunOnEveryRunning(const detail::StepList& list);
     // After a flag that decides whether a component runs its steps changed: on the component,
     // or on its object (for each of its components).
     void RefreshSteps(Component& component);
