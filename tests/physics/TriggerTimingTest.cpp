@@ -145,4 +145,77 @@ TEST(DynamicThroughTrigger, ExitComesInTheStepAfterTheBoxesPart) {
     EXPECT_EQ(journal.size(), 4u);
 }
 
+// A trigger a kinematic body carries is its own object beside the body, so its points against a
+// static box outlive the parting (Bullet keeps them within a breaking distance that grows with the
+// shapes, here twice the stay distance): the pair stays while the boxes are closer than the stay
+// distance and ends in the step they are farther, while nothing else in the scene changes.
+TEST(CarriedTrigger, StaysWhileCloseAndEndsOnceFartherThanTheStayDistance) {
+    constexpr float kSpeed = 0.0015f;        // metres per step along +x
+    constexpr double kStayDistance = 0.005;  // as the contact bookkeeping keeps trigger pairs
+    constexpr float kCarriedHalf = 0.3f;
+    // Starts a little inside the far face, off the step grid, so no step lands on the stay
+    // distance.
+    const float start = kTriggerHalf + kCarriedHalf - 0.0048f;
+    const auto x = [&](int step) { return start + kSpeed * static_cast<float>(step); };
+    const auto partGap = [&](int s) { return (double{x(s)} - kCarriedHalf) - kTriggerHalf; };
+
+    Journal journal;
+    Engine engine;
+    SceneBatch scene(engine);
+    auto wall = scene.Object("wall").Position({0, 0, 0});
+    AddBox(wall, glm::vec3(2 * kTriggerHalf));
+    wall.Add<ContactJournal>(Writes(journal, "wall"));
+    auto body = scene.Object("body").Position({start, 0, 0});
+    AddBox(body, glm::vec3(2 * kCarriedHalf), true);
+    engine::Rigidbody& rb = AddBody(body, true);
+    body.Add<ContactJournal>(Writes(journal, "body"));
+    scene.Commit();
+
+    std::optional<int> entered, exited;
+    const int steps = static_cast<int>(0.05f / kSpeed);
+    for (int step = 1; step <= steps; ++step) {
+        rb.MovePosition({x(step), 0, 0});
+        const std::size_t before = journal.size();
+        engine.Tick(kStep);
+        for (std::size_t i = before; i < journal.size(); ++i) {
+            if (journal[i] == "body trigger-enter wall" && !entered) entered = step;
+            if (journal[i] == "body trigger-exit wall" && !exited) exited = step;
+        }
+    }
+    const std::optional<int> apart = FirstStep(steps, partGap, true);
+    const std::optional<int> beyondStay = FirstStep(
+        steps, [&](int s) { return partGap(s) - kStayDistance; }, true);
+    ASSERT_TRUE(apart && beyondStay);
+    ASSERT_GT(*beyondStay, *apart + 1);  // some steps apart but close
+    EXPECT_EQ(entered, 1);
+    ASSERT_TRUE(exited);
+    EXPECT_GT(*exited, *apart);
+    EXPECT_EQ(*exited, *beyondStay);
+    EXPECT_EQ(journal.size(), 4u);
+}
+
+// A collider switched to a trigger while a body rests on it: the collision ends and the trigger
+// pair begins, though the two colliders (and so the pair's key) stay the same.
+TEST(SwitchedToTrigger, TheRestingPairEndsAsACollisionAndBeginsAsATrigger) {
+    Journal journal;
+    Engine engine;
+    SceneBatch scene(engine);
+    auto floor = scene.Object("floor").Position({0, -0.5f, 0});
+    engine::BoxCollider& floorBox = AddBox(floor, {4, 1, 4});
+    auto body = scene.Object("body").Position({0, kBodyHalf + 0.05f, 0});
+    AddBox(body, glm::vec3(2 * kBodyHalf));
+    AddBody(body, false, true);
+    body.Add<ContactJournal>(Writes(journal, "body"));
+    scene.Commit();
+
+    for (int step = 0; step < 90; ++step) engine.Tick(kStep);
+    ASSERT_EQ(journal, Journal{"body collision-enter floor"});
+    journal.clear();
+    floorBox.SetTrigger(true);
+    for (int step = 0; step < 3; ++step) engine.Tick(kStep);
+    ASSERT_GE(journal.size(), 2u);
+    EXPECT_EQ(journal[0], "body collision-exit floor");
+    EXPECT_EQ(journal[1], "body trigger-enter floor");
+}
+
 }  // namespace

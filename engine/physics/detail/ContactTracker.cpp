@@ -149,7 +149,21 @@ void ContactTracker::Enter(const Candidate& c) {
 
 // Walks the pairs of the previous step and of this one together, both in key order: the ends
 // come out in the order of the old pairs, the begins in the order of the new, ends first.
+// Whether this step's pairs are the previous step's, each as it was: what a settled scene shows
+// at most steps, and then the walk below would only rebuild touching_ as it is.
+bool ContactTracker::NothingChanged() const {
+    if (candidates_.size() != touching_.size()) return false;
+    for (std::size_t i = 0; i < candidates_.size(); ++i) {
+        const Candidate& c = candidates_[i];
+        const Touch& t = touching_[i];
+        if (c.key != t.key || c.trigger != t.trigger) return false;
+        if (c.trigger && c.closest > kTriggerStayDistance) return false;
+    }
+    return true;
+}
+
 void ContactTracker::Diff() {
+    if (NothingChanged()) return;
     const auto exit = [this](const Touch& old) {
         stepEvents_.push_back(
             Event{old.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, old.a, old.b});

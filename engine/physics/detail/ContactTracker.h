@@ -91,6 +91,7 @@ private:
     void AddRun(Collider* c0, Collider* c1, const Rigidbody* b0, const Rigidbody* b1,
                 const btPersistentManifold* m, int first, int count);
     void GroupRuns();
+    bool NothingChanged() const;
     void Diff();
     void Enter(const Candidate& c);
     void MakeCollision(Collision& c, const Event& e, bool forA, const Collider& other) const;
