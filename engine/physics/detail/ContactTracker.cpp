@@ -147,8 +147,6 @@ void ContactTracker::Enter(const Candidate& c) {
     enters_.push_back(std::move(e));
 }
 
-// Walks the pairs of the previous step and of this one together, both in key order: the ends
-// come out in the order of the old pairs, the begins in the order of the new, ends first.
 // Whether this step's pairs are the previous step's, each as it was: what a settled scene shows
 // at most steps, and then the walk below would only rebuild touching_ as it is.
 bool ContactTracker::NothingChanged() const {
@@ -162,6 +160,8 @@ bool ContactTracker::NothingChanged() const {
     return true;
 }
 
+// Walks the pairs of the previous step and of this one together, both in key order: the ends
+// come out in the order of the old pairs, the begins in the order of the new, ends first.
 void ContactTracker::Diff() {
     if (NothingChanged()) return;
     const auto exit = [this](const Touch& old) {
