@@ -187,12 +187,16 @@ private:
 
 namespace engine {
 
+// Both read each object's components in place: a per-object list would allocate once for every
+// object in the scene, and sessions call these every frame.
 template <class T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
     for (GameObject* go : AllGameObjects(includeInactive)) {
-        for (T* c : go->GetComponents<T>()) {
-            if (includeInactive || c->enabled()) out.push_back(c);
+        for (const auto& c : go->components()) {
+            if (!c || c->destroyed_) continue;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && (includeInactive || t->enabled()))
+                out.push_back(t);
         }
     }
     return out;
@@ -201,8 +205,10 @@ std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
 template <class T>
 T* Engine::FindObjectOfType(bool includeInactive) const {
     for (GameObject* go : AllGameObjects(includeInactive)) {
-        for (T* c : go->GetComponents<T>()) {
-            if (includeInactive || c->enabled()) return c;
+        for (const auto& c : go->components()) {
+            if (!c || c->destroyed_) continue;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && (includeInactive || t->enabled()))
+                return t;
         }
     }
     return nullptr;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/authoring/SceneBatch.h"
 #include "engine/core/SceneManager.h"
@@ -194,6 +195,47 @@ TEST(Lifecycle, ExceptionsAreLoggedAndTheFrameGoesOn) {
     ASSERT_EQ(exceptions.size(), 2u);
     EXPECT_EQ(exceptions[0], "boom in update");
     EXPECT_EQ(log.entries()[0].context, "bad");
+}
+
+namespace {
+class Marker : public engine::Component {};
+class SubMarker : public Marker {};
+}  // namespace
+
+// The scene searches list components by their object's creation, then in their order on the
+// object, and skip what is switched off (unless asked), destroyed, or a prefab's.
+TEST(Lifecycle, SceneSearchesKeepCreationOrderAndSkipWhatIsOffOrGone) {
+    Engine engine;
+    GameObject& a = engine.CreateGameObject("a");
+    GameObject& b = engine.CreateGameObject("b");
+    GameObject& off = engine.CreateGameObject("off");
+    GameObject& prefab = engine.CreatePrefab("prefab");
+    Marker& a1 = a.AddComponent<Marker>();
+    SubMarker& b1 = b.AddComponent<SubMarker>();
+    SubMarker& a2 = a.AddComponent<SubMarker>();
+    Marker& disabled = b.AddComponent<Marker>();
+    disabled.SetEnabled(false);
+    Marker& inOff = off.AddComponent<Marker>();
+    off.SetActive(false);
+    prefab.AddComponent<Marker>();
+    Marker& gone = b.AddComponent<Marker>();
+    engine.Tick(0.001f);
+    engine::Object::Destroy(gone);
+    engine.Tick(0.001f);  // destroyed at the end of this frame
+
+    using Markers = std::vector<Marker*>;
+    EXPECT_EQ(engine.FindObjectsOfType<Marker>(), (Markers{&a1, &a2, &b1}));
+    EXPECT_EQ(engine.FindObjectsOfType<Marker>(true), (Markers{&a1, &a2, &b1, &disabled, &inOff}));
+    EXPECT_EQ(engine.FindObjectsOfType<SubMarker>(), (std::vector<SubMarker*>{&a2, &b1}));
+    EXPECT_EQ(engine.FindObjectOfType<SubMarker>(), &a2);
+    a1.SetEnabled(false);
+    EXPECT_EQ(engine.FindObjectOfType<Marker>(), &a2);
+    EXPECT_EQ(engine.FindObjectOfType<Marker>(true), &a1);
+    a.SetActive(false);
+    EXPECT_EQ(engine.FindObjectOfType<Marker>(), &b1);
+    b.SetActive(false);
+    EXPECT_EQ(engine.FindObjectOfType<Marker>(), nullptr);
+    EXPECT_TRUE(engine.FindObjectsOfType<Marker>().empty());
 }
 
 TEST(Lifecycle, FindsComponentsOnAncestorsDescendantsAndScene) {
