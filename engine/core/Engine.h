@@ -123,6 +123,9 @@ public:
     }
 
 private:
+    // `c` as a T when the scene searches list it: not destroyed, and enabled unless asked.
+    template <class T>
+    static T* SearchedAs(Component* c, bool includeInactive);
     // Bookkeeping for the engine's own layers (objects, components, scenes), reached through
     // engine/core/detail/EngineInternals.h.
     friend class detail::EngineInternals;
@@ -187,6 +190,13 @@ private:
 
 namespace engine {
 
+template <class T>
+T* Engine::SearchedAs(Component* c, bool includeInactive) {
+    if (!c || c->destroyed_) return nullptr;
+    T* t = dynamic_cast<T*>(c);
+    return t && (includeInactive || t->enabled()) ? t : nullptr;
+}
+
 // Both read each object's components in place: a per-object list would allocate once for every
 // object in the scene, and sessions call these every frame.
 template <class T>
@@ -194,9 +204,7 @@ std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
     for (GameObject* go : AllGameObjects(includeInactive)) {
         for (const auto& c : go->components()) {
-            if (!c || c->destroyed_) continue;
-            if (auto* t = dynamic_cast<T*>(c.get()); t && (includeInactive || t->enabled()))
-                out.push_back(t);
+            if (T* t = SearchedAs<T>(c.get(), includeInactive)) out.push_back(t);
         }
     }
     return out;
@@ -206,9 +214,7 @@ template <class T>
 T* Engine::FindObjectOfType(bool includeInactive) const {
     for (GameObject* go : AllGameObjects(includeInactive)) {
         for (const auto& c : go->components()) {
-            if (!c || c->destroyed_) continue;
-            if (auto* t = dynamic_cast<T*>(c.get()); t && (includeInactive || t->enabled()))
-                return t;
+            if (T* t = SearchedAs<T>(c.get(), includeInactive)) return t;
         }
     }
     return nullptr;
