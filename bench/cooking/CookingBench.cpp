@@ -12,17 +12,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/Rigidbody.h"
-#include "engine/physics/SphereCollider.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/cooking/CookingProcess.h"
 #include "game/cooking/CookingVolume.h"
 #include "game/cooking/Ingredient.h"
 #include "game/cooking/Temperature.h"
-#include "game/interaction/ModularInteract.h"
+#include "tests/support/IngredientKinds.h"
 
 namespace {
 
@@ -49,22 +45,11 @@ struct Pot {
             v._recipeCollection = collection;
             v._temperature = engine::Ref<Temperature>(heat);
         });
-        auto mesh = std::make_shared<engine::Mesh>("Round");
-        for (int i = 0; i < kindCount; ++i) {
-            auto kind = std::make_shared<IngredientSO>("Kind " + std::to_string(i));
-            auto prefab = scene.Prefab(kind->name);
-            prefab.Add<engine::Rigidbody>([](engine::Rigidbody& body) { body.SetKinematic(true); });
-            prefab.Add<engine::SphereCollider>(
-                [](engine::SphereCollider& ball) { ball.SetRadius(0.05f); });
-            prefab.Add<engine::MeshFilter>(
-                [&](engine::MeshFilter& filter) { filter.SetSharedMesh(mesh); });
-            prefab.Add<engine::MeshRenderer>();
-            prefab.Add<ModularInteract>();
-            auto& ingredient =
-                prefab.Add<Ingredient>([&](Ingredient& made) { made.ingredientSo = kind; });
-            kind->ingredientTemplate = engine::Ref<Ingredient>(ingredient);
-            kinds.push_back(kind);
-        }
+        galley_test::KindTemplate shape;
+        shape.radius = 0.05f;
+        shape.mesh = std::make_shared<engine::Mesh>("Round");
+        for (int i = 0; i < kindCount; ++i)
+            kinds.push_back(galley_test::MakeKind(engine, "Kind " + std::to_string(i), shape));
     }
 
     void AddRecipe(std::vector<std::shared_ptr<IngredientSO>> wanted, float minHeat,

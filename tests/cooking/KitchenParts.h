@@ -1,31 +1,25 @@
 #pragma once
 
 // The kitchen's parts as the cooking and order tests build them, each one batch through the
-// engine's authoring layer: the room, hot plates, pots, ingredient kinds and loose ingredients.
+// engine's authoring layer: the room, hot plates, pots and loose ingredients (ingredient kinds are
+// tests/support/IngredientKinds.h's).
 
 #include <memory>
 #include <string>
 
 #include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
 
 #include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/Texture.h"
 #include "game/cooking/AmbientTemperature.h"
 #include "game/cooking/HeatingSurface.h"
 #include "game/cooking/Ingredient.h"
-#include "game/cooking/IngredientSO.h"
 #include "game/cooking/VariableTemperature.h"
-#include "game/interaction/ModularInteract.h"
+#include "tests/support/IngredientKinds.h"
 #include "tests/support/SceneObjects.h"
 
 namespace cooking_test {
@@ -58,28 +52,6 @@ inline VariableTemperature& MakePot(engine::Engine& e, float x = 0.0f, float wid
     pot.Add<engine::Rigidbody>();
     galley_test::AddBox(pot, {width, 0.2f, 0.8f});
     return pot.Add<VariableTemperature>();
-}
-
-// A kind whose template is a kinematic ball showing `mesh` in a material of its own name and
-// `colour`, held and cooked like food.
-inline std::shared_ptr<IngredientSO> MakeKind(engine::Engine& e, const std::string& name,
-                                              const std::shared_ptr<engine::Mesh>& mesh,
-                                              glm::vec4 colour) {
-    auto kind = std::make_shared<IngredientSO>(name);
-    engine::SceneBatch scene(e);
-    auto prefab = scene.Prefab(name);
-    galley_test::AddBody(prefab, true);
-    galley_test::AddSphere(prefab, 0.1f);
-    prefab.Add<engine::MeshFilter>([&](engine::MeshFilter& filter) { filter.SetSharedMesh(mesh); });
-    auto material = std::make_shared<engine::Material>(name);
-    material->SetTexture("_Texture", std::make_shared<engine::Texture>(name));
-    material->SetColor("_Color", colour);
-    prefab.Add<engine::MeshRenderer>(
-        [&](engine::MeshRenderer& renderer) { renderer.SetSharedMaterial(material); });
-    prefab.Add<ModularInteract>();
-    auto& ingredient = prefab.Add<Ingredient>([&](Ingredient& i) { i.ingredientSo = kind; });
-    kind->ingredientTemplate = engine::Ref<Ingredient>(ingredient);
-    return kind;
 }
 
 // A loose ingredient of `kind`: a weightless dynamic body with one box, or two side by side.
