@@ -53,6 +53,27 @@ void SetVariable(const char* name, const std::string& value) {
     ::setenv(name, value.c_str(), 1);
 }
 
+// The session the options ask for; nothing, with the reason in `error`, when they ask for what it
+// cannot play.
+std::unique_ptr<GameSession> MakeSession(const RuntimeOptions& options, std::string& error) {
+    KitchenSession::Options kitchen;
+    kitchen.script = KitchenSession::DefaultScript();
+    kitchen.seed = options.seed;
+    if (!options.scene.empty()) {
+        // The kitchen is a content folder: its assets and its scenes, read together, and the
+        // script that plays it beside them.
+        if (!std::filesystem::is_directory(options.scene)) {
+            error = "--scene '" + options.scene +
+                    "': a content folder with assets/ and scenes/, as content/ is";
+            return nullptr;
+        }
+        kitchen.content = options.scene;
+        kitchen.script = kitchen.content / "scripts" / "kitchen.json";
+    }
+    if (!options.script.empty()) kitchen.script = options.script;
+    return std::make_unique<KitchenGameSession>(std::move(kitchen));
+}
+
 }  // namespace
 
 std::string GalleyRuntime::JoinCommand(const std::vector<std::string>& server,
@@ -60,24 +81,6 @@ std::string GalleyRuntime::JoinCommand(const std::vector<std::string>& server,
     std::string command = RemoteProgram();
     for (const auto& word : server) command += " " + word;
     return command + " --room " + room;
-}
-
-std::unique_ptr<GameSession> GalleyRuntime::DefaultSession(const RuntimeOptions& options,
-                                                           std::string& error) {
-    KitchenSession::Options kitchen;
-    kitchen.script = options.script.empty() ? KitchenSession::DefaultScript()
-                                            : std::filesystem::path(options.script);
-    kitchen.seed = options.seed;
-    if (!options.scene.empty()) {
-        // The kitchen is a content folder: its assets and its scenes, read together.
-        if (!std::filesystem::is_directory(options.scene)) {
-            error = "--scene '" + options.scene +
-                    "': a content folder with assets/ and scenes/, as content/ is";
-            return nullptr;
-        }
-        kitchen.content = options.scene;
-    }
-    return std::make_unique<KitchenGameSession>(std::move(kitchen));
 }
 
 int GalleyRuntime::Main(const std::vector<std::string>& args, std::ostream& out,
@@ -94,13 +97,12 @@ int GalleyRuntime::Main(const std::vector<std::string>& args, std::ostream& out,
     return Play(parsed.options, out, err);
 }
 
-int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::ostream& err,
-                        const SessionFactory& makeSession) {
+int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::ostream& err) {
     engine::Log::SetEcho(!options.quiet);
     engine::Log::SetEchoLevel(options.logLevel);
 
     std::string error;
-    std::unique_ptr<GameSession> session = makeSession(options, error);
+    std::unique_ptr<GameSession> session = MakeSession(options, error);
     if (!session) {
         err << "galley: " << error << "\n";
         return 2;

@@ -1,12 +1,9 @@
 #pragma once
 
-#include <functional>
 #include <iosfwd>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "apps/galley/GameSession.h"
 #include "apps/galley/RuntimeOptions.h"
 
 // The kitchen runtime as a whole: reads the command line, sets up the relay (an embedded one
@@ -17,15 +14,9 @@ public:
     // args without the program name; returns the exit status: 0 when the session reached its
     // end, 1 when it did not (or could not run), 2 for a bad command line.
     static int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-    // Makes the session to play for the options; nothing, with the reason in `error`, when the
-    // options ask for what it cannot play.
-    using SessionFactory =
-        std::function<std::unique_ptr<GameSession>(const RuntimeOptions&, std::string& error)>;
-    static std::unique_ptr<GameSession> DefaultSession(const RuntimeOptions& options,
-                                                       std::string& error);
-
-    static int Play(const RuntimeOptions& options, std::ostream& out, std::ostream& err,
-                    const SessionFactory& makeSession = DefaultSession);
+    // The kitchen of the options' content folder (the game's content/ without --scene) with the
+    // player's script (--script, or the folder's scripts/kitchen.json).
+    static int Play(const RuntimeOptions& options, std::ostream& out, std::ostream& err);
     // The galley-remote command that joins `room` on `server` ("--server HOST:PORT" or
     // "--domain D" words) and sends what is typed at it.
     static std::string JoinCommand(const std::vector<std::string>& server, const std::string& room);

@@ -5,8 +5,8 @@
 #include "apps/galley/GameSession.h"
 #include "apps/galley/kitchen/KitchenSession.h"
 
-// The kitchen as a runtime session: the lobby, the kitchen from content/ and the player's script;
-// it is over when the script has played to its end or failed.
+// A kitchen as a runtime session: a content folder's scenes (the game's content/ by default) and
+// the player's script; it is over when the script has played to its end or failed.
 class KitchenGameSession final : public GameSession {
 public:
     explicit KitchenGameSession(KitchenSession::Options options);

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "apps/galley/DemoSession.h"
 #include "apps/galley/EmbeddedRelay.h"
 #include "engine/log/LogCapture.h"
 #include "engine/log/LogLine.h"
@@ -31,20 +30,24 @@ std::string TempPath(const std::string& name) {
     return testing::TempDir() + "galley_runtime_" + std::to_string(::getpid()) + "_" + name;
 }
 
-// The demonstration kitchen: small, and the same whatever the authored content holds, so these
-// tests see the runtime's own work.
-std::unique_ptr<GameSession> Demo(const RuntimeOptions&, std::string&) {
-    return std::make_unique<DemoSession>();
+// The demonstration kitchen (tests/galley/demo_kitchen, with its script): a lobby and a kitchen
+// where the tomato cooks into sauce, small and the same whatever the authored content holds, so
+// these tests see the runtime's own work.
+RuntimeOptions Demo(std::uint32_t seed) {
+    RuntimeOptions options;
+    options.seed = seed;
+    options.scene = GALLEY_DEMO_KITCHEN;
+    return options;
 }
 
-Played Play(RuntimeOptions options, const GalleyRuntime::SessionFactory& makeSession = Demo) {
+Played Play(RuntimeOptions options) {
     options.quiet = true;
     if (options.trace.empty()) options.trace = TempPath("trace.jsonl");
     Played played;
     std::ostringstream out, err;
     {
         engine::LogCapture capture;
-        played.status = GalleyRuntime::Play(options, out, err, makeSession);
+        played.status = GalleyRuntime::Play(options, out, err);
         played.log = capture.entries();
     }
     played.out = out.str();
@@ -73,21 +76,20 @@ const engine::LogEntry* Find(const std::vector<engine::LogEntry>& log, const std
 }
 
 TEST(GalleyRuntime, PlaysTheSessionToItsEndWithTheRemoteParticipantThroughTheEmbeddedRelay) {
-    RuntimeOptions options;
-    options.seed = 11;
-    const Played played = Play(options);
+    const Played played = Play(Demo(11));
     ASSERT_EQ(played.status, 0) << played.out << played.err;
     EXPECT_EQ(played.err, "");
 
     // The summary.
     EXPECT_NE(played.out.find("galley: room code "), std::string::npos) << played.out;
     EXPECT_NE(played.out.find("galley: the session reached its end after "), std::string::npos);
-    EXPECT_NE(played.out.find("holds [TomatoSauce]; 1 cooking done"), std::string::npos);
+    EXPECT_NE(played.out.find("the player's script played to its end"), std::string::npos);
     EXPECT_NE(played.out.find("orders delivered: 0"), std::string::npos);
     EXPECT_NE(played.out.find("ratings submitted: none"), std::string::npos);
     EXPECT_NE(played.out.find("stage reached: none"), std::string::npos);
     EXPECT_NE(played.out.find("frames: "), std::string::npos);
-    EXPECT_NE(played.out.find("    TomatoSauce: in PotInside\n"), std::string::npos) << played.out;
+    EXPECT_NE(played.out.find("    Tomato#1 (TomatoSauce): in Pot/PotInside\n"), std::string::npos)
+        << played.out;
 
     // What the participant set reached the game, once each, and so did its join.
     const auto texts = Texts(played.log);
@@ -101,12 +103,15 @@ TEST(GalleyRuntime, PlaysTheSessionToItsEndWithTheRemoteParticipantThroughTheEmb
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "Aborted cooking TomatoSauce"), 0);
 
     // Each command arrives before the first frame at or after its time, counted from the frame
-    // where the kitchen's remote control appeared (here the first, at 1/90 s).
+    // where the kitchen's remote control appeared (the frame the player opened the kitchen in).
+    const engine::LogEntry* remoteControl = Find(played.log, "-- Initializing SocketReceive --");
     const engine::LogEntry* oven = Find(played.log, "Temperature of oven was updated: 220");
+    ASSERT_NE(remoteControl, nullptr);
     ASSERT_NE(oven, nullptr);
     EXPECT_TRUE(oven->timed);
-    EXPECT_GE(oven->time, 0.5 + 1.0 / 90.0 - 1e-6);
-    EXPECT_LT(oven->time, 0.5 + 2.0 / 90.0 - 1e-6);
+    EXPECT_GT(remoteControl->time, 0.0);
+    EXPECT_GE(oven->time, remoteControl->time + 0.5 - 1e-6);
+    EXPECT_LT(oven->time, remoteControl->time + 0.5 + 1.0 / 90.0 - 1e-6);
 
     // The trace: the network both ways, the hand, the cooking.
     const std::vector<std::string> expected = {
@@ -117,8 +122,8 @@ TEST(GalleyRuntime, PlaysTheSessionToItsEndWithTheRemoteParticipantThroughTheEmb
         R"j("event":"net_in","message":{"eventName":"event_set_elevator_state","data":[{"type":"Int32","value":0}]})j",
         R"j("event":"net_in","message":{"eventName":"event_refill_recipe")j",
         R"j("event":"net_in","message":{"eventName":"event_light_value","data":[{"type":"Single","value":0.5}]})j",
-        R"j("event":"grab","hand":"RightHand","object":"Tomato(Clone)")j",
-        R"j("event":"release","hand":"RightHand","object":"Tomato(Clone)")j",
+        R"j("event":"grab","hand":"RightHand","object":"Tomato")j",
+        R"j("event":"release","hand":"RightHand","object":"Tomato")j",
         R"j("event":"cooking_started","recipe":"TomatoSauce")j",
         R"j("event":"cooking_done")j",
     };
@@ -137,28 +142,32 @@ TEST(GalleyRuntime, PlaysTheSessionToItsEndWithTheRemoteParticipantThroughTheEmb
     EXPECT_LT(at("\"release\""), at("cooking_started"));
 }
 
-// Ten seconds are time enough: the sauce is done, and the run says so.
+// Ten seconds are time enough: the sauce is done, the script at its end, and the run plays on
+// to the frames it was given.
 TEST(GalleyRuntime, TheDemonstrationKitchenCooksItsSauceInTenSeconds) {
-    RuntimeOptions options;
-    options.seed = 16;
+    RuntimeOptions options = Demo(16);
     options.seconds = 10.0;
     const Played played = Play(options);
     EXPECT_EQ(played.status, 0) << played.out;
-    EXPECT_NE(played.out.find("holds [TomatoSauce]; 1 cooking done"), std::string::npos)
+    EXPECT_NE(played.out.find("the player's script played to its end"), std::string::npos)
+        << played.out;
+    EXPECT_NE(played.out.find("    Tomato#1 (TomatoSauce): in Pot/PotInside\n"), std::string::npos)
         << played.out;
     EXPECT_NE(played.out.find("frames: 900;"), std::string::npos) << played.out;
 }
 
 TEST(GalleyRuntime, LinesOfTheShutdownReadAsShutdownAndTheGamesCarryTheirTime) {
-    RuntimeOptions options;
-    options.seed = 12;
+    RuntimeOptions options = Demo(12);
     options.seconds = 1.0;  // too short to cook: the tomato is still lying on the counter
     const Played played = Play(options);
     EXPECT_EQ(played.status, 1);
     EXPECT_NE(played.out.find("the session did not reach its end"), std::string::npos);
-    EXPECT_NE(played.out.find("  why: the tomato has not cooked yet\n"), std::string::npos);
-    EXPECT_NE(played.out.find("holds []; 0 cooking done"), std::string::npos) << played.out;
-    EXPECT_NE(played.out.find("    Tomato: lying at (0.60, 1.04, 0.00)"), std::string::npos)
+    // The script was on its way down to the tomato.
+    EXPECT_NE(played.out.find("  why: /steps/3: the session ended in this step (step 4 of 13)\n"),
+              std::string::npos)
+        << played.out;
+    EXPECT_NE(played.out.find("    Tomato#1 (Tomato): lying at (0.60, 1.04, 0.00)"),
+              std::string::npos)
         << played.out;
     EXPECT_NE(played.out.find("frames: 90;"), std::string::npos) << played.out;
 
@@ -169,7 +178,7 @@ TEST(GalleyRuntime, LinesOfTheShutdownReadAsShutdownAndTheGamesCarryTheirTime) {
     const engine::LogEntry* oven = Find(played.log, "Temperature of oven was updated: 220");
     ASSERT_NE(oven, nullptr);
     EXPECT_FALSE(oven->shuttingDown);
-    EXPECT_EQ(engine::LogLine::Format(*oven), "[0.511 Info] Temperature of oven was updated: 220");
+    EXPECT_EQ(engine::LogLine::Format(*oven), "[0.522 Info] Temperature of oven was updated: 220");
     // Nothing of the game's own happens after the last frame.
     for (const auto& e : played.log) {
         if (e.shuttingDown) continue;
@@ -180,8 +189,7 @@ TEST(GalleyRuntime, LinesOfTheShutdownReadAsShutdownAndTheGamesCarryTheirTime) {
 // The participant's events cross threads and sockets, yet each lands between the same two frames:
 // the log and the trace are the same, line for line and time for time, on every run.
 TEST(GalleyRuntime, TheSameSeedPlaysTheSameLogAndTrace) {
-    RuntimeOptions options;
-    options.seed = 13;
+    RuntimeOptions options = Demo(13);
     const Played first = Play(options);
     const Played second = Play(options);
     ASSERT_EQ(first.status, 0);
@@ -217,8 +225,7 @@ TEST(GalleyRuntime, TheNetworksTimingDoesNotReachTheLog) {
         const auto port =
             static_cast<std::uint16_t>(std::stoi(address.substr(address.find(':') + 1)));
         galley_test::DelayingProxy proxy(port, std::chrono::milliseconds(delay));
-        RuntimeOptions options;
-        options.seed = 17;
+        RuntimeOptions options = Demo(17);
         options.server = "127.0.0.1:" + std::to_string(proxy.port());
         const Played played = Play(options);
         ASSERT_EQ(played.status, 0) << played.out << played.err;
@@ -239,7 +246,7 @@ TEST(GalleyRuntime, TheNetworksTimingDoesNotReachTheLog) {
 TEST(GalleyRuntime, PlaysTheKitchenToItsEndWithTheParticipant) {
     RuntimeOptions options;
     options.seed = 19;
-    const Played played = Play(options, GalleyRuntime::DefaultSession);
+    const Played played = Play(options);
     ASSERT_EQ(played.status, 0) << played.out << played.err;
     EXPECT_EQ(played.err, "");
     for (const char* part :
@@ -277,8 +284,8 @@ TEST(GalleyRuntime, PlaysTheKitchenToItsEndWithTheParticipant) {
 TEST(GalleyRuntime, TheKitchenPlaysTheSameLogTwice) {
     RuntimeOptions options;
     options.seed = 20;
-    const Played first = Play(options, GalleyRuntime::DefaultSession);
-    const Played second = Play(options, GalleyRuntime::DefaultSession);
+    const Played first = Play(options);
+    const Played second = Play(options);
     ASSERT_EQ(first.status, 0) << first.out;
     std::vector<std::string> a, b;
     for (const auto& e : first.log) a.push_back(engine::LogLine::Format(e));
@@ -327,8 +334,7 @@ TEST(GalleyRuntime, PlaysThroughARelayNamedByAddressOrDomain) {
     const galley_test::ScopedEnvironment server("GALLEY_SERVER", std::nullopt);
     for (const bool byDomain : {false, true}) {
         SCOPED_TRACE(byDomain ? "--domain" : "--server");
-        RuntimeOptions options;
-        options.seed = 15;
+        RuntimeOptions options = Demo(15);
         (byDomain ? options.domain : options.server) = byDomain ? "galley.test" : address;
         const Played played = Play(options);
         EXPECT_EQ(played.status, 0) << played.out << played.err;

@@ -161,6 +161,12 @@ KitchenSession::Result KitchenSession::Finish() const {
         result.ingredients.push_back({fate.name, fate.kind, fate.where});
     result.reachedEnd = player_->reachedEnd();
     result.failure = player_->failure();
+    const auto& steps = player_->script().steps;
+    if (!result.reachedEnd && result.failure.empty() && player_->stepsDone() < steps.size()) {
+        const std::size_t at = player_->stepsDone();
+        result.failure = steps[at].where + ": the session ended in this step (step " +
+                         std::to_string(at + 1) + " of " + std::to_string(steps.size()) + ")";
+    }
     result.log = capture_->texts();
     return result;
 }
@@ -176,7 +182,7 @@ std::vector<std::string> KitchenSession::Outcome(const Result& result) {
         deliveries += text;
     }
     lines.push_back(deliveries);
-    lines.push_back("stage reached: " + std::to_string(result.stage));
+    lines.push_back("stage reached: " + (result.stage ? std::to_string(*result.stage) : "none"));
     for (const auto& fate : result.ingredients)
         lines.push_back("ingredient " + fate.name + " (" + fate.kind + "): " + fate.where);
     lines.push_back(result.reachedEnd ? "the script reached its end"

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,13 @@ class SimulatedXRInput;
 class ScriptedPlayer;
 class IngredientLedger;
 
-// A whole session of the game, headless: the scenes are read from the content folder, the lobby
-// ("Start") loads the kitchen, and a scripted player plays it through the simulated XR input from
-// a script file. Each session has an engine of its
-// own, so several may run side by side; the same seed and script give the same log.
+// A whole session of the game, headless: the scenes are read from a content folder (the game's
+// content/, or a kitchen of the tests'), play starts in its scene "Start" (the game's lobby, which
+// loads the kitchen), and a scripted player plays it through the simulated XR input from a script
+// file. Each session has an engine of its own, so several may run side by side; the same seed and
+// script give the same log.
 //
-// Begin loads the lobby and starts the player; each Step runs one frame at the headset's rate;
+// Begin loads "Start" and starts the player; each Step runs one frame at the headset's rate;
 // Finish reports the session so far. Begin once, before any Step. The connection follows the
 // environment, as the game's MainSocket reads it (GALLEY_SERVER and the SRV lookup); without a
 // relay the game runs without a client.
@@ -50,12 +52,15 @@ public:
     };
     struct Result {
         std::vector<Delivery> deliveries;
-        int stage = 0;  // the unlock stage reached
+        // The unlock stage reached; none when the kitchen has no game manager with a progress.
+        std::optional<int> stage;
         long long frames = 0;
         double seconds = 0.0;  // game time
         std::vector<IngredientFate> ingredients;
-        bool reachedEnd = false;       // the script played to its end
-        std::string failure;           // why it did not, when it did not
+        bool reachedEnd = false;  // the script played to its end
+        // Why it did not: the step that failed, or the step the session was at when it was
+        // finished before the script's end.
+        std::string failure;
         std::vector<std::string> log;  // every log line of the session's engine, in order
     };
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "apps/galley/player/PlayerScriptError.h"
+#include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "game/cooking/VariableTemperature.h"
 #include "tests/net/support/ScopedEnvironment.h"
 
 namespace {
@@ -18,6 +21,15 @@ namespace {
 using galley_test::ScopedEnvironment;
 using Fate = KitchenSession::IngredientFate;
 using Lines = std::vector<std::string>;
+
+// The runtime's own kitchen (tests/galley/demo_kitchen): a lobby, then a tomato that the player
+// drops into a pot on a hot plate, where it cooks into sauce.
+const std::filesystem::path kDemo = GALLEY_DEMO_KITCHEN;
+const KitchenSession::Options kDemoSession{kDemo / "scripts" / "kitchen.json", 1, kDemo};
+
+int Count(const Lines& lines, const std::string& line) {
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
 
 std::string Joined(const Lines& lines) {
     std::string text;
@@ -174,22 +186,62 @@ TEST_F(KitchenSessionTest, TheSameSeedGivesTheSameLogByteForByte) {
     EXPECT_EQ(first.frames, second.frames);
 }
 
-// Two sessions stepped in turn: each has an engine, a world, an input and a log of its own.
+// Two sessions stepped in turn, in the game's kitchen and in the demonstration kitchen: each has
+// an engine, a world, an input and a log of its own, so each plays exactly the session of one
+// alone.
 TEST_F(KitchenSessionTest, TwoSessionsSideBySideEachPlayTheSessionOfOneAlone) {
-    const KitchenSession::Result alone = Play();
-    KitchenSession first({KitchenSession::DefaultScript(), 1});
-    KitchenSession second({KitchenSession::DefaultScript(), 1});
-    first.Begin();
-    second.Begin();
-    while (!first.over() || !second.over()) {
-        if (!first.over()) first.Step();
-        if (!second.over()) second.Step();
+    const KitchenSession::Options kitchens[] = {{KitchenSession::DefaultScript(), 1}, kDemoSession};
+    for (const KitchenSession::Options& options : kitchens) {
+        SCOPED_TRACE(options.content.string());
+        const KitchenSession::Result alone = KitchenSession(options).Run(120.0);
+        ASSERT_TRUE(alone.reachedEnd) << alone.failure;
+        KitchenSession first(options);
+        KitchenSession second(options);  // made last, so current on this thread between frames
+        first.Begin();
+        second.Begin();
+        while (!first.over() || !second.over()) {
+            if (!first.over()) first.Step();
+            if (!second.over()) second.Step();
+        }
+        for (const KitchenSession* side : {&first, &second}) {
+            const KitchenSession::Result result = side->Finish();
+            EXPECT_EQ(result.log, alone.log);
+            EXPECT_EQ(result.frames, alone.frames);
+            EXPECT_EQ(result.stage, alone.stage);
+            ASSERT_EQ(result.ingredients.size(), alone.ingredients.size());
+            for (std::size_t i = 0; i < result.ingredients.size(); ++i)
+                EXPECT_EQ(result.ingredients[i].where, alone.ingredients[i].where);
+        }
     }
-    for (const KitchenSession* side : {&first, &second}) {
-        const KitchenSession::Result result = side->Finish();
-        EXPECT_EQ(result.log, alone.log);
-        EXPECT_EQ(result.stage, 3);
-    }
+}
+
+// The demonstration kitchen: dropped in once, from above the rim, the tomato cooks once, never
+// interrupted, into the sauce that stays in the pot; the pot, on one plate at 200 in a room at
+// 20, settles at 110. Stopped while it cooks, the pot holds the tomato and nothing is done.
+TEST_F(KitchenSessionTest, TheDemonstrationKitchensTomatoCooksIntoSauceInThePotOnTheHotPlate) {
+    KitchenSession session(kDemoSession);
+    const KitchenSession::Result result = session.Run(30.0);
+    ASSERT_TRUE(result.reachedEnd) << result.failure << "\n" << Joined(result.log);
+    ASSERT_EQ(result.ingredients.size(), 1u);
+    EXPECT_EQ(result.ingredients[0].name, "Tomato#1");
+    EXPECT_EQ(result.ingredients[0].kind, "TomatoSauce");
+    EXPECT_EQ(result.ingredients[0].where, "in Pot/PotInside");
+    EXPECT_EQ(Count(result.log, "Started cooking TomatoSauce"), 1);
+    EXPECT_EQ(Count(result.log, "Aborted cooking TomatoSauce"), 0);
+    EXPECT_EQ(Count(result.log, "Cooking Done"), 1);
+    EXPECT_EQ(result.stage, std::nullopt);  // no unlock progress in this kitchen
+    const auto* pot = session.engine().FindObjectOfType<VariableTemperature>();
+    ASSERT_NE(pot, nullptr);
+    EXPECT_NEAR(pot->temperature, 110.0f, 0.5f);
+
+    // Before the recipe's four seconds in the pot are over.
+    const KitchenSession::Result cooking = KitchenSession(kDemoSession).Run(5.0);
+    EXPECT_FALSE(cooking.reachedEnd);
+    ASSERT_EQ(cooking.ingredients.size(), 1u);
+    EXPECT_EQ(cooking.ingredients[0].kind, "Tomato");
+    EXPECT_EQ(cooking.ingredients[0].where, "in Pot/PotInside");
+    EXPECT_EQ(Count(cooking.log, "Started cooking TomatoSauce"), 1);
+    EXPECT_EQ(Count(cooking.log, "Cooking Done"), 0);
 }
 
 // A wrong dish is rated sad: nothing advances and the dish stays in the tray.
