@@ -80,8 +80,6 @@ DesktopCommandLine DesktopCommandLine::Parse(int argc, const char* const* argv) 
                 return line;
             }
             (arg == "--scene" ? line.scene : line.content) = v;
-        } else if (arg == "--test-kitchen") {
-            line.testKitchen = true;
         } else if (arg == "--fixed-step") {
             line.fixedStep = true;
         } else if (arg == "--xvfb") {

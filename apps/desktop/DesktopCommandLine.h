@@ -13,12 +13,11 @@ struct DesktopCommandLine {
         "usage: galley-desktop [--size WxH] [--render-scale S|auto] [--frames N] [--fixed-step]\n"
         "                      [--screenshot FILE.png]\n"
         "                      [--xvfb] [--no-overlay] [--quiet]\n"
-        "                      [--scene NAME] [--content DIR] [--test-kitchen]\n"
+        "                      [--scene NAME] [--content DIR]\n"
         "  Opens a window onto the kitchen, played with mouse and keyboard.\n"
         "  --scene NAME    the content scene to start in (default Start, the lobby: hold B\n"
         "                  there to enter the kitchen; Kitchen starts in the kitchen)\n"
         "  --content DIR   another content folder (default: the source tree's content/)\n"
-        "  --test-kitchen  the small kitchen built in code that the window tests use\n"
         "  --size WxH      the window's size (default 960x540)\n"
         "  --render-scale S  draw the scene at S (0.25 to 1) of the window's resolution and\n"
         "                  stretch it over the window; auto (the default) lowers it (not\n"
@@ -48,7 +47,6 @@ struct DesktopCommandLine {
     bool quiet = false;
     std::string scene = "Start";
     std::string content;  // empty: the source tree's content/
-    bool testKitchen = false;
     bool help = false;
     std::string error;  // set when the arguments are wrong
 

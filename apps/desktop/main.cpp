@@ -13,7 +13,6 @@
 #include "apps/desktop/gl/DesktopApp.h"
 #include "apps/desktop/gl/Screenshot.h"
 #include "apps/desktop/sim/AuthoredKitchen.h"
-#include "apps/desktop/sim/DesktopKitchen.h"
 #include "apps/desktop/sim/DesktopSession.h"
 #include "apps/desktop/xvfb/XvfbDisplay.h"
 #include "engine/log/Log.h"
@@ -45,15 +44,11 @@ int main(int argc, char** argv) {
                                               ? desktop::AuthoredKitchen::DefaultContent()
                                               : std::filesystem::path(line.content),
                                           line.scene);
-        const desktop::KitchenLoader kitchen =
-            line.testKitchen ? desktop::KitchenLoader(desktop::DesktopKitchen::Load)
-                             : authored.loader();
-        desktop::DesktopApp app(
-            kitchen,
-            {line.size, !line.noOverlay,
-             line.renderScale ? desktop::RenderScale::Fixed(*line.renderScale)
-                              : desktop::RenderScale::Automatic(),
-             line.testKitchen ? desktop::DesktopControls::Settings{} : authored.ControlSettings()});
+        desktop::DesktopApp app(authored.loader(),
+                                {line.size, !line.noOverlay,
+                                 line.renderScale ? desktop::RenderScale::Fixed(*line.renderScale)
+                                                  : desktop::RenderScale::Automatic(),
+                                 authored.ControlSettings()});
         if (!line.quiet)
             std::fprintf(stderr, "galley-desktop: drawing with %s\n", app.rendererName());
         using Clock = std::chrono::steady_clock;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apps/desktop/sim/DesktopSession.h"
@@ -80,10 +82,20 @@ TEST_F(AuthoredKitchenTest, TheLobbyStartsFacingItsSignAndOtherScenesAtTheRigsEy
     EXPECT_EQ(OutOfView(lobby, lobby.ControlSettings(),
                         {{"Welcome", {0, 0, 0}}, {"RoomCodeDisplay", {0, 0, 0}}}),
               std::vector<std::string>{});
-    AuthoredKitchen other(AuthoredKitchen::DefaultContent(), "Elsewhere");
-    EXPECT_EQ(other.ControlSettings().headPosition, DesktopControls::Settings{}.headPosition);
-    EXPECT_EQ(other.ControlSettings().headPitchDegrees,
-              DesktopControls::Settings{}.headPitchDegrees);
+    // Another scene of the game's, and the start scene of another folder (the window tests'
+    // kitchen, whose pictures are taken from the rig's eye).
+    for (const auto& [folder, scene] :
+         {std::pair{AuthoredKitchen::DefaultContent(), "Elsewhere"},
+          std::pair{std::filesystem::path(GALLEY_WINDOW_KITCHEN), "Start"}}) {
+        SCOPED_TRACE(folder.string() + " " + scene);
+        AuthoredKitchen other(folder, scene);
+        EXPECT_EQ(other.ControlSettings().headPosition, DesktopControls::Settings{}.headPosition);
+        EXPECT_EQ(other.ControlSettings().headPitchDegrees,
+                  DesktopControls::Settings{}.headPitchDegrees);
+    }
+    // The game's lobby named by another path to the same folder still starts facing its sign.
+    AuthoredKitchen same(AuthoredKitchen::DefaultContent() / "scenes" / "..", "Start");
+    EXPECT_EQ(same.ControlSettings().headPosition, lobby.ControlSettings().headPosition);
 }
 
 }  // namespace

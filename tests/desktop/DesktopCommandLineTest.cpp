@@ -44,6 +44,7 @@ TEST(DesktopCommandLine, RefusesBadValues) {
         {"--frames"},
         {"--screenshot"},
         {"--window"},
+        {"--test-kitchen"},  // the window tests' kitchen is a content folder: --content DIR
         {"--render-scale"},
         {"--render-scale", "0.2"},
         {"--render-scale", "1.5"},

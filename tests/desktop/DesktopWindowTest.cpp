@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #define GLFW_INCLUDE_NONE
@@ -11,14 +12,19 @@
 
 #include "apps/desktop/gl/GlfwInputRouter.h"
 #include "apps/desktop/gl/Screenshot.h"
+#include "apps/desktop/sim/AuthoredKitchen.h"
 #include "apps/desktop/sim/CameraView.h"
-#include "apps/desktop/sim/DesktopKitchen.h"
 #include "apps/desktop/sim/DesktopSession.h"
 #include "apps/desktop/sim/RenderScale.h"
 #include "apps/desktop/xvfb/XvfbDisplay.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/log/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/xr/SimulatedXRInput.h"
 #include "game/cooking/CookingVolume.h"
@@ -30,9 +36,57 @@
 namespace desktop {
 namespace {
 
-using Kitchen = DesktopKitchen;
 constexpr float kFrame = DesktopSession::kFixedStep;
 constexpr glm::ivec2 kSize{800, 600};
+constexpr const char* kRoomCode = "KXT94WQM";  // the window kitchen's room code display shows it
+
+// Where the window kitchen (tests/desktop/window_kitchen) has its parts, and their colours, as
+// its scene file sets them: read from the scene as it loads, before anything has moved.
+struct Layout {
+    glm::vec3 stoveTop;  // the middle of the hot plate's top
+    glm::vec3 plateSize;
+    glm::vec3 potSize;
+    glm::vec3 counterTop;  // the middle of the counter's top
+    glm::vec3 roomCodePosition;
+    glm::vec3 picturePosition;
+    glm::vec4 plateColour, potColour, counterColour, roomCodeColour, pictureTint;
+
+    static Layout Of(engine::Engine& engine) {
+        const auto object = [&](const char* name) -> engine::GameObject& {
+            engine::GameObject* found = engine.Find(name);
+            if (!found) throw std::runtime_error(std::string("the window kitchen has no ") + name);
+            return *found;
+        };
+        const auto box = [&](const char* name) {
+            return object(name).GetComponent<engine::BoxCollider>()->size();
+        };
+        // A block's colour is its mesh's, on the child that shows it.
+        const auto colour = [&](const char* name) {
+            const engine::Transform* visual = object(name).transform().Find("Visual");
+            if (!visual) throw std::runtime_error(std::string(name) + " shows no mesh");
+            return visual->gameObject()
+                .GetComponent<engine::MeshRenderer>()
+                ->sharedMaterial()
+                ->color();
+        };
+        const auto top = [&](const char* name) {
+            return object(name).transform().position() + glm::vec3(0, box(name).y * 0.5f, 0);
+        };
+        Layout layout;
+        layout.stoveTop = top("StovePlate");
+        layout.plateSize = box("StovePlate");
+        layout.potSize = box("Pot");
+        layout.counterTop = top("Counter");
+        layout.roomCodePosition = object("RoomCode").transform().position();
+        layout.picturePosition = object("RatingPicture").transform().position();
+        layout.plateColour = colour("StovePlate");
+        layout.potColour = colour("Pot");
+        layout.counterColour = colour("Counter");
+        layout.roomCodeColour = object("RoomCode").GetComponent<engine::Text>()->color();
+        layout.pictureTint = object("RatingPicture").GetComponent<engine::Image>()->color();
+        return layout;
+    }
+};
 
 // Colour without brightness: what survives the lighting of a surface.
 glm::vec3 Chroma(glm::vec4 colour) {
@@ -65,12 +119,18 @@ protected:
         // Full resolution, whatever the machine's speed: the pictures are compared pixel by pixel.
         Open(RenderScale::Fixed(1.0f));
     }
+    // The window kitchen's scene, seen from the rig's eye (the controls' default start).
     void Open(RenderScale scale) {
         app_.reset();
-        app_ = std::make_unique<DesktopApp>(Kitchen::Load, DesktopApp::Options{kSize, true, scale});
+        content_ = std::make_unique<AuthoredKitchen>(GALLEY_WINDOW_KITCHEN, "Start");
+        app_ = std::make_unique<DesktopApp>(
+            content_->loader(),
+            DesktopApp::Options{kSize, true, scale, content_->ControlSettings()});
+        kitchen = Layout::Of(engine());
     }
     void TearDown() override {
         app_.reset();
+        content_.reset();
         engine::Log::SetEcho(true);
     }
 
@@ -91,21 +151,19 @@ protected:
     void ExpectTheStoveAndTheCounterWhereTheSceneHasThem(const Screenshot& shot) const {
         ASSERT_EQ(shot.width, kSize.x);
         ASSERT_EQ(shot.height, kSize.y);
-        const glm::vec3 plate =
-            Kitchen::kStoveTop + glm::vec3(0, 0, -Kitchen::kPlateSize.z * 0.45f);
-        const glm::vec3 pot = Kitchen::kStoveTop +
-                              glm::vec3(0, Kitchen::kPotSize.y * 0.5f, -Kitchen::kPotSize.z * 0.5f);
-        const glm::vec3 counter = Kitchen::kCounterTop + glm::vec3(0.1f, 0, -0.1f);
+        const glm::vec3 plate = kitchen.stoveTop + glm::vec3(0, 0, -kitchen.plateSize.z * 0.45f);
+        const glm::vec3 pot =
+            kitchen.stoveTop + glm::vec3(0, kitchen.potSize.y * 0.5f, -kitchen.potSize.z * 0.5f);
+        const glm::vec3 counter = kitchen.counterTop + glm::vec3(0.1f, 0, -0.1f);
         struct Case {
             const char* name;
             glm::vec3 world;
             glm::vec4 own;
             glm::vec4 other;
         };
-        for (const Case& c :
-             {Case{"plate", plate, Kitchen::kPlateColour, Kitchen::kPotColour},
-              Case{"pot", pot, Kitchen::kPotColour, Kitchen::kPlateColour},
-              Case{"counter", counter, Kitchen::kCounterColour, Kitchen::kPotColour}}) {
+        for (const Case& c : {Case{"plate", plate, kitchen.plateColour, kitchen.potColour},
+                              Case{"pot", pot, kitchen.potColour, kitchen.plateColour},
+                              Case{"counter", counter, kitchen.counterColour, kitchen.potColour}}) {
             const glm::vec4 seen = ColourAt(shot, c.world);
             EXPECT_LT(ChromaDistance(seen, c.own), 0.08f) << c.name;
             EXPECT_GT(ChromaDistance(seen, c.other), 0.2f) << c.name;
@@ -113,7 +171,7 @@ protected:
         }
         // The pot stands left of the counter and below the room code, as in the scene.
         EXPECT_LT(PixelOf(pot).x, PixelOf(counter).x);
-        EXPECT_GT(PixelOf(pot).y, PixelOf(Kitchen::kRoomCodePosition).y);
+        EXPECT_GT(PixelOf(pot).y, PixelOf(kitchen.roomCodePosition).y);
     }
     // Blocks of two by two pixels in the picture's top two fifths, above the overlay, whose
     // pixels are not all alike.
@@ -171,6 +229,8 @@ protected:
     engine::Engine& engine() { return app_->session().engine(); }
 
     static XvfbDisplay* display_;
+    Layout kitchen{};
+    std::unique_ptr<AuthoredKitchen> content_;  // outlives the window's engine
     std::unique_ptr<DesktopApp> app_;
     glm::vec2 cursor_{kSize.x * 0.5f, kSize.y * 0.5f};
 };
@@ -201,12 +261,12 @@ TEST_F(DesktopWindowTest, TheRoomCodeIsDrawnOnTheWallInItsColour) {
     Frames(5);
     // Pixels of the text's colour in a box around the code, with and without the text.
     auto textPixels = [&](const Screenshot& shot) {
-        const glm::vec2 left = PixelOf(Kitchen::kRoomCodePosition - glm::vec3(0.3f, 0.06f, 0));
-        const glm::vec2 right = PixelOf(Kitchen::kRoomCodePosition + glm::vec3(0.3f, 0.06f, 0));
+        const glm::vec2 left = PixelOf(kitchen.roomCodePosition - glm::vec3(0.3f, 0.06f, 0));
+        const glm::vec2 right = PixelOf(kitchen.roomCodePosition + glm::vec3(0.3f, 0.06f, 0));
         int count = 0;
         for (int y = static_cast<int>(right.y); y <= static_cast<int>(left.y); ++y) {
             for (int x = static_cast<int>(left.x); x <= static_cast<int>(right.x); ++x) {
-                if (ChromaDistance(shot.At(x, y), Kitchen::kRoomCodeColour) < 0.1f) ++count;
+                if (ChromaDistance(shot.At(x, y), kitchen.roomCodeColour) < 0.1f) ++count;
             }
         }
         return count;
@@ -214,7 +274,7 @@ TEST_F(DesktopWindowTest, TheRoomCodeIsDrawnOnTheWallInItsColour) {
     const int withCode = textPixels(app_->Capture());
     engine::Text* text = engine().Find("RoomCode")->GetComponent<engine::Text>();
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->shownText(), Kitchen::kRoomCode);
+    EXPECT_EQ(text->shownText(), kRoomCode);
     // A shorter code covers fewer pixels; no text, none.
     text->SetText("KX");
     const int shorter = textPixels(app_->Capture());
@@ -229,12 +289,12 @@ TEST_F(DesktopWindowTest, TheRoomCodeIsDrawnOnTheWallInItsColour) {
 TEST_F(DesktopWindowTest, AnImageWidgetShowsAsAPanelInItsTint) {
     Frames(5);
     // A corner of the panel, clear of the sprite's name in its middle.
-    const glm::vec3 corner = Kitchen::kPicturePosition + glm::vec3(-0.08f, 0.08f, 0);
+    const glm::vec3 corner = kitchen.picturePosition + glm::vec3(-0.08f, 0.08f, 0);
     const glm::vec4 shown = ColourAt(app_->Capture(), corner);
-    EXPECT_LT(ChromaDistance(shown, Kitchen::kPictureTint), 0.03f);
+    EXPECT_LT(ChromaDistance(shown, kitchen.pictureTint), 0.03f);
     engine().Find("RatingPicture")->SetActive(false);
     const glm::vec4 hidden = ColourAt(app_->Capture(), corner);
-    EXPECT_GT(ChromaDistance(hidden, Kitchen::kPictureTint), 0.1f);
+    EXPECT_GT(ChromaDistance(hidden, kitchen.pictureTint), 0.1f);
 }
 
 TEST_F(DesktopWindowTest, MouseAndKeysPickTheTomatoUpAndDropItIntoThePot) {
@@ -262,8 +322,8 @@ TEST_F(DesktopWindowTest, MouseAndKeysPickTheTomatoUpAndDropItIntoThePot) {
 
     // Carry it over the pot, above the rim, and let go.
     Frames(10);
-    ReachFor(Kitchen::kStoveTop + glm::vec3(0, 0.35f, 0), 45);
-    EXPECT_NEAR(tomato.transform().position().x, Kitchen::kStoveTop.x, 0.06f);
+    ReachFor(kitchen.stoveTop + glm::vec3(0, 0.35f, 0), 45);
+    EXPECT_NEAR(tomato.transform().position().x, kitchen.stoveTop.x, 0.06f);
     input.MouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_RELEASE, 0);
     // The grip opens gradually: held until it is down to the release threshold.
     frames = 0;

@@ -1,6 +1,7 @@
 #include "apps/desktop/sim/AuthoredKitchen.h"
 
 #include <stdexcept>
+#include <system_error>
 
 #include "apps/galley/kitchen/KitchenSession.h"
 #include "engine/content/ContentLibrary.h"
@@ -32,6 +33,8 @@ DesktopControls::Settings AuthoredKitchen::ControlSettings() const {
         {"Kitchen", {0.0f, 1.6f, -0.6f}, 25.0f},
     };
     DesktopControls::Settings settings;
+    std::error_code error;
+    if (!std::filesystem::equivalent(content_, DefaultContent(), error)) return settings;
     for (const StartPose& pose : kPoses) {
         if (firstScene_ == pose.scene) {
             settings.headPosition = pose.headPosition;

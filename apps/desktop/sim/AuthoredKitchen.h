@@ -14,10 +14,11 @@ class Engine;
 
 namespace desktop {
 
-// The kitchen as the game plays it: the content folder's scenes, read into the window's engine,
-// starting from the lobby (which loads the kitchen when button One is held) or from any other
-// scene of the folder. Keep it alive as long as the engine it loaded into: the scene builders
-// read from it whenever a scene loads.
+// A kitchen as the game plays it: a content folder's scenes, read into the window's engine,
+// starting from its scene "Start" (the game's lobby, which loads the kitchen when button One is
+// held; the window tests' kitchen, tests/desktop/window_kitchen) or from any other scene of the
+// folder. Keep it alive as long as the engine it loaded into: the scene builders read from it
+// whenever a scene loads.
 class AuthoredKitchen {
 public:
     explicit AuthoredKitchen(std::filesystem::path content, std::string firstScene = "Start");
@@ -33,11 +34,11 @@ public:
     KitchenLoader loader() {
         return [this](engine::Engine& engine) { Load(engine); };
     }
-    // The controls' settings with the head where the first scene is best seen from. The
+    // The controls' settings with the head where the first scene is best seen from. The game's
     // authored meshes are unit boxes, so from the rig's own eye, where a headset player stands
     // within reach of the counter, the window would show little but the boxes nearest the
-    // eye; the lobby and the kitchen start 0.6 m further back instead, close enough to reach
-    // the counter with a hand. Other scenes start at the rig's eye.
+    // eye; the game's lobby and kitchen start 0.6 m further back instead, close enough to reach
+    // the counter with a hand. Other scenes, and those of other folders, start at the rig's eye.
     DesktopControls::Settings ControlSettings() const;
 
 private:

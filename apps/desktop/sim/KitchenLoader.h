@@ -9,7 +9,7 @@ class Engine;
 namespace desktop {
 
 // Puts a kitchen into a fresh engine: registers its scenes and loads the first. The simulator
-// runs whatever it is handed, so the code-built kitchen and the authored one are interchangeable.
+// runs whatever it is handed (AuthoredKitchen reads any content folder into it).
 using KitchenLoader = std::function<void(engine::Engine&)>;
 
 }  // namespace desktop
