@@ -19,8 +19,8 @@ EmbeddedRelay::EmbeddedRelay(std::uint32_t seed)
       })) {
     relay::RelayOptions options;
     options.listenAddress = "127.0.0.1";
-    // The game logs the address it connects to, so the port is the seed's when it is free (below
-    // the system's ephemeral range, where port-0 binds never land); any free one otherwise.
+    // The seed's port when it is free (below the system's ephemeral range, where port-0 binds
+    // never land); any free one otherwise.
     boost::asio::ip::tcp::endpoint endpoint;
     for (const std::uint16_t port : {PreferredPort(seed), std::uint16_t{0}}) {
         options.listenPort = port;

@@ -13,10 +13,12 @@ class RelayLog;
 class RelayServer;
 }  // namespace relay
 
-// The relay, run in this process on a thread of its own, listening on loopback. Its port and its
-// room codes follow the session's seed, so a session replayed with the same seed connects to the
-// same address and shows the same code (the game logs both); when the seed's port is taken it
-// listens on any free one. The relay's own log is kept in memory, not mixed into the game's.
+// The relay, run in this process on a thread of its own, listening on loopback. Its room codes
+// follow the session's seed, so a session replayed with the same seed shows the same code (the
+// game logs it). Its port follows the seed too while that port is free, so that a person joining
+// by hand can use the same command again; when it is taken the relay listens on any free one. The
+// game's log does not name the port, so the log stays the same either way. The relay's own log is
+// kept in memory, not mixed into the game's.
 class EmbeddedRelay {
 public:
     explicit EmbeddedRelay(std::uint32_t seed);

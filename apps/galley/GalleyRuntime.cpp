@@ -146,6 +146,9 @@ int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::o
         kNetworkWait);
 
     out << "galley: playing " << session->description() << "\n";
+    // Where the relay listens depends on what else the machine runs, so it is said here, on
+    // standard output beside the wall time, and not in the game's log.
+    if (relay) out << "galley: the embedded relay listens on " << relay->address() << "\n";
     out.flush();
     auto wallStart = Clock::now();
     try {

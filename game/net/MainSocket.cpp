@@ -36,9 +36,11 @@ std::optional<Networking::ServerSetting::Endpoint> FindServer(const engine::Obje
     std::string domain;
     try {
         if (auto direct = ServerSetting::DirectServer()) {
+            // Not where: a relay started for the session may listen on any free port, and the
+            // same session must log the same lines wherever it connects (a failed connect names
+            // the address).
             engine::Log::Info("MainSocket - " + std::string(ServerSetting::kServerVariable) +
-                                  " is set: connecting to " + direct->ToString() +
-                                  " without the SRV lookup",
+                                  " is set: connecting without the SRV lookup",
                               context);
             return direct;
         }

@@ -69,6 +69,13 @@ std::vector<std::string> Texts(const std::vector<engine::LogEntry>& log) {
     return texts;
 }
 
+// The log as the program writes it, a line each.
+std::vector<std::string> Formatted(const std::vector<engine::LogEntry>& log) {
+    std::vector<std::string> lines;
+    for (const auto& e : log) lines.push_back(engine::LogLine::Format(e));
+    return lines;
+}
+
 const engine::LogEntry* Find(const std::vector<engine::LogEntry>& log, const std::string& text) {
     for (const auto& e : log)
         if (e.text == text) return &e;
@@ -186,37 +193,60 @@ TEST(GalleyRuntime, LinesOfTheShutdownReadAsShutdownAndTheGamesCarryTheirTime) {
     }
 }
 
-// The participant's events cross threads and sockets, yet each lands between the same two frames:
-// the log and the trace are the same, line for line and time for time, on every run.
-TEST(GalleyRuntime, TheSameSeedPlaysTheSameLogAndTrace) {
-    RuntimeOptions options = Demo(13);
-    const Played first = Play(options);
-    const Played second = Play(options);
+// The room code follows the seed: the same seed shows the same code, another seed another. (That
+// every kitchen plays the same log and trace twice with one seed is tests/galley's
+// galley_kitchen_* table, through the program.)
+TEST(GalleyRuntime, TheRoomCodeFollowsTheSeed) {
+    const Played first = Play(Demo(13));
+    const Played second = Play(Demo(13));
+    const Played third = Play(Demo(14));
     ASSERT_EQ(first.status, 0);
     ASSERT_EQ(second.status, 0);
-    ASSERT_GT(first.log.size(), 20u);
-    std::vector<std::string> a, b;
-    for (const auto& e : first.log) a.push_back(engine::LogLine::Format(e));
-    for (const auto& e : second.log) b.push_back(engine::LogLine::Format(e));
-    EXPECT_EQ(a, b);
-    EXPECT_EQ(first.trace, second.trace);
-
-    RuntimeOptions other = options;
-    other.seed = 14;
-    const Played third = Play(other);
     ASSERT_EQ(third.status, 0);
-    // The room code follows the seed.
     const auto code = [](const std::string& out) {
         const auto at = out.find("room code ");
-        return out.substr(at, 18);
+        return at == std::string::npos ? std::string() : out.substr(at, 18);
     };
+    EXPECT_NE(code(first.out), "") << first.out;
     EXPECT_EQ(code(first.out), code(second.out));
     EXPECT_NE(code(first.out), code(third.out));
 }
 
+// Where the embedded relay listens depends on what else the machine runs. With the seed's port
+// taken it listens on another, which standard output names; the game's log and the trace are the
+// same as with the port free, line for line and time for time.
+TEST(GalleyRuntime, WhereTheEmbeddedRelayListensIsNoPartOfTheLog) {
+    const Played free = Play(Demo(18));
+    Played taken;
+    std::string otherAddress;
+    {
+        const EmbeddedRelay other(18);  // another program's, on the seed's port if it was free
+        otherAddress = other.address();
+        taken = Play(Demo(18));
+    }
+    ASSERT_EQ(free.status, 0) << free.out << free.err;
+    ASSERT_EQ(taken.status, 0) << taken.out << taken.err;
+    const auto listening = [](const std::string& out) {
+        const std::string prefix = "galley: the embedded relay listens on ";
+        const auto at = out.find(prefix);
+        if (at == std::string::npos) return std::string();
+        return out.substr(at + prefix.size(), out.find('\n', at) - at - prefix.size());
+    };
+    EXPECT_EQ(listening(free.out).rfind("127.0.0.1:", 0), 0u) << free.out;
+    ASSERT_EQ(listening(taken.out).rfind("127.0.0.1:", 0), 0u) << taken.out;
+    EXPECT_NE(listening(taken.out), otherAddress);
+    EXPECT_NE(listening(taken.out),
+              "127.0.0.1:" + std::to_string(EmbeddedRelay::PreferredPort(18)));
+    ASSERT_GT(free.log.size(), 20u);
+    EXPECT_EQ(Formatted(free.log), Formatted(taken.log));
+    EXPECT_EQ(free.trace, taken.trace);
+    for (const std::string& line : Formatted(taken.log))
+        EXPECT_EQ(line.find(listening(taken.out)), std::string::npos) << line;
+}
+
 // However slow the network, each event lands between the same two frames: through a relay that
 // answers at once and through one whose every chunk, either way, waits 30 ms, the game logs the
-// same lines at the same times (but for the line that names where it connects).
+// same lines at the same times.
 TEST(GalleyRuntime, TheNetworksTimingDoesNotReachTheLog) {
     std::vector<std::vector<std::string>> logs;
     for (const int delay : {0, 30}) {
@@ -230,12 +260,7 @@ TEST(GalleyRuntime, TheNetworksTimingDoesNotReachTheLog) {
         const Played played = Play(options);
         ASSERT_EQ(played.status, 0) << played.out << played.err;
         EXPECT_EQ(played.err, "") << "delay " << delay;
-        std::vector<std::string> lines;
-        for (const auto& e : played.log) {
-            if (e.text.find("GALLEY_SERVER is set") == std::string::npos)
-                lines.push_back(engine::LogLine::Format(e));
-        }
-        logs.push_back(std::move(lines));
+        logs.push_back(Formatted(played.log));
     }
     ASSERT_GT(logs[0].size(), 20u);
     EXPECT_EQ(logs[0], logs[1]);
@@ -279,20 +304,6 @@ TEST(GalleyRuntime, PlaysTheKitchenToItsEndWithTheParticipant) {
     EXPECT_EQ(count(R"("event":"net_in","message":{"eventName":"event_set_temperature_oven")"), 1);
     EXPECT_GE(count(R"("event":"grab","hand":"LeftHand","object":"Door")"), 3);
     EXPECT_EQ(count(R"("event":"cooking_done")"), 3);
-}
-
-TEST(GalleyRuntime, TheKitchenPlaysTheSameLogTwice) {
-    RuntimeOptions options;
-    options.seed = 20;
-    const Played first = Play(options);
-    const Played second = Play(options);
-    ASSERT_EQ(first.status, 0) << first.out;
-    std::vector<std::string> a, b;
-    for (const auto& e : first.log) a.push_back(engine::LogLine::Format(e));
-    for (const auto& e : second.log) b.push_back(engine::LogLine::Format(e));
-    ASSERT_GT(a.size(), 50u);
-    EXPECT_EQ(a, b);
-    EXPECT_EQ(first.trace, second.trace);
 }
 
 // A script with faults is refused with its messages before anything is played.

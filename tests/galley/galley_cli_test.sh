@@ -6,20 +6,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
+# (Each kitchen played to its end, twice with one seed for the same log, is play_kitchen_test.sh.)
 case "$case_name" in
-  determinism)
-    # Two runs with one seed: the same log on standard error and the same trace, byte for byte.
-    for run in 1 2; do
-      "$galley" --seed 31 --trace "$work/trace$run" >"$work/out$run" 2>"$work/err$run"
-      status=$?
-      [ "$status" -eq 0 ] || fail "run $run exited $status: $(cat "$work/out$run" "$work/err$run")"
-    done
-    cmp "$work/err1" "$work/err2" || fail "the logs differ: $(diff "$work/err1" "$work/err2" | head)"
-    cmp "$work/trace1" "$work/trace2" || fail "the traces differ"
-    grep -q '^\[[0-9.]* Info\] Temperature of oven was updated: 220$' "$work/err1" ||
-      fail "no oven line: $(head -30 "$work/err1")"
-    grep -q '^\[shutdown Info\] On Destroy @ ' "$work/err1" || fail "no shutdown line"
-    ;;
   log-level)
     "$galley" --seed 32 --seconds 1 --log-level warning >"$work/out" 2>"$work/err"
     [ "$?" -eq 1 ] || fail "a session cut short must exit 1"

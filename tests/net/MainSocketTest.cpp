@@ -43,8 +43,7 @@ TEST(MainSocket, ConnectsBeforeItsFirstFrameAndStartsTheRoomManager) {
     c.Start();
     EXPECT_EQ(LinesFrom(log, "MainSocket - Connecting"),
               (Lines{"MainSocket - Connecting",
-                     "MainSocket - GALLEY_SERVER is set: connecting to " + Address(c.peer) +
-                         " without the SRV lookup",
+                     "MainSocket - GALLEY_SERVER is set: connecting without the SRV lookup",
                      "Connected", "NetworkRoomManager - Initializing",
                      "NetworkRoomManager.UpdateRoomCodeUI - RoomCode: ----",
                      "NetworkRoomManager.RequestRoomID - room_request"}));

@@ -178,14 +178,6 @@ TEST_F(KitchenSessionTest, TheOutcomeSaysWhatWasDeliveredAndWhereEverythingIs) {
     EXPECT_EQ(KitchenSession::Outcome(result).back(), "the script reached its end");
 }
 
-TEST_F(KitchenSessionTest, TheSameSeedGivesTheSameLogByteForByte) {
-    const KitchenSession::Result first = Play();
-    const KitchenSession::Result second = Play();
-    ASSERT_TRUE(first.reachedEnd);
-    EXPECT_EQ(Joined(first.log), Joined(second.log));
-    EXPECT_EQ(first.frames, second.frames);
-}
-
 // Two sessions stepped in turn, in the game's kitchen and in the demonstration kitchen: each has
 // an engine, a world, an input and a log of its own, so each plays exactly the session of one
 // alone.
