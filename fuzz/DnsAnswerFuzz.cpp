@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "game/net/DnsResolver.h"
+#include "game/event_client/DnsResolver.h"
 #include "protocol/DecodeError.h"
 
 namespace Netwoking {

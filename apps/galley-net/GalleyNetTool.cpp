@@ -6,8 +6,8 @@
 #include <optional>
 #include <ostream>
 
-#include "engine/net/IpEndpoint.h"
-#include "game/net/DnsResolver.h"
+#include "engine/sockets/IpEndpoint.h"
+#include "game/event_client/DnsResolver.h"
 #include "protocol/DecodeError.h"
 #include "protocol/EventCodec.h"
 #include "protocol/EventJson.h"
@@ -289,10 +289,10 @@ int Srv(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << "galley-net srv: one DOMAIN expected\n" << kSrvUsage;
         return 2;
     }
-    std::optional<engine::net::IpEndpoint> server;
+    std::optional<engine::sockets::IpEndpoint> server;
     for (std::size_t i = 0; i < c.options.size(); ++i) {
         if (c.options[i] != "--dns") continue;
-        server = engine::net::IpEndpoint::Parse(c.optionValues[i], 53);
+        server = engine::sockets::IpEndpoint::Parse(c.optionValues[i], 53);
         if (!server) {
             err << "galley-net srv: --dns needs ADDR or ADDR:PORT with an IPv4 address\n";
             return 2;

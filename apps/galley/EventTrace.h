@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/log/LogEntry.h"
-#include "game/net/TrafficTap.h"
+#include "game/event_client/TrafficTap.h"
 #include "protocol/NetEvent.h"
 
 namespace engine {

@@ -23,7 +23,7 @@
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Random.h"
-#include "game/net/SocketReceive.h"
+#include "game/remote_control/SocketReceive.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/log/LogSource.h"
-#include "game/net/TrafficTap.h"
+#include "game/event_client/TrafficTap.h"
 #include "protocol/NetEvent.h"
 
 // Watches one engine's traffic with the relay: counts the events that arrived (after the game's

@@ -44,7 +44,7 @@ std::string Apply(const std::string& name, const std::string& value, RemoteOptio
         if (value.empty()) return "--domain needs a domain name";
         options.domain = value;
     } else if (name == "--dns") {
-        options.dnsServer = engine::net::IpEndpoint::Parse(value, 53);
+        options.dnsServer = engine::sockets::IpEndpoint::Parse(value, 53);
         if (!options.dnsServer)
             return "--dns needs ADDR or ADDR:PORT with an IPv4 address, not " +
                    TerminalText::Escape(value);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "apps/remote/ServerAddress.h"
-#include "engine/net/IpEndpoint.h"
+#include "engine/sockets/IpEndpoint.h"
 #include "protocol/NetEvent.h"
 
 namespace remote {
@@ -17,7 +17,7 @@ struct RemoteOptions {
     std::optional<ServerAddress> server;
     std::string domain;
     // The DNS server for the SRV lookup; the system's when absent.
-    std::optional<engine::net::IpEndpoint> dnsServer;
+    std::optional<engine::sockets::IpEndpoint> dnsServer;
 
     std::string room;
     bool json = false;  // received events as JSON lines

@@ -3,17 +3,17 @@
 #include <exception>
 
 #include "apps/remote/TerminalText.h"
-#include "game/net/DnsResolver.h"
+#include "game/event_client/DnsResolver.h"
 
 namespace remote {
 
 ServerLocator::Result ServerLocator::Lookup(
-    const std::string& domain, const std::optional<engine::net::IpEndpoint>& dnsServer) {
+    const std::string& domain, const std::optional<engine::sockets::IpEndpoint>& dnsServer) {
     using Netwoking::DnsResolver;
     const std::string name =
         TerminalText::Escape(std::string(DnsResolver::kServicePrefix) + domain);
     try {
-        const engine::net::IpEndpoint server =
+        const engine::sockets::IpEndpoint server =
             dnsServer ? *dnsServer : DnsResolver::GetSystemDnsServer();
         const auto records = DnsResolver::GetSrvRecords(domain, server);
         if (records.empty())

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "apps/remote/ServerAddress.h"
-#include "engine/net/IpEndpoint.h"
+#include "engine/sockets/IpEndpoint.h"
 
 namespace remote {
 
@@ -19,7 +19,7 @@ public:
 
     // Blocks for the lookup's answer bound at most. Without dnsServer, the system's.
     static Result Lookup(const std::string& domain,
-                         const std::optional<engine::net::IpEndpoint>& dnsServer);
+                         const std::optional<engine::sockets::IpEndpoint>& dnsServer);
 };
 
 }  // namespace remote

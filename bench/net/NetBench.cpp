@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "game/net/Client.h"
+#include "game/event_client/Client.h"
 #include "tests/net/support/LoopbackPeer.h"
 
 // Counts every allocation of the process (AllocationCounter.cpp).

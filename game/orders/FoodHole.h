@@ -6,7 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/events/EventList.h"
-#include "game/cooking/IngredientSO.h"
+#include "game/kinds/IngredientSO.h"
 
 class Ingredient;
 class LinearGrabModule;

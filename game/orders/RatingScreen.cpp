@@ -6,9 +6,9 @@
 #include "engine/core/FieldTraits.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
-#include "game/net/Client.h"
-#include "game/net/MainSocket.h"
-#include "game/orders/UnlockProgress.h"
+#include "game/connection/MainSocket.h"
+#include "game/event_client/Client.h"
+#include "game/progress/UnlockProgress.h"
 #include "game/world/GameManager.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include "engine/core/RegisteredInstance.h"
 #include "engine/core/SceneManager.h"
 #include "engine/xr/XRScreenFade.h"
-#include "game/net/Client.h"
-#include "game/net/MainSocket.h"
-#include "game/orders/UnlockProgress.h"
+#include "game/connection/MainSocket.h"
+#include "game/event_client/Client.h"
+#include "game/progress/UnlockProgress.h"
 
 engine::Ref<GameManager>& GameManager::instance() {
     return engine::RegisteredInstance<GameManager>::Current();

@@ -23,9 +23,9 @@
 #include "game/cooking/AmbientTemperature.h"
 #include "game/cooking/HeatingSurface.h"
 #include "game/cooking/Ingredient.h"
-#include "game/cooking/IngredientSO.h"
 #include "game/cooking/VariableTemperature.h"
 #include "game/interaction/ModularInteract.h"
+#include "game/kinds/IngredientSO.h"
 #include "tests/support/SceneObjects.h"
 
 namespace cooking_test {

@@ -1,4 +1,4 @@
-#include "game/diagnostics/DebugStats.h"
+#include "game/stats/DebugStats.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +13,14 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/DeviceCulture.h"
 #include "engine/ui/Text.h"
+#include "game/connection/MainSocket.h"
 #include "game/cooking/HeatingSurface.h"
-#include "game/cooking/IngredientSO.h"
-#include "game/net/Client.h"
-#include "game/net/MainSocket.h"
-#include "game/net/SocketReceive.h"
+#include "game/event_client/Client.h"
+#include "game/kinds/IngredientSO.h"
 #include "game/orders/FoodHole.h"
 #include "game/orders/RefillRecipe.h"
-#include "game/orders/UnlockProgress.h"
+#include "game/progress/UnlockProgress.h"
+#include "game/remote_control/SocketReceive.h"
 #include "game/world/GameManager.h"
 #include "tests/net/support/LoopbackPeer.h"
 #include "tests/net/support/ScopedEnvironment.h"

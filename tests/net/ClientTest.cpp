@@ -1,4 +1,4 @@
-#include "game/net/Client.h"
+#include "game/event_client/Client.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/net/DnsResolver.h"
+#include "game/event_client/DnsResolver.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ protected:
     }
     static void TearDownTestSuite() { server_.reset(); }
 
-    static engine::net::IpEndpoint Endpoint() { return {{127, 0, 0, 1}, server_->port()}; }
+    static engine::sockets::IpEndpoint Endpoint() { return {{127, 0, 0, 1}, server_->port()}; }
 
     static std::unique_ptr<DnsmasqServer> server_;
 };

@@ -1,4 +1,4 @@
-#include "game/net/DnsResolver.h"
+#include "game/event_client/DnsResolver.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ public:
     ~ScopedDnsServer() { ::unsetenv("GALLEY_DNS_SERVER"); }
 };
 
-engine::net::IpEndpoint Loopback(std::uint16_t port) {
+engine::sockets::IpEndpoint Loopback(std::uint16_t port) {
     return {{127, 0, 0, 1}, port};
 }
 
@@ -584,7 +584,7 @@ TEST(DnsResolverSystem, MalformedSettingIsAnError) {
 
 TEST(DnsResolverSystem, SettingDefaultsToPort53) {
     ScopedDnsServer setting("10.1.2.3");
-    EXPECT_EQ(DnsResolver::GetSystemDnsServer(), (engine::net::IpEndpoint{{10, 1, 2, 3}, 53}));
+    EXPECT_EQ(DnsResolver::GetSystemDnsServer(), (engine::sockets::IpEndpoint{{10, 1, 2, 3}, 53}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The socket layer under game/net: endpoints, the DNS server and deadline settings, interfaces,
 // UDP, and the deadlines of TCP connect and write.
-#include "engine/net/DnsServerSetting.h"
+#include "engine/sockets/DnsServerSetting.h"
 
 #include <netdb.h>
 
@@ -13,27 +13,27 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/net/DeadlineSetting.h"
-#include "engine/net/HostResolver.h"
-#include "engine/net/IpEndpoint.h"
-#include "engine/net/NetworkInterface.h"
-#include "engine/net/TcpConnection.h"
-#include "engine/net/UdpSocket.h"
+#include "engine/sockets/DeadlineSetting.h"
+#include "engine/sockets/HostResolver.h"
+#include "engine/sockets/IpEndpoint.h"
+#include "engine/sockets/NetworkInterface.h"
+#include "engine/sockets/TcpConnection.h"
+#include "engine/sockets/UdpSocket.h"
 #include "tests/net/support/FullListener.h"
 #include "tests/net/support/LoopbackPeer.h"
 #include "tests/net/support/UdpResponder.h"
 
 namespace {
 
-using engine::net::Deadline;
-using engine::net::DeadlineSetting;
-using engine::net::DnsServerSetting;
-using engine::net::HostResolver;
-using engine::net::IpEndpoint;
-using engine::net::TcpConnection;
+using engine::sockets::Deadline;
+using engine::sockets::DeadlineSetting;
+using engine::sockets::DnsServerSetting;
+using engine::sockets::HostResolver;
+using engine::sockets::IpEndpoint;
+using engine::sockets::TcpConnection;
 using namespace std::chrono_literals;
-using engine::net::NetworkInterface;
-using engine::net::UdpSocket;
+using engine::sockets::NetworkInterface;
+using engine::sockets::UdpSocket;
 
 TEST(IpEndpoint, Parse) {
     struct Case {

@@ -1,4 +1,4 @@
-#include "game/net/LampController.h"
+#include "game/remote_control/LampController.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/net/MainSocket.h"
+#include "game/connection/MainSocket.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/log/LogCapture.h"
-#include "game/net/Client.h"
+#include "game/event_client/Client.h"
 #include "tests/net/support/DnsAnswerBuilder.h"
 #include "tests/net/support/Eventually.h"
 #include "tests/net/support/HeadsetScenes.h"

@@ -1,4 +1,4 @@
-#include "game/net/NetworkRoomManager.h"
+#include "game/connection/NetworkRoomManager.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "engine/authoring/SceneBatch.h"
 #include "engine/log/LogCapture.h"
-#include "game/net/Client.h"
+#include "game/event_client/Client.h"
 #include "tests/net/support/Eventually.h"
 #include "tests/net/support/ScriptedRelay.h"
 

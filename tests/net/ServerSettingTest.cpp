@@ -1,4 +1,4 @@
-#include "game/net/ServerSetting.h"
+#include "game/connection/ServerSetting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/net/SocketReceive.h"
+#include "game/remote_control/SocketReceive.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/log/LogCapture.h"
-#include "game/net/Client.h"
+#include "game/event_client/Client.h"
 #include "tests/net/support/Eventually.h"
 #include "tests/net/support/ScriptedRelay.h"
 

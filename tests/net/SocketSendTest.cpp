@@ -1,4 +1,4 @@
-#include "game/net/SocketSend.h"
+#include "game/connection/SocketSend.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/log/LogCapture.h"
-#include "game/net/Client.h"
+#include "game/event_client/Client.h"
 #include "tests/net/support/ScriptedRelay.h"
 
 namespace {

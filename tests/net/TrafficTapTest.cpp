@@ -1,4 +1,4 @@
-#include "game/net/TrafficTap.h"
+#include "game/event_client/TrafficTap.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
-#include "game/net/Client.h"
+#include "game/event_client/Client.h"
 #include "protocol/EventCodec.h"
 #include "tests/net/support/LoopbackPeer.h"
 

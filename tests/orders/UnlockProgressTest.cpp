@@ -1,4 +1,4 @@
-#include "game/orders/UnlockProgress.h"
+#include "game/progress/UnlockProgress.h"
 
 #include <string>
 #include <vector>

@@ -11,7 +11,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/log/LogCapture.h"
 #include "engine/xr/XRScreenFade.h"
-#include "game/orders/UnlockProgress.h"
+#include "game/progress/UnlockProgress.h"
 
 namespace {
 

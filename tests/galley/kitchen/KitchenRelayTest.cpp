@@ -13,7 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "game/cooking/HeatingSurface.h"
-#include "game/net/SocketReceive.h"
+#include "game/remote_control/SocketReceive.h"
 #include "tests/net/support/RemoteParticipant.h"
 #include "tests/net/support/ScopedEnvironment.h"
 #include "tests/relay/support/RunningRelay.h"

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/net/UdpSocket.h"
+#include "engine/sockets/UdpSocket.h"
 #include "tests/net/support/DnsAnswerBuilder.h"
 
 extern char** environ;
@@ -101,7 +101,7 @@ private:
                 throw std::runtime_error("dnsmasq exited at start");
             }
             try {
-                engine::net::UdpSocket socket;
+                engine::sockets::UdpSocket socket;
                 socket.Connect({{127, 0, 0, 1}, port_});
                 socket.Send(probe);
                 if (!socket.Receive(std::chrono::milliseconds(100)).empty()) return;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/log/LogSource.h"
-#include "game/net/Client.h"
+#include "game/event_client/Client.h"
 #include "protocol/EventJson.h"
 #include "tests/net/support/Eventually.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/log/LogCapture.h"
-#include "game/net/Client.h"
+#include "game/event_client/Client.h"
 #include "tests/net/support/HeadsetScenes.h"
 #include "tests/net/support/LoopbackPeer.h"
 #include "tests/net/support/ScopedEnvironment.h"
