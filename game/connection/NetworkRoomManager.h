@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/EventList.h"
 #include "engine/core/Ref.h"
-#include "engine/events/EventList.h"
 #include "game/connection/ComponentHandlers.h"
 
 // Asks the relay for a room when the connection is made, shows the room code it receives on the

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/events/EventList.h"
+#include "engine/core/EventList.h"
 
 // The unlock stage of play, 0, 1, 2 and so on, with one event list per stage that switches on
 // what the stage unlocks. Raising walks forward only: going back raises nothing, and a stage
