@@ -19,8 +19,8 @@ namespace galley {
 
 namespace {
 
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 
 constexpr const char* kUsage =
     "usage: galley-net COMMAND [OPTIONS]\n"
@@ -157,7 +157,7 @@ int Encode(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "galley-net encode: NAME missing\n" << kEncodeUsage;
         return 2;
     }
-    if (!Networking::IsValidUtf8(c.words[0])) {
+    if (!protocol::IsValidUtf8(c.words[0])) {
         err << "galley-net encode: NAME is not valid UTF-8\n";
         return 2;
     }
@@ -229,7 +229,7 @@ int Decode(const std::vector<std::string>& args, std::istream& stdinStream, std:
         }
         in = &file;
     }
-    const std::size_t limit = Networking::FrameSplitter::kDefaultMaxFrameSize;
+    const std::size_t limit = protocol::FrameSplitter::kDefaultMaxFrameSize;
     if (!Has(c, "--frames")) {
         std::vector<std::uint8_t> payload;
         if (!ReadAll(*in, limit, payload)) {
@@ -239,7 +239,7 @@ int Decode(const std::vector<std::string>& args, std::istream& stdinStream, std:
         try {
             out << protocol::EventToJson(protocol::DecodeEvent(payload)) << "\n";
             return 0;
-        } catch (const Networking::DecodeError& e) {
+        } catch (const protocol::DecodeError& e) {
             err << "galley-net decode: decode failure in the payload (frame 1, bytes 0 to "
                 << payload.size() << "): " << e.what() << "\n";
             if (StartsWithLengthPrefix(payload))
@@ -249,7 +249,7 @@ int Decode(const std::vector<std::string>& args, std::istream& stdinStream, std:
         }
     }
     // Frames are decoded as they are read, so a long stream needs no more memory than a frame.
-    Networking::FrameSplitter frames(limit);
+    protocol::FrameSplitter frames(limit);
     std::size_t frame = 1;   // the frame being read, counted from 1
     std::size_t offset = 0;  // where it starts in the stream
     try {
@@ -264,9 +264,9 @@ int Decode(const std::vector<std::string>& args, std::istream& stdinStream, std:
                 offset += 4 + payload->size();
             }
         }
-        if (frames.pending() > 0) throw Networking::DecodeError("the stream ends inside the frame");
+        if (frames.pending() > 0) throw protocol::DecodeError("the stream ends inside the frame");
         return 0;
-    } catch (const Networking::DecodeError& e) {
+    } catch (const protocol::DecodeError& e) {
         out.flush();
         err << "galley-net decode: decode failure in frame " << frame << " at byte offset "
             << offset << " of the stream: " << e.what() << "\n";

@@ -139,8 +139,9 @@ int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::o
     }
     auto watch = std::make_unique<NetworkWatch>(
         engine.logSource(),
-        [&trace](Networking::TrafficTap::Direction direction,
-                 const NetworkingData::NetEvent& event) { trace->OnNetwork(direction, event); },
+        [&trace](Networking::TrafficTap::Direction direction, const protocol::NetEvent& event) {
+            trace->OnNetwork(direction, event);
+        },
         kNetworkWait);
 
     out << "galley: playing " << session->description() << "\n";

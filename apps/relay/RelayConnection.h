@@ -48,7 +48,7 @@ private:
     ConnectionListener& listener_;
 
     std::array<std::uint8_t, std::size_t{16} * 1024> readBuffer_{};
-    Networking::FrameSplitter splitter_;
+    protocol::FrameSplitter splitter_;
 
     std::deque<Frame> queue_;
     std::size_t queuedBytes_ = 0;

@@ -50,7 +50,7 @@ std::string Apply(const std::string& name, const std::string& value, RemoteOptio
                    TerminalText::Escape(value);
     } else if (name == "--room") {
         if (value.empty()) return "--room needs the room code the headset shows";
-        if (!Networking::IsValidUtf8(value)) return "--room: the code is not valid UTF-8";
+        if (!protocol::IsValidUtf8(value)) return "--room: the code is not valid UTF-8";
         options.room = value;
     } else if (name == "--timeout") {
         const auto timeout = ParseTimeout(value);

@@ -26,7 +26,7 @@ struct RemoteOptions {
     std::chrono::milliseconds timeout{5000};
 
     // The commands of the command line, as events; when there are none, lines are read instead.
-    std::vector<NetworkingData::NetEvent> commands;
+    std::vector<protocol::NetEvent> commands;
 };
 
 }  // namespace remote

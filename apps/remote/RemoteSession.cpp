@@ -18,8 +18,8 @@
 namespace remote {
 
 using boost::asio::ip::tcp;
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 
 RemoteSession::RemoteSession(Settings settings, std::ostream& out, std::ostream& err)
     : settings_(std::move(settings)),
@@ -100,7 +100,7 @@ void RemoteSession::Read() {
                     OnEvent(protocol::DecodeEvent(*payload));
                     if (ended_) return;
                 }
-            } catch (const Networking::DecodeError& e) {
+            } catch (const protocol::DecodeError& e) {
                 Finish(RemoteExit::ConnectionLost,
                        LostBecause(std::string("the relay sent a frame that does not decode (") +
                                    e.what() + ")"));

@@ -17,8 +17,8 @@
 namespace {
 
 using Networking::Client;
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 
 NetEvent OneInt() {
     return NetEvent("room_request", std::vector<NetValue>{NetValue(0)});

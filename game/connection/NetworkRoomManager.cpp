@@ -70,7 +70,7 @@ void NetworkRoomManager::RequestRoomID() {
 
 void NetworkRoomManager::JoinRoom(const std::string& code) {
     const auto client = SharedClient("JoinRoom");
-    client->Emit("room_join", NetworkingData::NetValue(code));
+    client->Emit("room_join", protocol::NetValue(code));
     engine::Log::Info("NetworkRoomManager.JoinRoom - Try join room: " + code, this);
 }
 

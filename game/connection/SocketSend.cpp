@@ -30,7 +30,7 @@ void SocketSend::EventSetGameprogress(std::int32_t progress) {
     engine::Log::Info(
         "SocketSend: Unlock progress will be updated globally: " + std::to_string(progress), this);
     if (const auto client = MainSocket::ClientIn(gameObject().engine()))
-        client->Emit("event_set_gameprogress", NetworkingData::NetValue(progress));
+        client->Emit("event_set_gameprogress", protocol::NetValue(progress));
     unlockProgress->SetUnlockProgress(progress);
 }
 

@@ -12,7 +12,7 @@
 namespace Networking {
 
 using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetValue;
 
 // ---------------------------------------------------------------------------------------------
 // Delegates

@@ -96,10 +96,11 @@ public:
     };
 
     // The class-name rule of the decoder, which lives with the codec in the protocol library.
-    using BindChanger = ::Networking::BindChanger;
+    using BindChanger = ::protocol::BindChanger;
 
     static constexpr int kBufferSize = 512;
-    static constexpr std::size_t kDefaultMaxFrameSize = FrameSplitter::kDefaultMaxFrameSize;
+    static constexpr std::size_t kDefaultMaxFrameSize =
+        protocol::FrameSplitter::kDefaultMaxFrameSize;
     // How long Emit and ConnectTo may block the main thread. The environment variables set the
     // deadlines of every new client, in milliseconds.
     static constexpr std::chrono::milliseconds kDefaultSendDeadline{5000};
@@ -138,7 +139,7 @@ public:
     // instead of reporting the failure. A frame the peer does not take within the send deadline
     // is a failed send: a relay that stops reading cannot hold the main thread.
     void Emit(const std::string& eventName);
-    void Emit(const std::string& eventName, NetworkingData::NetValue data);
+    void Emit(const std::string& eventName, protocol::NetValue data);
     void Emit(const std::string& eventName, NetworkingData::NetEvent::Data data);
 
     // Frames longer than this end the receive loop.
@@ -203,7 +204,7 @@ private:
     std::atomic<std::int64_t> sendDeadlineMs_{kDefaultSendDeadline.count()};
     std::atomic<std::int64_t> connectDeadlineMs_{kDefaultConnectDeadline.count()};
     std::atomic<bool> receiving_{false};
-    FrameSplitter frames_;  // receive thread only
+    protocol::FrameSplitter frames_;  // receive thread only
 };
 
 }  // namespace Networking

@@ -15,8 +15,8 @@ namespace Netwoking {
 
 namespace {
 
-using Networking::ByteReader;
-using Networking::DecodeError;
+using protocol::ByteReader;
+using protocol::DecodeError;
 
 constexpr std::size_t kHeaderSize = 12;
 constexpr std::size_t kMaxLabel = 63;
@@ -34,12 +34,12 @@ bool IsPointer(std::uint8_t b) {
 
 // The 0x40 and 0x80 label types are obsolete or unassigned; no server sends them.
 void CheckLabelType(std::uint8_t b) {
-    if ((b & 0xC0) != 0) throw DecodeError("unsupported label type");
+    if ((b & 0xC0) != 0) throw protocol::DecodeError("unsupported label type");
 }
 
 // Moves past a name without reading it: labels up to a zero byte, or up to a pointer, which
 // always ends a name.
-void SkipName(ByteReader& r) {
+void SkipName(protocol::ByteReader& r) {
     for (;;) {
         const std::uint8_t b = r.ReadByte();
         if (IsPointer(b)) {
@@ -186,7 +186,7 @@ std::vector<std::uint8_t> DnsResolver::BuildDnsQuery(std::string_view domain,
 
 std::string DnsResolver::ReadDomainName(std::span<const std::uint8_t> response,
                                         std::size_t& position) {
-    ByteReader r(response, position);
+    protocol::ByteReader r(response, position);
     std::string name;
     bool jumped = false;
     // Each pointer must go before the part of the name read so far, so the walk ends on any input.
@@ -197,7 +197,8 @@ std::string DnsResolver::ReadDomainName(std::span<const std::uint8_t> response,
             const std::size_t target = (static_cast<std::size_t>(b & 0x3F) << 8) | r.ReadByte();
             if (!jumped) position = r.position();
             if (target >= segmentStart)
-                throw DecodeError("compression pointer does not point to an earlier offset");
+                throw protocol::DecodeError(
+                    "compression pointer does not point to an earlier offset");
             jumped = true;
             segmentStart = target;
             r.Seek(target);
@@ -211,10 +212,11 @@ std::string DnsResolver::ReadDomainName(std::span<const std::uint8_t> response,
             // Host names are printable ASCII; a NUL or a control byte would change the name
             // the resolver is later handed.
             if (c <= 0x20 || c >= 0x7F)
-                throw DecodeError("name holds a byte that is not printable ASCII");
+                throw protocol::DecodeError("name holds a byte that is not printable ASCII");
             name += static_cast<char>(c);
         }
-        if (name.size() > kMaxNameText) throw DecodeError("name longer than 253 characters");
+        if (name.size() > kMaxNameText)
+            throw protocol::DecodeError("name longer than 253 characters");
     }
     if (!jumped) position = r.position();
     return name;
@@ -222,8 +224,8 @@ std::string DnsResolver::ReadDomainName(std::span<const std::uint8_t> response,
 
 std::vector<SrvRecord> DnsResolver::ParseSrvRecords(std::span<const std::uint8_t> response) {
     std::vector<SrvRecord> records;
-    ByteReader r(response, std::min(kHeaderSize, response.size()));
-    if (response.size() < kHeaderSize) throw DecodeError("shorter than a DNS header");
+    protocol::ByteReader r(response, std::min(kHeaderSize, response.size()));
+    if (response.size() < kHeaderSize) throw protocol::DecodeError("shorter than a DNS header");
     // The one question: QNAME, QTYPE, QCLASS. The header's counts are not trusted.
     SkipName(r);
     r.Skip(4);
@@ -246,7 +248,7 @@ std::vector<SrvRecord> DnsResolver::ParseSrvRecords(std::span<const std::uint8_t
             records.push_back(std::move(record));
         } else {
             if (rdLength > r.remaining())
-                throw DecodeError("record data past the end of the answer");
+                throw protocol::DecodeError("record data past the end of the answer");
             r.Skip(rdLength);  // RDATA
         }
     }
@@ -285,7 +287,7 @@ std::vector<SrvRecord> DnsResolver::GetSrvRecords(const std::string& domain,
     CheckAnswerHeader(answer, asked, name);
     try {
         return ParseSrvRecords(answer);
-    } catch (const DecodeError& error) {
+    } catch (const protocol::DecodeError& error) {
         throw std::runtime_error(asked + ": Malformed DNS answer: " + error.what());
     }
 }

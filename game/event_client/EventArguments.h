@@ -14,14 +14,13 @@ struct EventArguments {
     using Data = NetworkingData::NetEvent::Data;
 
     // data[0], which may be null.
-    static const NetworkingData::NetValue& First(const Data& data, std::string_view eventName) {
+    static const protocol::NetValue& First(const Data& data, std::string_view eventName) {
         if (!data || data->empty())
             throw std::invalid_argument("\"" + std::string(eventName) + "\" without data");
         return (*data)[0];
     }
     // data[0], which must not be null.
-    static const NetworkingData::NetValue& FirstNotNull(const Data& data,
-                                                        std::string_view eventName) {
+    static const protocol::NetValue& FirstNotNull(const Data& data, std::string_view eventName) {
         const auto& first = First(data, eventName);
         if (first.IsNull())
             throw std::invalid_argument("\"" + std::string(eventName) +

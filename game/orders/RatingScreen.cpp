@@ -91,7 +91,7 @@ void RatingScreen::SubmitState(float percent) {
     }
     // Without a connection the game goes on unsent.
     if (const auto client = MainSocket::ClientIn(gameObject().engine()))
-        client->Emit("submit_rating", NetworkingData::NetValue(static_cast<std::int32_t>(state)));
+        client->Emit("submit_rating", protocol::NetValue(static_cast<std::int32_t>(state)));
     const std::int32_t stage = GameManager::instance()->unlockProgress->unlockProgress();
     if (stage >= 0 && static_cast<std::size_t>(stage) < onRecipeCompleted.size())
         onRecipeCompleted[static_cast<std::size_t>(stage)].Invoke();

@@ -69,7 +69,7 @@ void SocketReceive::EventSetTemperatureOven(const Data& data) {
 }
 
 void SocketReceive::EventSetElevatorState(const Data& data) {
-    NetworkingData::NetValue state = EventArguments::FirstNotNull(data, "event_set_elevator_state");
+    protocol::NetValue state = EventArguments::FirstNotNull(data, "event_set_elevator_state");
     engine::Log::Info("event_set_elevator_state: " + state.ToString());
     // Read only in the action: a value of another kind fails there, quietly.
     gameObject().engine().mainThreadQueue().Push(

@@ -7,10 +7,10 @@
 // "output": .../CMakeFiles/<target>.dir/...). A header belongs to the target that lists it (a
 // header set), else to the library of the .cpp beside it with the same name, else to every
 // library that compiles a file in its folder. A file no library owns (a test's fixtures, a
-// program's own headers) is checked as part of each file that includes it. The links come from CMake's own target properties
-// (galley_write_target_graph): a target may include what it links, and what those publish
-// through their interface links, transitively. Prints one line per violation, naming both files,
-// and exits 1 if there is any.
+// program's own headers) is checked as part of each file that includes it. The links come from
+// CMake's own target properties (galley_write_target_graph): a target may include what it links,
+// and what those publish through their interface links, transitively. Prints one line per
+// violation, naming both files, and exits 1 if there is any.
 
 #include <cstdio>
 #include <filesystem>
@@ -40,7 +40,9 @@ nlohmann::json ReadJson(const fs::path& path) {
     return nlohmann::json::parse(in);
 }
 
-std::string Normal(const fs::path& path) { return path.lexically_normal().string(); }
+std::string Normal(const fs::path& path) {
+    return path.lexically_normal().string();
+}
 
 class LayeringCheck {
 public:
@@ -57,7 +59,8 @@ public:
         static const std::regex objectOf(R"(CMakeFiles/([^/]+)\.dir/)");
         for (const auto& command : commands) {
             fs::path file = command.at("file").get<std::string>();
-            if (file.is_relative()) file = fs::path(command.at("directory").get<std::string>()) / file;
+            if (file.is_relative())
+                file = fs::path(command.at("directory").get<std::string>()) / file;
             std::smatch match;
             // CMake names the object in "output" (newer versions) or only in the command's -o.
             std::string output = command.value("output", "");
@@ -187,8 +190,7 @@ private:
             for (const auto& owner : owners) reachable = reachable || allowed.count(owner) > 0;
             if (reachable) continue;
             std::ostringstream line;
-            line << Relative(from) << " (" << target << ") includes " << Relative(included)
-                 << " (";
+            line << Relative(from) << " (" << target << ") includes " << Relative(included) << " (";
             bool first = true;
             for (const auto& owner : owners) {
                 line << (first ? "" : ", ") << owner;

@@ -20,8 +20,8 @@ namespace {
 
 using galley_test::LoopbackPeer;
 using Networking::Client;
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 using Bytes = std::vector<std::uint8_t>;
 using Data = NetEvent::Data;
 using namespace std::chrono_literals;
@@ -129,12 +129,12 @@ TEST(Client, CodecNamesAreTheProtocolCodec) {
     EXPECT_EQ(Client::ToByteArray(event), protocol::EncodeEvent(event));
     EXPECT_EQ(Client::ToFrame(event), protocol::EncodeFrame(event));
     EXPECT_EQ(Client::FromByteArray(protocol::EncodeEvent(event)), event);
-    EXPECT_THROW(Client::FromByteArray(Bytes{0x01, 0x02, 0x03}), Networking::DecodeError);
+    EXPECT_THROW(Client::FromByteArray(Bytes{0x01, 0x02, 0x03}), protocol::DecodeError);
     const Bytes frames = Cat({Frame("a"), Frame("b", {})});
     EXPECT_EQ(Client::SplitStream(frames), protocol::SplitFrames(frames));
-    EXPECT_THROW(Client::SplitStream(Bytes{0x05, 0, 0, 0, 1}), Networking::DecodeError);
+    EXPECT_THROW(Client::SplitStream(Bytes{0x05, 0, 0, 0, 1}), protocol::DecodeError);
     EXPECT_EQ(Client::BindChanger::BindToType("Other", "NetworkingData.NetEvent"),
-              "NetworkingData.NetEvent, " + Networking::BindChanger::GameLibraryFullName());
+              "NetworkingData.NetEvent, " + protocol::BindChanger::GameLibraryFullName());
 }
 
 TEST(Client, EmitBeforeConnectDisconnectsOnce) {

@@ -293,7 +293,7 @@ TEST(DnsResolverParse, RefusesMalformedAnswers) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_THROW(DnsResolverAccess::ParseSrvRecords(c.answer), Networking::DecodeError);
+        EXPECT_THROW(DnsResolverAccess::ParseSrvRecords(c.answer), protocol::DecodeError);
     }
 }
 
@@ -321,7 +321,7 @@ TEST(DnsResolverParse, EveryCutOffAnswerFailsOrGivesAPrefix) {
             const auto some = DnsResolverAccess::ParseSrvRecords(std::span(full.data(), n));
             ASSERT_LE(some.size(), all.size());
             EXPECT_TRUE(std::equal(some.begin(), some.end(), all.begin()));
-        } catch (const Networking::DecodeError&) {
+        } catch (const protocol::DecodeError&) {
         }
     }
 }

@@ -13,8 +13,8 @@
 namespace {
 
 using galley::GalleyNetTool;
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 using Bytes = std::vector<std::uint8_t>;
 
 struct Result {

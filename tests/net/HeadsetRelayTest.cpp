@@ -29,8 +29,8 @@ using galley_test::LinesFrom;
 using galley_test::RemoteParticipant;
 using galley_test::ScopedEnvironment;
 using galley_test::TickUntil;
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 using Lines = std::vector<std::string>;
 using Values = std::vector<NetValue>;
 

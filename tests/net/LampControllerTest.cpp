@@ -16,7 +16,7 @@ namespace {
 
 using galley_test::ScriptedRelay;
 using galley_test::TickUntil;
-using NetworkingData::NetValue;
+using protocol::NetValue;
 using Lines = std::vector<std::string>;
 using Values = std::vector<NetValue>;
 

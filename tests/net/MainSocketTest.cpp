@@ -29,8 +29,8 @@ using galley_test::LoopbackPeer;
 using galley_test::ScopedEnvironment;
 using galley_test::TickUntil;
 using Connected = galley_test::ScriptedRelay;
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 using Lines = std::vector<std::string>;
 
 NetEvent ReadEvent(LoopbackPeer& peer) {

@@ -17,8 +17,8 @@ namespace {
 using galley_test::EventuallyLogged;
 using galley_test::ScriptedRelay;
 using galley_test::TickUntil;
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 using Lines = std::vector<std::string>;
 using Values = std::vector<NetValue>;
 

@@ -12,8 +12,8 @@
 namespace {
 
 using galley_test::ScriptedRelay;
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 using Lines = std::vector<std::string>;
 using Values = std::vector<NetValue>;
 

@@ -17,8 +17,8 @@
 namespace {
 
 using Networking::TrafficTap;
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 
 // Records what the tap reports, with the client's handler calls in the same list.
 struct Recorder {

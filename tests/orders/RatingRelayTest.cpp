@@ -19,8 +19,8 @@
 namespace {
 
 using galley_test::ScriptedRelay;
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 using Values = std::vector<NetValue>;
 
 RatingScreen& AddRatingScreen(engine::Engine& engine) {

@@ -9,8 +9,8 @@ namespace remote {
 namespace {
 
 using Args = std::vector<std::string>;
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 using Outcome = RemoteCommandLine::Outcome;
 
 TEST(RemoteCommandLine, ReadsEverySetting) {

@@ -29,8 +29,8 @@
 namespace remote {
 namespace {
 
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 using relay_test::RelayTestClient;
 using relay_test::RunningRelay;
 using remote_test::RunningRemote;

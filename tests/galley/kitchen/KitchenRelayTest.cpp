@@ -22,8 +22,8 @@ namespace {
 
 using galley_test::RemoteParticipant;
 using galley_test::ScopedEnvironment;
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 using Values = std::vector<NetValue>;
 
 constexpr std::string_view kAnswer = "NetworkRoomManager.RoomRequestAnswer - room_request_answer: ";

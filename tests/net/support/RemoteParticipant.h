@@ -27,7 +27,7 @@ namespace galley_test {
 // its code, sends the remote-control events and records every event it receives.
 class RemoteParticipant {
 public:
-    using NetEvent = NetworkingData::NetEvent;
+    using NetEvent = protocol::NetEvent;
 
     explicit RemoteParticipant(std::uint16_t relayPort) {
         {
@@ -49,7 +49,7 @@ public:
     // Joins the room and waits for the relay's answer, which it returns.
     NetEvent Join(const std::string& code) {
         const std::size_t before = received().size();
-        client_->Emit("room_join", NetworkingData::NetValue(code));
+        client_->Emit("room_join", protocol::NetValue(code));
         return WaitFor(before + 1).at(before);
     }
 

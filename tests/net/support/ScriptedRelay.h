@@ -39,8 +39,7 @@ struct ScriptedRelay {
     void StartInRoom(const std::string& code) {
         Start();
         (void)Read();
-        Send("room_request_answer",
-             std::vector<NetworkingData::NetValue>{NetworkingData::NetValue(code)});
+        Send("room_request_answer", std::vector<protocol::NetValue>{protocol::NetValue(code)});
     }
     // Then the kitchen, whose components find the shared client, and its first frame.
     void StartInKitchen() {
@@ -49,9 +48,9 @@ struct ScriptedRelay {
         scenes.engine.scenes().LoadScene("Kitchen");
         scenes.engine.Tick(0.02f);
     }
-    NetworkingData::NetEvent Read() { return Networking::Client::FromByteArray(peer.ReadFrame()); }
-    void Send(const std::string& name, NetworkingData::NetEvent::Data data) {
-        peer.Send(Networking::Client::ToFrame(NetworkingData::NetEvent(name, std::move(data))));
+    protocol::NetEvent Read() { return Networking::Client::FromByteArray(peer.ReadFrame()); }
+    void Send(const std::string& name, protocol::NetEvent::Data data) {
+        peer.Send(Networking::Client::ToFrame(protocol::NetEvent(name, std::move(data))));
     }
 
     LoopbackPeer peer;
