@@ -10,7 +10,7 @@
 #include <mutex>
 
 #include "game/event_client/Client.h"
-#include "tests/net/support/LoopbackPeer.h"
+#include "tests/support/net/LoopbackPeer.h"
 
 // Counts every allocation of the process (AllocationCounter.cpp).
 

@@ -13,9 +13,9 @@
 #include "engine/log/LogCapture.h"
 #include "engine/log/LogLine.h"
 #include "tests/galley/support/DelayingProxy.h"
-#include "tests/net/support/DnsAnswerBuilder.h"
-#include "tests/net/support/ScopedEnvironment.h"
-#include "tests/net/support/UdpResponder.h"
+#include "tests/support/net/DnsAnswerBuilder.h"
+#include "tests/support/net/ScopedEnvironment.h"
+#include "tests/support/net/UdpResponder.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "game/orders/SetUnlockProgress.h"
 #include "game/progress/UnlockProgress.h"
 #include "game/world/GameManager.h"
-#include "tests/net/support/ScriptedRelay.h"
 #include "tests/orders/HatchRig.h"
+#include "tests/support/net/ScriptedRelay.h"
 
 namespace {
 

@@ -19,12 +19,12 @@
 #include "apps/remote/RemoteExit.h"
 #include "protocol/EventCodec.h"
 #include "protocol/EventJson.h"
-#include "tests/net/support/DnsAnswerBuilder.h"
-#include "tests/net/support/FullListener.h"
-#include "tests/net/support/UdpResponder.h"
 #include "tests/relay/support/RelayTestClient.h"
 #include "tests/relay/support/RunningRelay.h"
 #include "tests/remote/support/RunningRemote.h"
+#include "tests/support/net/DnsAnswerBuilder.h"
+#include "tests/support/net/FullListener.h"
+#include "tests/support/net/UdpResponder.h"
 
 namespace remote {
 namespace {

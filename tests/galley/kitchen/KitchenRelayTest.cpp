@@ -14,9 +14,9 @@
 #include "engine/log/Log.h"
 #include "game/cooking/HeatingSurface.h"
 #include "game/remote_control/SocketReceive.h"
-#include "tests/net/support/RemoteParticipant.h"
-#include "tests/net/support/ScopedEnvironment.h"
 #include "tests/relay/support/RunningRelay.h"
+#include "tests/support/net/RemoteParticipant.h"
+#include "tests/support/net/ScopedEnvironment.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "apps/galley/player/PlayerScriptError.h"
 #include "engine/log/Log.h"
-#include "tests/net/support/ScopedEnvironment.h"
+#include "tests/support/net/ScopedEnvironment.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "engine/log/LogCapture.h"
 #include "protocol/DecodeError.h"
-#include "tests/net/support/FullListener.h"
-#include "tests/net/support/LoopbackPeer.h"
+#include "tests/support/net/FullListener.h"
+#include "tests/support/net/LoopbackPeer.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "engine/log/LogCapture.h"
 #include "game/event_client/Client.h"
-#include "tests/net/support/HeadsetScenes.h"
-#include "tests/net/support/LoopbackPeer.h"
-#include "tests/net/support/ScopedEnvironment.h"
+#include "tests/support/net/HeadsetScenes.h"
+#include "tests/support/net/LoopbackPeer.h"
+#include "tests/support/net/ScopedEnvironment.h"
 
 namespace galley_test {
 

@@ -12,7 +12,7 @@
 #include "engine/log/LogSource.h"
 #include "game/event_client/Client.h"
 #include "protocol/EventJson.h"
-#include "tests/net/support/Eventually.h"
+#include "tests/support/net/Eventually.h"
 
 namespace NetworkingData {
 // Failed expectations show an event as its JSON line.

@@ -19,9 +19,9 @@
 #include "engine/sockets/NetworkInterface.h"
 #include "engine/sockets/TcpConnection.h"
 #include "engine/sockets/UdpSocket.h"
-#include "tests/net/support/FullListener.h"
-#include "tests/net/support/LoopbackPeer.h"
-#include "tests/net/support/UdpResponder.h"
+#include "tests/support/net/FullListener.h"
+#include "tests/support/net/LoopbackPeer.h"
+#include "tests/support/net/UdpResponder.h"
 
 namespace {
 

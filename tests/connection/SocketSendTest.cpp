@@ -7,7 +7,7 @@
 
 #include "engine/log/LogCapture.h"
 #include "game/event_client/Client.h"
-#include "tests/net/support/ScriptedRelay.h"
+#include "tests/support/net/ScriptedRelay.h"
 
 namespace {
 

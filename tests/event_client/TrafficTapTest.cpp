@@ -12,7 +12,7 @@
 #include "engine/log/Log.h"
 #include "game/event_client/Client.h"
 #include "protocol/EventCodec.h"
-#include "tests/net/support/LoopbackPeer.h"
+#include "tests/support/net/LoopbackPeer.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "protocol/EventCodec.h"
-#include "tests/net/support/DnsAnswerBuilder.h"
-#include "tests/net/support/UdpResponder.h"
 #include "tests/protocol/support/NrbfBuilder.h"
+#include "tests/support/net/DnsAnswerBuilder.h"
+#include "tests/support/net/UdpResponder.h"
 
 namespace {
 

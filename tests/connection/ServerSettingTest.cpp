@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/net/support/ScopedEnvironment.h"
+#include "tests/support/net/ScopedEnvironment.h"
 
 namespace {
 

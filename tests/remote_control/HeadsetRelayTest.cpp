@@ -14,12 +14,12 @@
 #include "engine/render/RenderSettings.h"
 #include "game/connection/MainSocket.h"
 #include "game/event_client/Client.h"
-#include "tests/net/support/Eventually.h"
-#include "tests/net/support/HeadsetScenes.h"
-#include "tests/net/support/RemoteParticipant.h"
-#include "tests/net/support/ScopedEnvironment.h"
-#include "tests/net/support/ScriptedRelay.h"
 #include "tests/relay/support/RunningRelay.h"
+#include "tests/support/net/Eventually.h"
+#include "tests/support/net/HeadsetScenes.h"
+#include "tests/support/net/RemoteParticipant.h"
+#include "tests/support/net/ScopedEnvironment.h"
+#include "tests/support/net/ScriptedRelay.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "engine/log/LogCapture.h"
 #include "protocol/DecodeError.h"
-#include "tests/net/support/DnsAnswerBuilder.h"
-#include "tests/net/support/UdpResponder.h"
+#include "tests/support/net/DnsAnswerBuilder.h"
+#include "tests/support/net/UdpResponder.h"
 
 namespace Netwoking {
 // Reaches the resolver's private steps for the tests.

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "tests/net/support/DnsmasqServer.h"
+#include "tests/support/net/DnsmasqServer.h"
 
 namespace {
 

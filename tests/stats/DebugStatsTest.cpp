@@ -22,9 +22,9 @@
 #include "game/progress/UnlockProgress.h"
 #include "game/remote_control/SocketReceive.h"
 #include "game/world/GameManager.h"
-#include "tests/net/support/LoopbackPeer.h"
-#include "tests/net/support/ScopedEnvironment.h"
-#include "tests/net/support/ScriptedRelay.h"
+#include "tests/support/net/LoopbackPeer.h"
+#include "tests/support/net/ScopedEnvironment.h"
+#include "tests/support/net/ScriptedRelay.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include "engine/core/Scene.h"
 #include "engine/log/LogCapture.h"
 #include "game/event_client/Client.h"
-#include "tests/net/support/DnsAnswerBuilder.h"
-#include "tests/net/support/Eventually.h"
-#include "tests/net/support/HeadsetScenes.h"
-#include "tests/net/support/LoopbackPeer.h"
-#include "tests/net/support/ScopedEnvironment.h"
-#include "tests/net/support/ScriptedRelay.h"
-#include "tests/net/support/UdpResponder.h"
+#include "tests/support/net/DnsAnswerBuilder.h"
+#include "tests/support/net/Eventually.h"
+#include "tests/support/net/HeadsetScenes.h"
+#include "tests/support/net/LoopbackPeer.h"
+#include "tests/support/net/ScopedEnvironment.h"
+#include "tests/support/net/ScriptedRelay.h"
+#include "tests/support/net/UdpResponder.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "engine/log/LogCapture.h"
 #include "engine/render/RenderSettings.h"
-#include "tests/net/support/Eventually.h"
-#include "tests/net/support/ScriptedRelay.h"
+#include "tests/support/net/Eventually.h"
+#include "tests/support/net/ScriptedRelay.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/sockets/UdpSocket.h"
-#include "tests/net/support/DnsAnswerBuilder.h"
+#include "tests/support/net/DnsAnswerBuilder.h"
 
 extern char** environ;
 
