@@ -113,5 +113,3 @@ void BM_LoopbackDispatch(benchmark::State& state) {
 BENCHMARK(BM_LoopbackDispatch)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

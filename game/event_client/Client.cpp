@@ -49,6 +49,16 @@ std::chrono::milliseconds DeadlineFromEnvironment(const char* variable,
     }
 }
 
+// The console of every client, and the lock that keeps a line from going to a stream that
+// SetConsole has just replaced.
+std::mutex consoleMutex;
+std::ostream* consoleStream = &std::cout;
+
+void WriteConsoleLine(std::string_view line) {
+    std::lock_guard lock(consoleMutex);
+    if (consoleStream) *consoleStream << line << std::endl;
+}
+
 void RequirePositive(std::chrono::milliseconds deadline, const char* what) {
     if (deadline.count() <= 0) throw std::invalid_argument(std::string(what) + " must be positive");
 }
@@ -88,7 +98,17 @@ void Client::On(const std::string& eventName, NetEventDelegate callback) {
         next->push_back(std::move(callback));
         list = std::move(next);
     }
-    std::cout << "Event added" << std::endl;
+    WriteConsoleLine("Event added");
+}
+
+void Client::SetConsole(std::ostream* stream) {
+    std::lock_guard lock(consoleMutex);
+    consoleStream = stream;
+}
+
+std::ostream* Client::console() {
+    std::lock_guard lock(consoleMutex);
+    return consoleStream;
 }
 
 void Client::Off(const std::string& eventName, const NetEventDelegate& callback) {

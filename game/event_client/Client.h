@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -118,8 +119,9 @@ public:
     Delegate onDisconnected;
     Delegate onConnectionFailed;
 
-    // Appends a handler for eventName and writes "Event added" to standard output. From the next
-    // event on: an event being dispatched keeps the handlers it started with.
+    // Appends a handler for eventName and writes "Event added" to the console (standard output
+    // unless SetConsole chose otherwise). From the next event on: an event being dispatched keeps
+    // the handlers it started with.
     void On(const std::string& eventName, NetEventDelegate callback);
     // Removes the first handler equal to callback; a name without handlers throws
     // std::out_of_range.
@@ -141,6 +143,13 @@ public:
     void Emit(const std::string& eventName);
     void Emit(const std::string& eventName, protocol::NetValue data);
     void Emit(const std::string& eventName, NetworkingData::NetEvent::Data data);
+
+    // Where every client of the process writes its console lines ("Event added"): standard
+    // output by default; nullptr drops them. For programs whose standard output carries something
+    // else. Once SetConsole returns no client writes to the previous stream any more; the new one
+    // must outlive its use.
+    static void SetConsole(std::ostream* stream);
+    static std::ostream* console();
 
     // Frames longer than this end the receive loop.
     void SetMaxFrameSize(std::size_t bytes);

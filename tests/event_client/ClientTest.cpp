@@ -7,8 +7,10 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "engine/log/LogCapture.h"
@@ -641,6 +643,30 @@ TEST(Client, OnWritesEventAddedToStandardOutput) {
     client.On("x", FreeHandler);
     client.On("x", FreeHandler);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Event added\nEvent added\n");
+}
+
+// Puts the console back for the tests after, whatever a test set.
+struct ConsoleRestore {
+    ~ConsoleRestore() { Client::SetConsole(&std::cout); }
+};
+
+TEST(Client, OnWritesEventAddedToTheConsoleItIsGivenOrNowhere) {
+    const ConsoleRestore restore;
+    EXPECT_EQ(Client::console(), &std::cout);
+    std::ostringstream console;
+    Client client;
+    testing::internal::CaptureStdout();
+    Client::SetConsole(&console);
+    client.On("x", FreeHandler);
+    Client other;  // the setting holds for every client, made before or after it
+    other.On("y", FreeHandler);
+    Client::SetConsole(nullptr);
+    client.On("x", FreeHandler);
+    EXPECT_EQ(Client::console(), nullptr);
+    Client::SetConsole(&std::cout);
+    client.On("z", FreeHandler);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Event added\n");
+    EXPECT_EQ(console.str(), "Event added\nEvent added\n");
 }
 
 TEST(Client, DestroyingAConnectedClientStopsItsReceiveThread) {
