@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "apps/remote/ServerAddress.h"
+#include "apps/common/HostPort.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ std::optional<std::string> SetValue(RuntimeOptions& options, std::string_view na
          : name == "script" ? options.script
                             : options.trace) = value;
     } else if (name == "server") {
-        if (!remote::ServerAddress::Parse(value))
+        if (!app::HostPort::Parse(value))
             return quoted + ": HOST:PORT with a port from 1 to 65535 ([IPv6]:PORT)";
         options.server = value;
     } else if (name == "domain") {
