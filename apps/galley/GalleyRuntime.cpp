@@ -83,14 +83,7 @@ std::unique_ptr<GameSession> GalleyRuntime::DefaultSession(const RuntimeOptions&
 int GalleyRuntime::Main(const std::vector<std::string>& args, std::ostream& out,
                         std::ostream& err) {
     const RuntimeCommandLine::Parsed parsed = RuntimeCommandLine::Parse(args);
-    if (parsed.outcome == RuntimeCommandLine::Outcome::Help) {
-        out << RuntimeCommandLine::Usage();
-        return 0;
-    }
-    if (parsed.outcome == RuntimeCommandLine::Outcome::Error) {
-        err << "galley: " << parsed.error << "\n" << RuntimeCommandLine::Usage();
-        return 2;
-    }
+    if (const auto status = RuntimeCommandLine::Usage().Answer(parsed, out, err)) return *status;
     return Play(parsed.options, out, err);
 }
 
@@ -115,8 +108,8 @@ int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::o
             SetVariable("GALLEY_SERVER_DOMAIN", options.domain);
             where = {"--domain", options.domain};
         } else {
-            if (options.server.empty()) relay = std::make_unique<EmbeddedRelay>(options.seed);
-            const std::string address = relay ? relay->address() : options.server;
+            if (!options.server) relay = std::make_unique<EmbeddedRelay>(options.seed);
+            const std::string address = relay ? relay->address() : options.server->ToString();
             SetVariable("GALLEY_SERVER", address);
             where = {"--server", address};
         }

@@ -213,13 +213,10 @@ TEST(GalleyRuntime, TheNetworksTimingDoesNotReachTheLog) {
     std::vector<std::vector<std::string>> logs;
     for (const int delay : {0, 30}) {
         const EmbeddedRelay relay(78);  // a new one each time: the same room code
-        const std::string address = relay.address();
-        const auto port =
-            static_cast<std::uint16_t>(std::stoi(address.substr(address.find(':') + 1)));
-        galley_test::DelayingProxy proxy(port, std::chrono::milliseconds(delay));
+        galley_test::DelayingProxy proxy(relay.endpoint().port, std::chrono::milliseconds(delay));
         RuntimeOptions options;
         options.seed = 17;
-        options.server = "127.0.0.1:" + std::to_string(proxy.port());
+        options.server = app::HostPort{"127.0.0.1", proxy.port()};
         const Played played = Play(options);
         ASSERT_EQ(played.status, 0) << played.out << played.err;
         EXPECT_EQ(played.err, "") << "delay " << delay;
@@ -309,8 +306,7 @@ TEST(GalleyRuntime, AFaultyScriptIsRefused) {
 // participant both go there, and no relay is started in the process.
 TEST(GalleyRuntime, PlaysThroughARelayNamedByAddressOrDomain) {
     const EmbeddedRelay relay(77);  // stands in for a relay on another machine
-    const std::string address = relay.address();
-    const auto port = static_cast<std::uint16_t>(std::stoi(address.substr(address.find(':') + 1)));
+    const std::uint16_t port = relay.endpoint().port;
     galley_test::UdpResponder dns([port](const std::vector<std::uint8_t>& q) {
         const auto id = static_cast<std::uint16_t>((q[0] << 8) | q[1]);
         return galley_test::DnsAnswerBuilder()
@@ -329,7 +325,10 @@ TEST(GalleyRuntime, PlaysThroughARelayNamedByAddressOrDomain) {
         SCOPED_TRACE(byDomain ? "--domain" : "--server");
         RuntimeOptions options;
         options.seed = 15;
-        (byDomain ? options.domain : options.server) = byDomain ? "galley.test" : address;
+        if (byDomain)
+            options.domain = "galley.test";
+        else
+            options.server = relay.endpoint();
         const Played played = Play(options);
         EXPECT_EQ(played.status, 0) << played.out << played.err;
         EXPECT_NE(played.out.find("galley: room code "), std::string::npos) << played.out;
