@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/relay/ConnectionDeadline.h"
+#include "apps/common/RearmableTimer.h"
 #include "apps/relay/MemberConnection.h"
 #include "apps/relay/RelayOptions.h"
 #include "apps/relay/RoomTable.h"
@@ -55,8 +55,8 @@ private:
     bool writing_ = false;
     std::vector<boost::asio::const_buffer> gather_;
 
-    ConnectionDeadline roomDeadline_;
-    ConnectionDeadline frameDeadline_;
+    app::RearmableTimer roomDeadline_;
+    app::RearmableTimer frameDeadline_;
 };
 
 }  // namespace relay

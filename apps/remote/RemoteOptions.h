@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/remote/ServerAddress.h"
+#include "apps/common/HostPort.h"
 #include "engine/sockets/IpEndpoint.h"
 #include "protocol/NetEvent.h"
 
@@ -14,7 +14,7 @@ namespace remote {
 // What the command line asks of galley-remote.
 struct RemoteOptions {
     // The relay: given as an address, or found by the SRV record of domain.
-    std::optional<ServerAddress> server;
+    std::optional<app::HostPort> server;
     std::string domain;
     // The DNS server for the SRV lookup; the system's when absent.
     std::optional<engine::sockets::IpEndpoint> dnsServer;

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "apps/remote/Deadline.h"
+#include "apps/common/HostPort.h"
+#include "apps/common/RearmableTimer.h"
 #include "apps/remote/LineReader.h"
 #include "apps/remote/RemoteExit.h"
-#include "apps/remote/ServerAddress.h"
 #include "protocol/FrameSplitter.h"
 #include "protocol/NetEvent.h"
 
@@ -29,7 +29,7 @@ namespace remote {
 class RemoteSession {
 public:
     struct Settings {
-        ServerAddress server;
+        app::HostPort server;
         std::string room;
         bool json = false;
         bool stay = false;
@@ -78,8 +78,8 @@ private:
     boost::asio::io_context io_;
     boost::asio::ip::tcp::resolver resolver_;
     boost::asio::ip::tcp::socket socket_;
-    Deadline deadline_;       // connecting, the join's answer, the closing
-    Deadline writeDeadline_;  // the frame being written
+    app::RearmableTimer deadline_;       // connecting, the join's answer, the closing
+    app::RearmableTimer writeDeadline_;  // the frame being written
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>>
         waitingForInput_;
 

@@ -20,7 +20,7 @@ ServerLocator::Result ServerLocator::Lookup(
             return {std::nullopt, "the answer of DNS server " + server.ToString() +
                                       " holds no SRV record for " + name};
         const auto& first = records.front();
-        return {ServerAddress{first.Target, first.Port}, {}};
+        return {app::HostPort{first.Target, first.Port}, {}};
     } catch (const std::exception& e) {
         // The resolver's failures name the DNS server already.
         return {std::nullopt, "the lookup of " + name + " failed: " + e.what()};

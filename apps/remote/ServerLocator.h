@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "apps/remote/ServerAddress.h"
+#include "apps/common/HostPort.h"
 #include "engine/sockets/IpEndpoint.h"
 
 namespace remote {
@@ -13,7 +13,7 @@ namespace remote {
 class ServerLocator {
 public:
     struct Result {
-        std::optional<ServerAddress> server;
+        std::optional<app::HostPort> server;
         std::string error;  // why there is none, naming the DNS server once one is chosen
     };
 

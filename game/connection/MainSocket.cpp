@@ -29,24 +29,41 @@ Connection& ConnectionOf(engine::Engine& engine) {
     return engine.Service<Connection>();
 }
 
-// The relay to connect to: GALLEY_SERVER, or the first SRV record of the build's domain in the
-// order of the answer, whatever its priority. Nothing when there is none, with the error logged.
-std::optional<Networking::ServerSetting::Endpoint> FindServer(const engine::Object* context) {
+// The relay to connect to: the one the program chose for this engine, else GALLEY_SERVER, else
+// the first SRV record of the domain (the program's, the environment's or the build's) in the
+// order of the answer, whatever its priority. The log says which. Nothing when there is none,
+// with the error logged.
+std::optional<Networking::ServerSetting::Endpoint> FindServer(engine::Engine& engine,
+                                                              const engine::Object* context) {
     using Networking::ServerSetting;
+    const std::string prefix(Netwoking::DnsResolver::kServicePrefix);
     std::string domain;
     try {
-        if (auto direct = ServerSetting::DirectServer()) {
+        const auto chosen = ServerSetting::ChosenFor(engine);
+        if (chosen && chosen->server) {
+            engine::Log::Info("MainSocket - the server was chosen by " + chosen->origin +
+                                  ": connecting to " + chosen->server->ToString() +
+                                  " without the SRV lookup",
+                              context);
+            return chosen->server;
+        }
+        if (chosen && !chosen->domain.empty()) {
+            domain = ServerSetting::ParseDomain(chosen->domain, chosen->origin);
+            engine::Log::Info("MainSocket - the domain was chosen by " + chosen->origin +
+                                  ": looking up " + prefix + domain,
+                              context);
+        } else if (auto direct = ServerSetting::DirectServer()) {
             engine::Log::Info("MainSocket - " + std::string(ServerSetting::kServerVariable) +
                                   " is set: connecting to " + direct->ToString() +
                                   " without the SRV lookup",
                               context);
             return direct;
+        } else {
+            domain = ServerSetting::Domain();
         }
-        domain = ServerSetting::Domain();
         const auto records = Netwoking::DnsResolver::GetSrvRecords(domain);
         if (records.empty()) {
-            engine::Log::Error("MainSocket - no server found: the lookup of " +
-                                   std::string(Netwoking::DnsResolver::kServicePrefix) + domain +
+            engine::Log::Error("MainSocket - no server found: the lookup of " + prefix + domain +
                                    " has no SRV record",
                                context);
             return std::nullopt;
@@ -94,7 +111,7 @@ void MainSocket::Start() {
 }
 
 void MainSocket::ConnectToServer() {
-    const auto server = FindServer(this);
+    const auto server = FindServer(gameObject().engine(), this);
     if (!server) return;
     Connection& connection = ConnectionOf(gameObject().engine());
     if (connection.client) connection.replaced.push_back(std::move(connection.client));

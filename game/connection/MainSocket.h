@@ -14,10 +14,11 @@ class Client;
 }
 
 // Owns the game's one connection to the relay server. The first one to start registers itself,
-// survives later scene loads, finds the server (SRV lookup, or GALLEY_SERVER) and connects the
-// shared client before its first frame, blocking the main thread while it does; a later one
-// removes itself. Connecting starts the room manager, and every scene load shows the room code
-// again. Destroying the registered one, and quitting, disconnect.
+// survives later scene loads, finds the server (the program's choice, GALLEY_SERVER, or the SRV
+// lookup: ServerSetting) and connects the shared client before its first frame, blocking the
+// main thread while it does; a later one removes itself. Connecting starts the room manager, and
+// every scene load shows the room code again. Destroying the registered one, and quitting,
+// disconnect.
 class MainSocket : public engine::Component {
 public:
     // The shared event client, empty until the first successful lookup: a facade onto the

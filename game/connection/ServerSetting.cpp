@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "engine/core/Engine.h"
+
 #ifndef GALLEY_SERVER_DOMAIN
 #define GALLEY_SERVER_DOMAIN ""
 #endif
@@ -19,6 +21,11 @@ bool IsNameCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
            c == '_';
 }
+
+// An engine's service: one program's choice, for that engine alone.
+struct ChosenServer {
+    std::optional<ServerSetting::Chosen> chosen;
+};
 
 std::optional<std::string> FromEnvironment(const char* variable) {
     const char* value = std::getenv(variable);
@@ -37,9 +44,17 @@ std::string_view ServerSetting::BuildDomain() {
     return GALLEY_SERVER_DOMAIN;
 }
 
-std::string ServerSetting::ParseDomain(std::string_view text) {
+void ServerSetting::Choose(engine::Engine& engine, Chosen chosen) {
+    engine.Service<ChosenServer>().chosen = std::move(chosen);
+}
+
+std::optional<ServerSetting::Chosen> ServerSetting::ChosenFor(engine::Engine& engine) {
+    return engine.Service<ChosenServer>().chosen;
+}
+
+std::string ServerSetting::ParseDomain(std::string_view text, std::string_view source) {
     const auto refuse = [&](const std::string& why) {
-        return std::invalid_argument(std::string(kDomainVariable) + " \"" + std::string(text) +
+        return std::invalid_argument(std::string(source) + " \"" + std::string(text) +
                                      "\" is not a domain name: " + why);
     };
     if (text.empty()) throw refuse("it is empty");

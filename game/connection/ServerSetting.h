@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+class Engine;
+}
+
 namespace Networking {
 
 // Where the shared client finds the relay server.
@@ -12,7 +16,8 @@ namespace Networking {
 // The server's domain is a constant of the build (the CMake option GALLEY_SERVER_DOMAIN), which
 // the environment variable of the same name overrides; the SRV lookup asks for
 // "_quellamarin._tcp." followed by it. GALLEY_SERVER=HOST:PORT names the relay directly and skips
-// the lookup, for local play and tests.
+// the lookup, for local play and tests. A program that runs the game may choose for its engine
+// ahead of all of these (Choose), without touching the process's environment.
 class ServerSetting {
 public:
     static constexpr const char* kDomainVariable = "GALLEY_SERVER_DOMAIN";
@@ -26,13 +31,26 @@ public:
         bool operator==(const Endpoint&) const = default;
     };
 
+    // A program's choice for one engine: a relay by address, or a domain to look up.
+    struct Chosen {
+        std::optional<Endpoint> server;  // connect here without the lookup
+        std::string domain;              // otherwise, when not empty, look this one up
+        std::string origin;              // who chose, for the log: "galley --server"
+    };
+    // Read first by the engine's MainSocket, ahead of the environment. Main thread, before the
+    // session starts.
+    static void Choose(engine::Engine& engine, Chosen chosen);
+    static std::optional<Chosen> ChosenFor(engine::Engine& engine);
+
     // The domain this build was made with; may be empty.
     static std::string_view BuildDomain();
     // The environment's domain when set and not empty, otherwise the build's. Throws
     // std::invalid_argument when there is none or it is not a domain name, so a lookup is never
     // sent for a name that cannot be asked.
     static std::string Domain();
-    static std::string ParseDomain(std::string_view text);
+    // `source` names where the text came from in the error.
+    static std::string ParseDomain(std::string_view text,
+                                   std::string_view source = kDomainVariable);
 
     // GALLEY_SERVER when set and not empty. A value that is set but malformed throws
     // std::invalid_argument: connecting elsewhere would hide the mistake.

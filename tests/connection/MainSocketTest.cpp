@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/log/LogCapture.h"
+#include "game/connection/ServerSetting.h"
 #include "game/event_client/Client.h"
 #include "tests/support/net/DnsAnswerBuilder.h"
 #include "tests/support/net/Eventually.h"
@@ -267,6 +269,73 @@ TEST(MainSocket, TheLookupConnectsToTheFirstRecordWhateverItsPriority) {
               std::string("\x0c_quellamarin\x04_tcp\x06galley\x04test", 30) + std::string(1, '\0'));
     EXPECT_EQ(log.Count("127.0.0.1:" + std::to_string(dns.port())),
               1);  // the resolver names its server
+}
+
+// A program that runs the game chooses the relay for its engine, and that goes ahead of the
+// environment, which is not read then; the log says whose choice it was.
+TEST(MainSocket, TheProgramsChoiceGoesAheadOfTheEnvironment) {
+    using Networking::ServerSetting;
+    std::atomic<std::uint16_t> listening{0};  // the port of the case's peer
+    galley_test::UdpResponder dns(
+        [&](const std::vector<std::uint8_t>& query) -> std::optional<std::vector<std::uint8_t>> {
+            const std::uint16_t id = static_cast<std::uint16_t>(query[0] << 8 | query[1]);
+            DnsAnswerBuilder answer;
+            answer.Header(id, 1).Question("_quellamarin._tcp.galley.test");
+            answer.Pointer(12)
+                .Fixed(33, 6 + DnsAnswerBuilder::NameLength("127.0.0.1"))
+                .SrvData(10, 0, listening.load(), "127.0.0.1");
+            return answer.bytes;
+        });
+    // Where the environment points, nobody listens.
+    ScopedEnvironment server("GALLEY_SERVER",
+                             "127.0.0.1:" + std::to_string(galley_test::UnusedLoopbackPort()));
+    ScopedEnvironment domain("GALLEY_SERVER_DOMAIN", "elsewhere.test");
+    ScopedEnvironment dnsServer("GALLEY_DNS_SERVER", "127.0.0.1:" + std::to_string(dns.port()));
+    struct Case {
+        const char* label;
+        bool chooseThePeer;  // else the domain
+        const char* domain;
+        // Where it connects (after the peer's address, when that is chosen), or the error.
+        std::string said;
+        bool connects;
+    };
+    const Case cases[] = {
+        {"a server", true, "", " without the SRV lookup", true},
+        {"a domain", false, "galley.test",
+         "MainSocket - the domain was chosen by the test: looking up _quellamarin._tcp.galley.test",
+         true},
+        {"a malformed domain", false, "bad..domain",
+         "MainSocket - no server found: the test \"bad..domain\" is not a domain name: a label is "
+         "empty",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        LoopbackPeer peer;
+        listening = peer.port();
+        ServerSetting::Chosen chosen{std::nullopt, c.domain, "the test"};
+        std::string said = c.said;
+        if (c.chooseThePeer) {
+            chosen.server = ServerSetting::Endpoint{"127.0.0.1", peer.port()};
+            said = "MainSocket - the server was chosen by the test: connecting to " +
+                   Address(peer) + said;
+        }
+        HeadsetScenes scenes;
+        ServerSetting::Choose(scenes.engine, chosen);
+        engine::LogCapture log(scenes.engine.logSource());
+        scenes.engine.scenes().LoadScene("Lobby");
+        if (c.connects) {
+            peer.Accept();
+            EXPECT_EQ(ReadEvent(peer),
+                      NetEvent("room_request", std::vector<NetValue>{NetValue(0)}));
+            EXPECT_EQ(log.Count(said), 1) << said;
+            EXPECT_TRUE(MainSocket::ClientIn(scenes.engine)->connected);
+        } else {
+            EXPECT_EQ(log.texts(engine::LogType::Error), Lines{said});
+            EXPECT_FALSE(MainSocket::ClientIn(scenes.engine));
+        }
+        EXPECT_EQ(log.CountContaining("GALLEY_SERVER"), 0);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "tests/support/net/ScopedEnvironment.h"
 
 namespace {
@@ -122,6 +123,33 @@ TEST(ServerSetting, TheEnvironmentOverridesTheBuildsDomain) {
         }
     } else {
         EXPECT_EQ(ServerSetting::Domain(), ServerSetting::BuildDomain());
+    }
+}
+
+TEST(ServerSetting, AProgramsChoiceIsForItsEngineAlone) {
+    engine::Engine chosen, other;
+    EXPECT_EQ(ServerSetting::ChosenFor(chosen), std::nullopt);
+    ServerSetting::Choose(chosen, {Endpoint{"127.0.0.1", 4000}, "", "galley --server"});
+    const auto first = ServerSetting::ChosenFor(chosen);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->server, (Endpoint{"127.0.0.1", 4000}));
+    EXPECT_EQ(first->origin, "galley --server");
+    EXPECT_EQ(ServerSetting::ChosenFor(other), std::nullopt);
+    // A later choice replaces the earlier one.
+    ServerSetting::Choose(chosen, {std::nullopt, "galley.test", "galley --domain"});
+    const auto second = ServerSetting::ChosenFor(chosen);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->server, std::nullopt);
+    EXPECT_EQ(second->domain, "galley.test");
+}
+
+TEST(ServerSetting, ADomainThatIsRefusedNamesWhereItCameFrom) {
+    try {
+        ServerSetting::ParseDomain("a..b", "galley --domain");
+        ADD_FAILURE() << "accepted";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "galley --domain \"a..b\" is not a domain name: a label is empty");
     }
 }
 

@@ -308,6 +308,7 @@ TEST(GalleyNetTool, WrongOptionsGiveTheUsageOnStandardErrorWithStatusTwo) {
     const Case cases[] = {
         {{"encode", "--frames", "n"}, "unknown option --frames", "usage: galley-net encode"},
         {{"decode", "--frame"}, "unknown option --frame", "usage: galley-net decode"},
+        {{"encode", "--frame=yes", "n"}, "--frame takes no value", "usage: galley-net encode"},
         {{"srv", "galley.test", "--dns"}, "missing value for --dns", "usage: galley-net srv"},
         {{"srv", "galley.test", "--dns", "--help"},
          "missing value for --dns",
