@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "game/net/DnsResolver.h"
+#include "game/event_client/DnsResolver.h"
 #include "protocol/DecodeError.h"
 
 namespace Netwoking {
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         for (const auto& r : Netwoking::DnsResolverAccess::Parse(bytes))
             if (r.Target.size() > 253) std::abort();
-    } catch (const Networking::DecodeError&) {
+    } catch (const protocol::DecodeError&) {
     }
     // A name read from anywhere: the position only ever moves forward, within the datagram.
     for (std::size_t start = 0; start < size && start < 64; ++start) {
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             Netwoking::DnsResolverAccess::ReadName(bytes, position);
             if (position <= start || position > size) std::abort();
-        } catch (const Networking::DecodeError&) {
+        } catch (const protocol::DecodeError&) {
         }
     }
     return 0;

@@ -9,7 +9,7 @@
 #include "protocol/JsonError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    NetworkingData::NetEvent event;
+    protocol::NetEvent event;
     try {
         event =
             protocol::EventFromJson(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -18,7 +18,7 @@ struct Outcome {
 
 // The first byte of the input sets the frame size limit; the next picks the read sizes.
 Outcome Split(std::span<const std::uint8_t> bytes, std::size_t maxFrame, std::uint8_t cutSeed) {
-    Networking::FrameSplitter splitter(maxFrame);
+    protocol::FrameSplitter splitter(maxFrame);
     Outcome out;
     std::size_t at = 0;
     std::uint32_t state = cutSeed;
@@ -32,7 +32,7 @@ Outcome Split(std::span<const std::uint8_t> bytes, std::size_t maxFrame, std::ui
         at += chunk;
         try {
             while (auto p = splitter.Next()) out.payloads.push_back(std::move(*p));
-        } catch (const Networking::DecodeError&) {
+        } catch (const protocol::DecodeError&) {
             out.failed = true;
             return out;
         }

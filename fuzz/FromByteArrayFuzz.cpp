@@ -9,10 +9,10 @@
 #include "protocol/PayloadEncoders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    NetworkingData::NetEvent event;
+    protocol::NetEvent event;
     try {
         event = protocol::DecodeEvent(std::span(data, size));
-    } catch (const Networking::DecodeError&) {
+    } catch (const protocol::DecodeError&) {
         return 0;
     }
     const auto payload = protocol::EncodeEvent(event);

@@ -2,7 +2,7 @@
 
 #include "protocol/NetEvent.h"
 
-namespace Networking {
+namespace protocol {
 
 const std::string& BindChanger::GameLibraryFullName() {
     static const std::string name =
@@ -12,7 +12,7 @@ const std::string& BindChanger::GameLibraryFullName() {
 
 // NetEvent is the one class the game puts on the wire.
 bool BindChanger::IsGameType(std::string_view typeName) {
-    return typeName == NetworkingData::NetEvent::kClassName;
+    return typeName == NetEvent::kClassName;
 }
 
 std::string BindChanger::BindToType(std::string_view assemblyName, std::string_view typeName) {
@@ -22,4 +22,4 @@ std::string BindChanger::BindToType(std::string_view assemblyName, std::string_v
     return bound;
 }
 
-}  // namespace Networking
+}  // namespace protocol

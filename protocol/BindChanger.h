@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace Networking {
+namespace protocol {
 
 // The class-name rule of the decoder: the library named in a stream is disregarded and the
 // class is looked up among the game's own types by its name alone. The client offers it as
@@ -22,4 +22,4 @@ public:
     static bool IsGameType(std::string_view typeName);
 };
 
-}  // namespace Networking
+}  // namespace protocol

@@ -9,7 +9,7 @@
 
 #include "protocol/DecodeError.h"
 
-namespace Networking {
+namespace protocol {
 
 // A cursor over untrusted bytes. Every fetch checks what is left and throws DecodeError instead
 // of reading past the end, so parsers built on it cannot overrun their input. The event codec,
@@ -91,4 +91,4 @@ private:
     std::size_t position_ = 0;
 };
 
-}  // namespace Networking
+}  // namespace protocol

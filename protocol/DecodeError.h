@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace Networking {
+namespace protocol {
 
 // Received bytes that are cut off or do not have the expected shape.
 class DecodeError : public std::runtime_error {
@@ -10,4 +10,4 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-}  // namespace Networking
+}  // namespace protocol

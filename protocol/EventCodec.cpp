@@ -26,13 +26,6 @@ namespace protocol {
 
 namespace {
 
-using Networking::BindChanger;
-using Networking::ByteReader;
-using Networking::DecodeError;
-using Networking::FrameSplitter;
-using Networking::IsValidUtf8;
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
 using Kind = NetValue::Kind;
 
 // MS-NRBF RecordTypeEnumeration, the records this codec knows.

@@ -14,9 +14,9 @@
 namespace protocol {
 
 // The MS-NRBF payload of an event, as the headset writes it.
-std::vector<std::uint8_t> EncodeEvent(const NetworkingData::NetEvent& event);
-// Decodes one payload; throws Networking::DecodeError on anything but a well-formed NetEvent.
-NetworkingData::NetEvent DecodeEvent(std::span<const std::uint8_t> payload);
+std::vector<std::uint8_t> EncodeEvent(const NetEvent& event);
+// Decodes one payload; throws DecodeError on anything but a well-formed NetEvent.
+NetEvent DecodeEvent(std::span<const std::uint8_t> payload);
 
 // The most array elements, all arrays together, that DecodeEvent accepts from a payload of
 // payloadSize bytes: kArrayElementAllowance, or the byte count when that is larger. A null run
@@ -25,8 +25,8 @@ NetworkingData::NetEvent DecodeEvent(std::span<const std::uint8_t> payload);
 inline constexpr std::size_t kArrayElementAllowance = 65536;
 std::size_t ArrayElementLimit(std::size_t payloadSize);
 // The whole frame of an event: the payload's length, then the payload.
-std::vector<std::uint8_t> EncodeFrame(const NetworkingData::NetEvent& event);
-// The payloads of the frames that bytes hold, in order. Throws Networking::DecodeError when a
+std::vector<std::uint8_t> EncodeFrame(const NetEvent& event);
+// The payloads of the frames that bytes hold, in order. Throws DecodeError when a
 // frame is cut off or its length is negative.
 std::vector<std::vector<std::uint8_t>> SplitFrames(std::span<const std::uint8_t> bytes);
 

@@ -15,8 +15,6 @@ namespace protocol {
 
 namespace {
 
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
 using Kind = NetValue::Kind;
 
 // A "value" member as read, before its "type" (which may come after it) says what it must be.
@@ -330,7 +328,7 @@ NetEvent::Data ReadData(JsonReader& in) {
 }  // namespace
 
 NetEvent EventFromJson(std::string_view json) {
-    if (!Networking::IsValidUtf8(json)) throw JsonError("not UTF-8");
+    if (!IsValidUtf8(json)) throw JsonError("not UTF-8");
     JsonReader in(json);
     std::optional<std::optional<std::string>> name;
     std::optional<NetEvent::Data> data;

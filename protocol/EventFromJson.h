@@ -11,6 +11,6 @@ namespace protocol {
 // Accepted element kinds: Null (value null), Boolean, the integer kinds (a whole JSON number in
 // the kind's range), Single and Double (a finite number that fits), String. Members in any order,
 // each exactly once; nothing else may follow. Anything else throws JsonError.
-NetworkingData::NetEvent EventFromJson(std::string_view json);
+NetEvent EventFromJson(std::string_view json);
 
 }  // namespace protocol

@@ -7,8 +7,6 @@ namespace protocol {
 
 namespace {
 
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
 using Kind = NetValue::Kind;
 
 void JsonString(std::string& out, std::string_view s) {

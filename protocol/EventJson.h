@@ -11,6 +11,6 @@ namespace protocol {
 // Each element gives its kind's MS-NRBF name and its value: null, a boolean, integers and finite
 // floats as JSON numbers, everything else (NaN and infinities too) as its text form in a string.
 // A null name or array is null.
-std::string EventToJson(const NetworkingData::NetEvent& event);
+std::string EventToJson(const NetEvent& event);
 
 }  // namespace protocol

@@ -4,7 +4,7 @@
 
 #include "protocol/ByteReader.h"
 
-namespace Networking {
+namespace protocol {
 
 void FrameSplitter::Append(std::span<const std::uint8_t> bytes) {
     // Drop what was handed out before growing, so the buffer holds at most one partial frame
@@ -36,4 +36,4 @@ std::optional<std::vector<std::uint8_t>> FrameSplitter::Next() {
     return out;
 }
 
-}  // namespace Networking
+}  // namespace protocol

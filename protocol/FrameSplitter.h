@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-namespace Networking {
+namespace protocol {
 
 // Reassembles frames (a four-byte little-endian length, then that many payload bytes) from reads
 // of any size: a frame cut by the end of one read is held back and completed by the following
@@ -34,4 +34,4 @@ private:
     std::size_t maxFrameSize_;
 };
 
-}  // namespace Networking
+}  // namespace protocol

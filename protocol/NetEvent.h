@@ -7,7 +7,7 @@
 
 #include "protocol/NetValue.h"
 
-namespace NetworkingData {
+namespace protocol {
 
 // The wire event: a name and an ordered array of arguments. Either may be null on the wire.
 // Travels as the class kClassName with the members "eventName" and "data".
@@ -26,4 +26,10 @@ struct NetEvent {
     bool operator==(const NetEvent&) const = default;
 };
 
+}  // namespace protocol
+
+// The game's code knows the event and its values by the names its peers' class carries.
+namespace NetworkingData {
+using protocol::NetEvent;
+using protocol::NetValue;
 }  // namespace NetworkingData

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace NetworkingData {
+namespace protocol {
 
 namespace {
 
@@ -269,4 +269,4 @@ bool NetValue::operator==(const NetValue& other) const {
     return text_ && other.text_ && *text_ == *other.text_;
 }
 
-}  // namespace NetworkingData
+}  // namespace protocol

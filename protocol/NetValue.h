@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace NetworkingData {
+namespace protocol {
 
 // One element of a NetEvent's data array: null, an MS-NRBF primitive value or a string.
 // Reading it as another kind throws std::invalid_argument; nothing is converted, so a handler
@@ -119,4 +119,4 @@ private:
     std::shared_ptr<const std::string> text_;
 };
 
-}  // namespace NetworkingData
+}  // namespace protocol

@@ -12,9 +12,9 @@ namespace protocol {
 
 // Events whose arguments are all null, strings or fixed-size primitives other than Char;
 // nothing for any other event, and for lengths EncodeRecordByRecord refuses.
-std::optional<std::vector<std::uint8_t>> EncodeFixedLayout(const NetworkingData::NetEvent& event);
+std::optional<std::vector<std::uint8_t>> EncodeFixedLayout(const NetEvent& event);
 // Any event, record by record. Throws std::length_error when a string or the data array is longer
 // than MS-NRBF can say (2^31-1).
-std::vector<std::uint8_t> EncodeRecordByRecord(const NetworkingData::NetEvent& event);
+std::vector<std::uint8_t> EncodeRecordByRecord(const NetEvent& event);
 
 }  // namespace protocol

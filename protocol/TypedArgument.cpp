@@ -9,8 +9,6 @@ namespace protocol {
 
 namespace {
 
-using NetworkingData::NetValue;
-
 // The whole text or nothing: "1.5" is not an integer, "" is not a number.
 template <class T>
 bool ParseNumber(std::string_view text, T& value) {
@@ -38,7 +36,7 @@ ParsedArgument ParseTypedArgument(std::string_view word) {
         return {NetValue(v)};
     }
     if (word.starts_with("s:")) {
-        if (!Networking::IsValidUtf8(rest)) return Failed(TypedArgumentError::NotUtf8);
+        if (!IsValidUtf8(rest)) return Failed(TypedArgumentError::NotUtf8);
         return {NetValue(std::string(rest))};
     }
     return Failed(TypedArgumentError::UnknownForm);

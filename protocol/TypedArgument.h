@@ -17,7 +17,7 @@ namespace protocol {
 enum class TypedArgumentError { None, NotInt32, NotFloat32, NotUtf8, UnknownForm };
 
 struct ParsedArgument {
-    NetworkingData::NetValue value;  // null unless parsed
+    NetValue value;  // null unless parsed
     TypedArgumentError error = TypedArgumentError::None;
 
     bool ok() const { return error == TypedArgumentError::None; }
@@ -27,6 +27,6 @@ ParsedArgument ParseTypedArgument(std::string_view word);
 // The word that parses back to value; nothing for the kinds the syntax cannot say (all but
 // Int32, Single, String and null). A NaN comes back as the default NaN, without its payload;
 // a String that is not valid UTF-8 does not come back at all.
-std::optional<std::string> FormatTypedArgument(const NetworkingData::NetValue& value);
+std::optional<std::string> FormatTypedArgument(const NetValue& value);
 
 }  // namespace protocol

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace Networking {
+namespace protocol {
 
 bool IsValidUtf8(std::span<const std::uint8_t> s) {
     std::size_t i = 0;
@@ -47,4 +47,4 @@ bool IsValidUtf8(std::span<const std::uint8_t> s) {
     return true;
 }
 
-}  // namespace Networking
+}  // namespace protocol

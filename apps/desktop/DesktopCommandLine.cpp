@@ -1,101 +1,90 @@
 #include "apps/desktop/DesktopCommandLine.h"
 
-#include <charconv>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "apps/common/OptionScanner.h"
+#include "apps/common/PlainNumbers.h"
 #include "apps/desktop/sim/RenderScale.h"
 
 namespace desktop {
 
 namespace {
-bool ParseNumber(std::string_view text, long min, long max, long& out) {
-    long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max)
-        return false;
-    out = value;
-    return true;
+
+using Parsed = DesktopCommandLine::Parsed;
+
+std::optional<long> WholeNumberIn(std::string_view text, long min, long max) {
+    const auto value = app::ParseWholeNumber(text);
+    if (!value || *value < static_cast<std::uint64_t>(min) ||
+        *value > static_cast<std::uint64_t>(max))
+        return std::nullopt;
+    return static_cast<long>(*value);
 }
 
-// A plain decimal number (no sign, exponent or hexadecimal) from `min` to `max`.
-bool ParseDecimal(std::string_view text, float min, float max, float& out) {
-    if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos)
-        return false;
-    float value = 0.0f;
-    const auto [end, ec] =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    if (ec != std::errc() || end != text.data() + text.size() || !(value >= min && value <= max))
-        return false;
-    out = value;
-    return true;
+// Sets the option used from its value; the problem when the value does not fit, empty when it
+// does.
+std::string Apply(DesktopOptions& options, const app::OptionScanner::Use& use) {
+    const std::string_view name = use.name;
+    const std::string& value = use.value;
+    if (name == "--size") {
+        const auto x = value.find('x');
+        const auto w = WholeNumberIn(std::string_view(value).substr(0, x), 64, 8192);
+        const auto h = x == std::string::npos
+                           ? std::nullopt
+                           : WholeNumberIn(std::string_view(value).substr(x + 1), 64, 8192);
+        if (!w || !h) return "--size takes WIDTHxHEIGHT, each 64 to 8192";
+        options.size = {static_cast<int>(*w), static_cast<int>(*h)};
+    } else if (name == "--render-scale") {
+        const auto scale = app::ParseDecimalNumber(value);
+        if (value == "auto") {
+            options.renderScale.reset();
+        } else if (scale && *scale >= RenderScale::kMin && *scale <= RenderScale::kMax) {
+            options.renderScale = static_cast<float>(*scale);
+        } else {
+            return "--render-scale takes auto or a number from 0.25 to 1";
+        }
+    } else if (name == "--frames") {
+        const auto frames = WholeNumberIn(value, 1, 100000000);
+        if (!frames) return "--frames takes a number of frames from 1";
+        options.frames = *frames;
+    } else if (name == "--screenshot") {
+        if (value.empty()) return "--screenshot takes a file name";
+        options.screenshot = value;
+    } else if (name == "--scene") {
+        if (value.empty()) return "--scene takes a scene's name";
+        options.scene = value;
+    } else if (name == "--content") {
+        if (value.empty()) return "--content takes a folder";
+        options.content = value;
+    } else if (name == "--fixed-step") {
+        options.fixedStep = true;
+    } else if (name == "--xvfb") {
+        options.xvfb = true;
+    } else if (name == "--no-overlay") {
+        options.noOverlay = true;
+    } else if (name == "--quiet") {
+        options.quiet = true;
+    }
+    return {};
 }
+
+constexpr app::OptionScanner::Option kOptions[] = {
+    {"--size", true},        {"--render-scale", true}, {"--frames", true},
+    {"--screenshot", true},  {"--scene", true},        {"--content", true},
+    {"--fixed-step", false}, {"--xvfb", false},        {"--no-overlay", false},
+    {"--quiet", false},
+};
+
 }  // namespace
 
-DesktopCommandLine DesktopCommandLine::Parse(int argc, const char* const* argv) {
-    DesktopCommandLine line;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (arg == "--size") {
-            const char* v = value();
-            const std::string_view text = v ? v : "";
-            const auto x = text.find('x');
-            long w = 0, h = 0;
-            if (x == std::string_view::npos || !ParseNumber(text.substr(0, x), 64, 8192, w) ||
-                !ParseNumber(text.substr(x + 1), 64, 8192, h)) {
-                line.error = "--size takes WIDTHxHEIGHT, each 64 to 8192";
-                return line;
-            }
-            line.size = {static_cast<int>(w), static_cast<int>(h)};
-        } else if (arg == "--render-scale") {
-            const char* v = value();
-            const std::string_view text = v ? v : "";
-            float scale = 0.0f;
-            if (text == "auto") {
-                line.renderScale.reset();
-            } else if (ParseDecimal(text, RenderScale::kMin, RenderScale::kMax, scale)) {
-                line.renderScale = scale;
-            } else {
-                line.error = "--render-scale takes auto or a number from 0.25 to 1";
-                return line;
-            }
-        } else if (arg == "--frames") {
-            const char* v = value();
-            if (!v || !ParseNumber(v, 1, 100000000, line.frames)) {
-                line.error = "--frames takes a number of frames from 1";
-                return line;
-            }
-        } else if (arg == "--screenshot") {
-            const char* v = value();
-            if (!v || !*v) {
-                line.error = "--screenshot takes a file name";
-                return line;
-            }
-            line.screenshot = v;
-        } else if (arg == "--scene" || arg == "--content") {
-            const char* v = value();
-            if (!v || !*v) {
-                line.error = std::string(arg) +
-                             (arg == "--scene" ? " takes a scene's name" : " takes a folder");
-                return line;
-            }
-            (arg == "--scene" ? line.scene : line.content) = v;
-        } else if (arg == "--fixed-step") {
-            line.fixedStep = true;
-        } else if (arg == "--xvfb") {
-            line.xvfb = true;
-        } else if (arg == "--no-overlay") {
-            line.noOverlay = true;
-        } else if (arg == "--quiet") {
-            line.quiet = true;
-        } else if (arg == "--help" || arg == "-h") {
-            line.help = true;
-        } else {
-            line.error = "unknown argument '" + std::string(arg) + "'";
-            return line;
-        }
-    }
-    return line;
+Parsed DesktopCommandLine::Parse(const std::vector<std::string>& args) {
+    static const app::OptionScanner scanner(kOptions);
+    return Parsed::FromScan(scanner.Scan(args), Apply);
+}
+
+app::ProgramUsage DesktopCommandLine::Usage() {
+    return {"galley-desktop", kHelpText, kHelpText};
 }
 
 }  // namespace desktop

@@ -1,15 +1,21 @@
 #pragma once
 
-#include <optional>
 #include <string>
+#include <vector>
 
-#include <glm/vec2.hpp>
+#include "apps/common/ParsedCommandLine.h"
+#include "apps/common/ProgramUsage.h"
+#include "apps/desktop/DesktopOptions.h"
 
 namespace desktop {
 
-// galley-desktop's arguments.
-struct DesktopCommandLine {
-    static constexpr const char* kUsage =
+// galley-desktop's command line: `--name VALUE` or `--name=VALUE`, numbers in plain decimal.
+class DesktopCommandLine {
+public:
+    using Outcome = app::ParseOutcome;
+    using Parsed = app::ParsedCommandLine<DesktopOptions>;
+
+    static constexpr const char* kHelpText =
         "usage: galley-desktop [--size WxH] [--render-scale S|auto] [--frames N] [--fixed-step]\n"
         "                      [--screenshot FILE.png]\n"
         "                      [--xvfb] [--no-overlay] [--quiet]\n"
@@ -34,23 +40,10 @@ struct DesktopCommandLine {
         "  Keys: W A S D walk, E Q up and down, Tab other hand, G grip, T thumbstick press,\n"
         "  B debug button, Esc quit.\n";
 
-    // Small enough for Mesa's software renderer to reach 90 frames a second on a machine
-    // that is not busy with other work.
-    glm::ivec2 size{960, 540};
-    // Empty: automatic.
-    std::optional<float> renderScale;
-    long frames = 0;
-    bool fixedStep = false;
-    std::string screenshot;
-    bool xvfb = false;
-    bool noOverlay = false;
-    bool quiet = false;
-    std::string scene = "Start";
-    std::string content;  // empty: the source tree's content/
-    bool help = false;
-    std::string error;  // set when the arguments are wrong
-
-    static DesktopCommandLine Parse(int argc, const char* const* argv);
+    // args without the program name.
+    static Parsed Parse(const std::vector<std::string>& args);
+    // The help, on standard output for --help and on standard error after a mistake.
+    static app::ProgramUsage Usage();
 };
 
 }  // namespace desktop

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "apps/desktop/DesktopCommandLine.h"
 #include "apps/desktop/gl/DesktopApp.h"
@@ -18,16 +20,12 @@
 #include "engine/log/Log.h"
 
 int main(int argc, char** argv) {
-    const desktop::DesktopCommandLine line = desktop::DesktopCommandLine::Parse(argc, argv);
-    if (!line.error.empty()) {
-        std::fprintf(stderr, "galley-desktop: %s\n%s", line.error.c_str(),
-                     desktop::DesktopCommandLine::kUsage);
-        return 2;
-    }
-    if (line.help) {
-        std::fputs(desktop::DesktopCommandLine::kUsage, stdout);
-        return 0;
-    }
+    using desktop::DesktopCommandLine;
+    const DesktopCommandLine::Parsed parsed =
+        DesktopCommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto status = DesktopCommandLine::Usage().Answer(parsed, std::cout, std::cerr))
+        return *status;
+    const desktop::DesktopOptions& line = parsed.options;
     if (line.quiet) engine::Log::SetEcho(false);
 
     std::unique_ptr<desktop::XvfbDisplay> display;

@@ -5,9 +5,13 @@
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <span>
+#include <string_view>
 
-#include "engine/net/IpEndpoint.h"
-#include "game/net/DnsResolver.h"
+#include "apps/common/OptionScanner.h"
+#include "apps/common/ProgramUsage.h"
+#include "engine/sockets/IpEndpoint.h"
+#include "game/event_client/DnsResolver.h"
 #include "protocol/DecodeError.h"
 #include "protocol/EventCodec.h"
 #include "protocol/EventJson.h"
@@ -19,8 +23,8 @@ namespace galley {
 
 namespace {
 
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 
 constexpr const char* kUsage =
     "usage: galley-net COMMAND [OPTIONS]\n"
@@ -69,58 +73,42 @@ constexpr const char* kSrvUsage =
     "system's;\n"
     "                      GALLEY_DNS_SERVER does the same\n";
 
-// Splits options from positional words; "--" ends options.
-struct CommandLine {
-    std::vector<std::string> words;
-    std::vector<std::string> options;
-    std::vector<std::string> optionValues;  // parallel to options; empty when none
-};
+using Scan = app::OptionScanner::Result;
 
-bool ParseCommandLine(const std::vector<std::string>& args, std::size_t from,
-                      const std::vector<std::string>& withValue, CommandLine& out,
-                      std::ostream& err) {
-    bool optionsEnded = false;
-    for (std::size_t i = from; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (!optionsEnded && a == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && a == "-h") {
-            out.options.emplace_back("--help");
-            out.optionValues.emplace_back();
-        } else if (!optionsEnded && a.size() > 1 && a.rfind("--", 0) == 0) {
-            std::string name = a, value;
-            if (const auto eq = a.find('='); eq != std::string::npos) {
-                name = a.substr(0, eq);
-                value = a.substr(eq + 1);
-            } else if (std::find(withValue.begin(), withValue.end(), a) != withValue.end()) {
-                if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
-                    err << "galley-net: missing value for " << a << "\n";
-                    return false;
-                }
-                value = args[++i];
-            }
-            out.options.push_back(name);
-            out.optionValues.push_back(value);
-        } else {
-            out.words.push_back(a);
-        }
+// galley-net's own wording of a command line's shape.
+std::string Describe(app::OptionScanner::Problem problem, const std::string& subject) {
+    using Problem = app::OptionScanner::Problem;
+    switch (problem) {
+        case Problem::MissingValue:
+            return "missing value for " + subject;
+        case Problem::UnwantedValue:
+            return subject + " takes no value";
+        case Problem::UnknownOption:
+        case Problem::StrayWord:  // words are the command's operands: never a stray one
+            break;
     }
-    return true;
+    return "unknown option " + subject;
 }
 
-bool Has(const CommandLine& c, const std::string& option) {
-    return std::find(c.options.begin(), c.options.end(), option) != c.options.end();
+// Reads a command's options and words after its name; "--" ends the options. The status to exit
+// with instead when it asks for help (its usage on out) or its shape is wrong (on err).
+std::optional<int> ScanCommand(const std::vector<std::string>& args,
+                               std::span<const app::OptionScanner::Option> options,
+                               const char* usage, Scan& scan, std::ostream& out,
+                               std::ostream& err) {
+    scan = app::OptionScanner(options, {.takesWords = true, .doubleDashEndsOptions = true})
+               .Scan(args, 1);
+    const app::ProgramUsage answer{"galley-net", usage, usage};
+    if (scan.help) return answer.Answer(app::ParseOutcome::Help, {}, out, err);
+    if (scan.problem)
+        return answer.Answer(app::ParseOutcome::Error, Describe(*scan.problem, scan.subject), out,
+                             err);
+    return std::nullopt;
 }
 
-bool OnlyKnownOptions(const CommandLine& c, const std::vector<std::string>& known,
-                      std::ostream& err) {
-    for (const auto& o : c.options) {
-        if (std::find(known.begin(), known.end(), o) == known.end()) {
-            err << "galley-net: unknown option " << o << "\n";
-            return false;
-        }
-    }
-    return true;
+bool Has(const Scan& scan, std::string_view option) {
+    return std::any_of(scan.uses.begin(), scan.uses.end(),
+                       [option](const app::OptionScanner::Use& use) { return use.name == option; });
 }
 
 // What is wrong with the index-th argument, word.
@@ -143,21 +131,14 @@ std::string ArgumentProblem(protocol::TypedArgumentError error, const std::strin
 
 int Encode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            bool outIsTerminal) {
-    CommandLine c;
-    if (!ParseCommandLine(args, 1, {}, c, err) ||
-        !OnlyKnownOptions(c, {"--frame", "--force", "--help"}, err)) {
-        err << kEncodeUsage;
-        return 2;
-    }
-    if (Has(c, "--help")) {
-        out << kEncodeUsage;
-        return 0;
-    }
+    static constexpr app::OptionScanner::Option kOptions[] = {{"--frame"}, {"--force"}};
+    Scan c;
+    if (const auto status = ScanCommand(args, kOptions, kEncodeUsage, c, out, err)) return *status;
     if (c.words.empty()) {
         err << "galley-net encode: NAME missing\n" << kEncodeUsage;
         return 2;
     }
-    if (!Networking::IsValidUtf8(c.words[0])) {
+    if (!protocol::IsValidUtf8(c.words[0])) {
         err << "galley-net encode: NAME is not valid UTF-8\n";
         return 2;
     }
@@ -205,16 +186,9 @@ bool ReadAll(std::istream& in, std::size_t limit, std::vector<std::uint8_t>& byt
 
 int Decode(const std::vector<std::string>& args, std::istream& stdinStream, std::ostream& out,
            std::ostream& err) {
-    CommandLine c;
-    if (!ParseCommandLine(args, 1, {}, c, err) ||
-        !OnlyKnownOptions(c, {"--frames", "--help"}, err)) {
-        err << kDecodeUsage;
-        return 2;
-    }
-    if (Has(c, "--help")) {
-        out << kDecodeUsage;
-        return 0;
-    }
+    static constexpr app::OptionScanner::Option kOptions[] = {{"--frames"}};
+    Scan c;
+    if (const auto status = ScanCommand(args, kOptions, kDecodeUsage, c, out, err)) return *status;
     if (c.words.size() > 1) {
         err << "galley-net decode: at most one FILE\n" << kDecodeUsage;
         return 2;
@@ -229,7 +203,7 @@ int Decode(const std::vector<std::string>& args, std::istream& stdinStream, std:
         }
         in = &file;
     }
-    const std::size_t limit = Networking::FrameSplitter::kDefaultMaxFrameSize;
+    const std::size_t limit = protocol::FrameSplitter::kDefaultMaxFrameSize;
     if (!Has(c, "--frames")) {
         std::vector<std::uint8_t> payload;
         if (!ReadAll(*in, limit, payload)) {
@@ -239,7 +213,7 @@ int Decode(const std::vector<std::string>& args, std::istream& stdinStream, std:
         try {
             out << protocol::EventToJson(protocol::DecodeEvent(payload)) << "\n";
             return 0;
-        } catch (const Networking::DecodeError& e) {
+        } catch (const protocol::DecodeError& e) {
             err << "galley-net decode: decode failure in the payload (frame 1, bytes 0 to "
                 << payload.size() << "): " << e.what() << "\n";
             if (StartsWithLengthPrefix(payload))
@@ -249,7 +223,7 @@ int Decode(const std::vector<std::string>& args, std::istream& stdinStream, std:
         }
     }
     // Frames are decoded as they are read, so a long stream needs no more memory than a frame.
-    Networking::FrameSplitter frames(limit);
+    protocol::FrameSplitter frames(limit);
     std::size_t frame = 1;   // the frame being read, counted from 1
     std::size_t offset = 0;  // where it starts in the stream
     try {
@@ -264,9 +238,9 @@ int Decode(const std::vector<std::string>& args, std::istream& stdinStream, std:
                 offset += 4 + payload->size();
             }
         }
-        if (frames.pending() > 0) throw Networking::DecodeError("the stream ends inside the frame");
+        if (frames.pending() > 0) throw protocol::DecodeError("the stream ends inside the frame");
         return 0;
-    } catch (const Networking::DecodeError& e) {
+    } catch (const protocol::DecodeError& e) {
         out.flush();
         err << "galley-net decode: decode failure in frame " << frame << " at byte offset "
             << offset << " of the stream: " << e.what() << "\n";
@@ -275,24 +249,16 @@ int Decode(const std::vector<std::string>& args, std::istream& stdinStream, std:
 }
 
 int Srv(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    CommandLine c;
-    if (!ParseCommandLine(args, 1, {"--dns"}, c, err) ||
-        !OnlyKnownOptions(c, {"--dns", "--help"}, err)) {
-        err << kSrvUsage;
-        return 2;
-    }
-    if (Has(c, "--help")) {
-        out << kSrvUsage;
-        return 0;
-    }
+    static constexpr app::OptionScanner::Option kOptions[] = {{"--dns", true}};
+    Scan c;
+    if (const auto status = ScanCommand(args, kOptions, kSrvUsage, c, out, err)) return *status;
     if (c.words.size() != 1) {
         err << "galley-net srv: one DOMAIN expected\n" << kSrvUsage;
         return 2;
     }
-    std::optional<engine::net::IpEndpoint> server;
-    for (std::size_t i = 0; i < c.options.size(); ++i) {
-        if (c.options[i] != "--dns") continue;
-        server = engine::net::IpEndpoint::Parse(c.optionValues[i], 53);
+    std::optional<engine::sockets::IpEndpoint> server;
+    for (const auto& use : c.uses) {
+        server = engine::sockets::IpEndpoint::Parse(use.value, 53);
         if (!server) {
             err << "galley-net srv: --dns needs ADDR or ADDR:PORT with an IPv4 address\n";
             return 2;

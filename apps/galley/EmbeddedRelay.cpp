@@ -38,7 +38,7 @@ EmbeddedRelay::EmbeddedRelay(std::uint32_t seed)
             server_.reset();
         }
     }
-    address_ = endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
+    endpoint_ = {endpoint.address().to_string(), endpoint.port()};
     thread_ = std::thread([this] { io_.run(); });
 }
 

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "apps/common/HostPort.h"
+
 namespace relay {
 class RelayLog;
 class RelayServer;
@@ -27,8 +29,9 @@ public:
     EmbeddedRelay(const EmbeddedRelay&) = delete;
     EmbeddedRelay& operator=(const EmbeddedRelay&) = delete;
 
-    // "127.0.0.1:PORT".
-    std::string address() const { return address_; }
+    // 127.0.0.1 and the port it listens on; address() as "127.0.0.1:PORT".
+    const app::HostPort& endpoint() const { return endpoint_; }
+    std::string address() const { return endpoint_.ToString(); }
     std::vector<std::string> logLines() const;
 
     static std::uint16_t PreferredPort(std::uint32_t seed);
@@ -41,6 +44,6 @@ private:
     std::unique_ptr<relay::RelayLog> log_;
     boost::asio::io_context io_;
     std::unique_ptr<relay::RelayServer> server_;
-    std::string address_;
+    app::HostPort endpoint_;
     std::thread thread_;
 };

@@ -110,7 +110,7 @@ void EventTrace::AfterFrame() {
     }
 }
 
-void EventTrace::OnNetwork(TrafficTap::Direction direction, const NetworkingData::NetEvent& event) {
+void EventTrace::OnNetwork(TrafficTap::Direction direction, const protocol::NetEvent& event) {
     const bool in = direction == TrafficTap::Direction::In;
     const double time = Now();
     Emit(time, in ? "net_in" : "net_out", ",\"message\":" + protocol::EventToJson(event));

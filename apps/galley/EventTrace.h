@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/log/LogEntry.h"
-#include "game/net/TrafficTap.h"
+#include "game/event_client/TrafficTap.h"
 #include "protocol/NetEvent.h"
 
 namespace engine {
@@ -39,8 +39,7 @@ public:
     // After each frame, on the main thread.
     void AfterFrame();
     // From the network watch, on whichever thread reports.
-    void OnNetwork(Networking::TrafficTap::Direction direction,
-                   const NetworkingData::NetEvent& event);
+    void OnNetwork(Networking::TrafficTap::Direction direction, const protocol::NetEvent& event);
 
     std::vector<Delivery> deliveries() const;
     std::vector<std::string> ratings() const;

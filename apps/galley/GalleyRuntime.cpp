@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -23,7 +22,8 @@
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Random.h"
-#include "game/net/SocketReceive.h"
+#include "game/connection/ServerSetting.h"
+#include "game/remote_control/SocketReceive.h"
 
 namespace {
 
@@ -47,10 +47,6 @@ std::string RemoteProgram() {
         }
     }
     return "galley-remote";
-}
-
-void SetVariable(const char* name, const std::string& value) {
-    ::setenv(name, value.c_str(), 1);
 }
 
 // The session the options ask for; nothing, with the reason in `error`, when they ask for what it
@@ -86,14 +82,7 @@ std::string GalleyRuntime::JoinCommand(const std::vector<std::string>& server,
 int GalleyRuntime::Main(const std::vector<std::string>& args, std::ostream& out,
                         std::ostream& err) {
     const RuntimeCommandLine::Parsed parsed = RuntimeCommandLine::Parse(args);
-    if (parsed.outcome == RuntimeCommandLine::Outcome::Help) {
-        out << RuntimeCommandLine::Usage();
-        return 0;
-    }
-    if (parsed.outcome == RuntimeCommandLine::Outcome::Error) {
-        err << "galley: " << parsed.error << "\n" << RuntimeCommandLine::Usage();
-        return 2;
-    }
+    if (const auto status = RuntimeCommandLine::Usage().Answer(parsed, out, err)) return *status;
     return Play(parsed.options, out, err);
 }
 
@@ -108,19 +97,22 @@ int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::o
         return 2;
     }
 
-    // The game finds the relay as it always does: through GALLEY_SERVER or the SRV lookup.
+    // The relay is chosen for the session's engine alone, ahead of the environment, which the
+    // relay's threads and the game's may be reading: nothing of the process is changed.
     std::unique_ptr<EmbeddedRelay> relay;
     std::vector<std::string> where;
+    Networking::ServerSetting::Chosen chosen;
     try {
         if (!options.domain.empty()) {
-            ::unsetenv("GALLEY_SERVER");
-            SetVariable("GALLEY_SERVER_DOMAIN", options.domain);
+            chosen.domain = options.domain;
+            chosen.origin = "galley --domain";
             where = {"--domain", options.domain};
         } else {
-            if (options.server.empty()) relay = std::make_unique<EmbeddedRelay>(options.seed);
-            const std::string address = relay ? relay->address() : options.server;
-            SetVariable("GALLEY_SERVER", address);
-            where = {"--server", address};
+            if (!options.server) relay = std::make_unique<EmbeddedRelay>(options.seed);
+            const app::HostPort server = relay ? relay->endpoint() : *options.server;
+            chosen.server = Networking::ServerSetting::Endpoint{server.host, server.port};
+            chosen.origin = relay ? "galley (its own relay)" : "galley --server";
+            where = {"--server", server.ToString()};
         }
     } catch (const std::exception& failure) {
         err << "galley: cannot start the relay: " << failure.what() << "\n";
@@ -128,6 +120,7 @@ int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::o
     }
 
     engine::Engine& engine = session->engine();
+    Networking::ServerSetting::Choose(engine, std::move(chosen));
     {
         const engine::EngineScope scope(engine);
         engine::Random::Seed(options.seed);
@@ -141,8 +134,9 @@ int GalleyRuntime::Play(const RuntimeOptions& options, std::ostream& out, std::o
     }
     auto watch = std::make_unique<NetworkWatch>(
         engine.logSource(),
-        [&trace](Networking::TrafficTap::Direction direction,
-                 const NetworkingData::NetEvent& event) { trace->OnNetwork(direction, event); },
+        [&trace](Networking::TrafficTap::Direction direction, const protocol::NetEvent& event) {
+            trace->OnNetwork(direction, event);
+        },
         kNetworkWait);
 
     out << "galley: playing " << session->description() << "\n";

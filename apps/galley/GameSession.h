@@ -9,9 +9,9 @@ class Engine;
 }
 
 // One playable session as the runtime drives it: a kitchen with its scripted player. Begin loads
-// it (connecting to the relay as the game does, through GALLEY_SERVER or the SRV lookup), each
-// Step plays one frame at the headset's rate, until the session is over. The runtime reads the
-// rest from the engine.
+// it (connecting to the relay as the game does: to the one the runtime chose for the engine, see
+// Networking::ServerSetting), each Step plays one frame at the headset's rate, until the session
+// is over. The runtime reads the rest from the engine.
 class GameSession {
 public:
     virtual ~GameSession() = default;

@@ -5,17 +5,17 @@ using Networking::TrafficTap;
 NetworkWatch::NetworkWatch(engine::LogSource::Tag source, Listener listener,
                            std::chrono::milliseconds answerWait)
     : source_(source), listener_(std::move(listener)), answerWait_(answerWait) {
-    TrafficTap::Install(
-        source_, [this](TrafficTap::Direction direction, const NetworkingData::NetEvent& event) {
-            OnEvent(direction, event);
-        });
+    TrafficTap::Install(source_,
+                        [this](TrafficTap::Direction direction, const protocol::NetEvent& event) {
+                            OnEvent(direction, event);
+                        });
 }
 
 NetworkWatch::~NetworkWatch() {
     TrafficTap::Remove(source_);
 }
 
-void NetworkWatch::OnEvent(TrafficTap::Direction direction, const NetworkingData::NetEvent& event) {
+void NetworkWatch::OnEvent(TrafficTap::Direction direction, const protocol::NetEvent& event) {
     const std::string name = event.eventName.value_or("");
     if (direction == TrafficTap::Direction::Written) {
         // The game asked for a room: it goes on (on its own thread) once the answer is handled.
@@ -59,7 +59,7 @@ std::optional<std::string> NetworkWatch::roomCode() const {
     return roomCode_;
 }
 
-std::vector<NetworkingData::NetEvent> NetworkWatch::sent() const {
+std::vector<protocol::NetEvent> NetworkWatch::sent() const {
     std::lock_guard lock(mutex_);
     return sent_;
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/log/LogSource.h"
-#include "game/net/TrafficTap.h"
+#include "game/event_client/TrafficTap.h"
 #include "protocol/NetEvent.h"
 
 // Watches one engine's traffic with the relay: counts the events that arrived (after the game's
@@ -23,7 +23,7 @@
 class NetworkWatch {
 public:
     using Listener =
-        std::function<void(Networking::TrafficTap::Direction, const NetworkingData::NetEvent&)>;
+        std::function<void(Networking::TrafficTap::Direction, const protocol::NetEvent&)>;
 
     // The listener hears every event in and out too, on the thread that reports it.
     NetworkWatch(engine::LogSource::Tag source, Listener listener,
@@ -39,11 +39,10 @@ public:
     bool WaitUntilArrived(const std::string& name, int count, std::chrono::milliseconds timeout);
     // The code of the last "room_request_answer".
     std::optional<std::string> roomCode() const;
-    std::vector<NetworkingData::NetEvent> sent() const;
+    std::vector<protocol::NetEvent> sent() const;
 
 private:
-    void OnEvent(Networking::TrafficTap::Direction direction,
-                 const NetworkingData::NetEvent& event);
+    void OnEvent(Networking::TrafficTap::Direction direction, const protocol::NetEvent& event);
 
     static constexpr const char* kRoomRequest = "room_request";
     static constexpr const char* kRoomRequestAnswer = "room_request_answer";
@@ -56,5 +55,5 @@ private:
     std::condition_variable changed_;
     std::map<std::string, int> arrived_;
     std::optional<std::string> roomCode_;
-    std::vector<NetworkingData::NetEvent> sent_;
+    std::vector<protocol::NetEvent> sent_;
 };

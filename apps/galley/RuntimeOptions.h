@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "apps/common/HostPort.h"
 #include "engine/log/LogLine.h"
 
 // What the command line asks of the kitchen runtime.
@@ -16,7 +17,7 @@ struct RuntimeOptions {
     std::string scene;   // another kitchen, handed to the session
     std::string script;  // another player script, handed to the session
     // A real relay, by address or by the SRV record of a domain; neither: an embedded one.
-    std::string server;
+    std::optional<app::HostPort> server;
     std::string domain;
     bool bot = true;    // the scripted remote participant joins and plays its part
     std::string trace;  // a file for one JSON line per game event

@@ -8,10 +8,10 @@
 #include "engine/core/Transform.h"
 #include "game/cooking/CookingVolume.h"
 #include "game/cooking/Ingredient.h"
-#include "game/cooking/IngredientSO.h"
 #include "game/interaction/Grabbable.h"
 #include "game/interaction/Grabber.h"
-#include "game/orders/UnlockProgress.h"
+#include "game/kinds/IngredientSO.h"
+#include "game/progress/UnlockProgress.h"
 
 namespace {
 

@@ -1,57 +1,39 @@
 #include "apps/relay/RelayCommandLine.h"
 
-#include <boost/asio/ip/address.hpp>
-#include <charconv>
-#include <cmath>
 #include <functional>
 #include <limits>
-#include <map>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
+
+#include "apps/common/HostPort.h"
+#include "apps/common/OptionScanner.h"
+#include "apps/common/PlainNumbers.h"
 
 namespace relay {
 
 namespace {
 
 std::optional<std::size_t> ParseCount(std::string_view text) {
-    std::size_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value == 0) return std::nullopt;
-    return value;
+    const auto value = app::ParseWholeNumber(text);
+    if (!value || *value == 0 || *value > std::numeric_limits<std::size_t>::max())
+        return std::nullopt;
+    return static_cast<std::size_t>(*value);
 }
 
 std::optional<RelayOptions::Seconds> ParseSeconds(std::string_view text) {
-    // std::from_chars for double is in the standard library we build with; strtod would accept
-    // leading blanks and hexadecimal, which a setting has no use for.
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
-        value <= 0)
-        return std::nullopt;
-    return RelayOptions::Seconds(value);
+    const auto value = app::ParseDecimalNumber(text);
+    if (!value || *value <= 0) return std::nullopt;
+    return RelayOptions::Seconds(*value);
 }
 
-// "ADDR:PORT", the address as digits and dots or in brackets for IPv6 ("[::1]:7777").
-bool ParseEndpoint(std::string_view text, std::string& address, std::uint16_t& portOut) {
-    const auto colon = text.rfind(':');
-    if (colon == std::string_view::npos || colon == 0) return false;
-    std::string_view host = text.substr(0, colon);
-    const std::string_view port = text.substr(colon + 1);
-    if (host.front() == '[') {
-        if (host.size() < 3 || host.back() != ']') return false;
-        host = host.substr(1, host.size() - 2);
-    } else if (host.find(':') != std::string_view::npos) {
-        return false;  // an IPv6 address without brackets cannot be told from its port
-    }
-    unsigned value = 0;
-    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
-    if (port.empty() || error != std::errc() || end != port.data() + port.size() || value > 65535)
-        return false;
-    boost::system::error_code invalid;
-    boost::asio::ip::make_address(std::string(host), invalid);
-    if (invalid) return false;
-    address = std::string(host);
-    portOut = static_cast<std::uint16_t>(value);
+// "ADDR:PORT", the address as digits and dots or in brackets for IPv6 ("[::1]:7777"); port 0
+// takes any free one.
+bool ParseEndpoint(std::string_view text, std::string& address, std::uint16_t& port) {
+    const auto endpoint = app::HostPort::Parse(text, {.addressOnly = true, .portZero = true});
+    if (!endpoint) return false;
+    address = endpoint->host;
+    port = endpoint->port;
     return true;
 }
 
@@ -83,74 +65,87 @@ Setter Duration(RelayOptions::Seconds RelayOptions::*field) {
 }
 
 struct Setting {
+    std::string_view name;
     Setter set;
     const char* expected;  // what the value must look like, for the error message
 };
 
-const std::map<std::string, Setting, std::less<>>& Settings() {
-    static const std::map<std::string, Setting, std::less<>> settings = {
-        {"--listen", {ParseListen, "ADDR:PORT"}},
-        {"--web", {ParseWeb, "ADDR:PORT"}},
-        {"--max-frame-bytes", {Count(&RelayOptions::maxFrameBytes), "a positive whole number"}},
-        {"--room-size", {Count(&RelayOptions::roomSize), "a positive whole number"}},
-        {"--max-connections-per-address",
-         {Count(&RelayOptions::maxConnectionsPerAddress), "a positive whole number"}},
-        {"--room-deadline",
-         {Duration(&RelayOptions::roomDeadline), "a positive number of seconds"}},
-        {"--frame-deadline",
-         {Duration(&RelayOptions::frameDeadline), "a positive number of seconds"}},
-        {"--max-queued-bytes", {Count(&RelayOptions::maxQueuedBytes), "a positive whole number"}},
-        {"--join-failures-per-connection",
-         {Count(&RelayOptions::joinFailuresPerConnection), "a positive whole number"}},
-        {"--join-failures-per-address",
-         {Count(&RelayOptions::joinFailuresPerAddress), "a positive whole number"}},
-        {"--join-failure-refill",
-         {Duration(&RelayOptions::joinFailureRefill), "a positive number of seconds"}},
-        {"--keepalive-idle",
-         {Duration(&RelayOptions::keepAliveIdle), "a positive number of seconds"}},
+const std::vector<Setting>& Settings() {
+    static const std::vector<Setting> settings = {
+        {"--listen", ParseListen, "ADDR:PORT"},
+        {"--web", ParseWeb, "ADDR:PORT"},
+        {"--max-frame-bytes", Count(&RelayOptions::maxFrameBytes), "a positive whole number"},
+        {"--room-size", Count(&RelayOptions::roomSize), "a positive whole number"},
+        {"--max-connections-per-address", Count(&RelayOptions::maxConnectionsPerAddress),
+         "a positive whole number"},
+        {"--room-deadline", Duration(&RelayOptions::roomDeadline), "a positive number of seconds"},
+        {"--frame-deadline", Duration(&RelayOptions::frameDeadline),
+         "a positive number of seconds"},
+        {"--max-queued-bytes", Count(&RelayOptions::maxQueuedBytes), "a positive whole number"},
+        {"--join-failures-per-connection", Count(&RelayOptions::joinFailuresPerConnection),
+         "a positive whole number"},
+        {"--join-failures-per-address", Count(&RelayOptions::joinFailuresPerAddress),
+         "a positive whole number"},
+        {"--join-failure-refill", Duration(&RelayOptions::joinFailureRefill),
+         "a positive number of seconds"},
+        {"--keepalive-idle", Duration(&RelayOptions::keepAliveIdle),
+         "a positive number of seconds"},
     };
     return settings;
+}
+
+const Setting& SettingNamed(std::string_view name) {
+    for (const Setting& setting : Settings())
+        if (setting.name == name) return setting;
+    throw std::logic_error("no setting " + std::string(name));  // the scanner knows only these
+}
+
+const app::OptionScanner& Scanner() {
+    static const std::vector<app::OptionScanner::Option> options = [] {
+        std::vector<app::OptionScanner::Option> names;
+        for (const Setting& setting : Settings()) names.push_back({setting.name, true});
+        return names;
+    }();
+    static const app::OptionScanner scanner(options);
+    return scanner;
+}
+
+std::string Apply(RelayOptions& options, const app::OptionScanner::Use& use) {
+    const Setting& setting = SettingNamed(use.name);
+    if (setting.set(use.value, options)) return {};
+    return std::string(use.name) + " wants " + setting.expected + ", not '" + use.value + "'";
+}
+
+// The relay's own wording, which names what a value must look like.
+std::string Describe(app::OptionScanner::Problem problem, const std::string& subject) {
+    using Problem = app::OptionScanner::Problem;
+    switch (problem) {
+        case Problem::MissingValue:
+            return subject + " needs a value (" + SettingNamed(subject).expected + ")";
+        case Problem::UnwantedValue:
+            return subject + " takes no value";
+        case Problem::UnknownOption:
+        case Problem::StrayWord:
+            break;
+    }
+    return "unknown argument '" + subject + "'";
 }
 
 }  // namespace
 
 RelayCommandLine::Parsed RelayCommandLine::Parse(const std::vector<std::string>& args) {
-    Parsed parsed;
-    const auto fail = [&parsed](std::string message) {
-        parsed.outcome = Outcome::Error;
-        parsed.error = std::move(message);
-        return parsed;
-    };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            parsed.outcome = Outcome::Help;
-            return parsed;
-        }
-        // Both "--name value" and "--name=value".
-        const auto equals = arg.find('=');
-        const std::string_view name = arg.substr(0, equals);
-        const auto setting = Settings().find(name);
-        if (setting == Settings().end()) return fail("unknown argument '" + std::string(arg) + "'");
-        std::string_view value;
-        if (equals != std::string_view::npos) {
-            value = arg.substr(equals + 1);
-        } else {
-            if (i + 1 == args.size())
-                return fail(std::string(name) + " needs a value (" + setting->second.expected +
-                            ")");
-            value = args[++i];
-        }
-        if (!setting->second.set(value, parsed.options))
-            return fail(std::string(name) + " wants " + setting->second.expected + ", not '" +
-                        std::string(value) + "'");
-    }
+    Parsed parsed = Parsed::FromScan(Scanner().Scan(args), Apply, Describe);
+    if (parsed.outcome != Outcome::Run) return parsed;
     // Otherwise every reader of a large frame would count as slow.
     if (parsed.options.maxQueuedBytes < parsed.options.maxFrameBytes + 4)
-        return fail(
+        return Parsed::Failed(
             "--max-queued-bytes must hold at least one whole frame (--max-frame-bytes + 4 = " +
             std::to_string(parsed.options.maxFrameBytes + 4) + ")");
     return parsed;
+}
+
+app::ProgramUsage RelayCommandLine::Usage() {
+    return {"galley-relay", HelpText(), std::string(kSynopsis) + "\n(see galley-relay --help)\n"};
 }
 
 std::string RelayCommandLine::HelpText() {
@@ -161,7 +156,8 @@ std::string RelayCommandLine::HelpText() {
         if (text.back() == '.') text.pop_back();
         return text;
     };
-    return "Usage: galley-relay [--listen ADDR:PORT] [settings...]\n"
+    return std::string(kSynopsis) +
+           "\n"
            "\n"
            "Relays Galley's events between the members of a room. A connection asks for a room\n"
            "(\"room_request\") or joins one by its code (\"room_join\"); every other event goes,\n"

@@ -3,23 +3,26 @@
 #include <string>
 #include <vector>
 
+#include "apps/common/ParsedCommandLine.h"
+#include "apps/common/ProgramUsage.h"
 #include "apps/relay/RelayOptions.h"
 
 namespace relay {
 
 // The relay's command line: `galley-relay [--listen ADDR:PORT] [limits...] [--help]`.
+// Options take their value as the next word or after "="; numbers are plain decimal.
 class RelayCommandLine {
 public:
-    enum class Outcome { Run, Help, Error };
+    using Outcome = app::ParseOutcome;
+    using Parsed = app::ParsedCommandLine<RelayOptions>;
 
-    struct Parsed {
-        Outcome outcome = Outcome::Run;
-        RelayOptions options;
-        std::string error;  // set when outcome is Error
-    };
+    static constexpr const char* kSynopsis =
+        "Usage: galley-relay [--listen ADDR:PORT] [settings...]";
 
     static Parsed Parse(const std::vector<std::string>& args);
     static std::string HelpText();
+    // --help's text, and after a mistake the synopsis and a pointer to --help.
+    static app::ProgramUsage Usage();
 };
 
 }  // namespace relay

@@ -105,7 +105,7 @@ void RelayConnection::OnRead(const boost::system::error_code& error, std::size_t
             listener_.OnPayload(*this, *payload);
             if (closed_) return;
         }
-    } catch (const Networking::DecodeError&) {
+    } catch (const protocol::DecodeError&) {
         // A negative length or one past the maximum: the stream cannot be followed any further.
         Close("bad_frame_length");
         return;

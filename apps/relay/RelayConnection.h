@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/relay/ConnectionDeadline.h"
+#include "apps/common/RearmableTimer.h"
 #include "apps/relay/MemberConnection.h"
 #include "apps/relay/RelayOptions.h"
 #include "apps/relay/RoomTable.h"
@@ -48,15 +48,15 @@ private:
     ConnectionListener& listener_;
 
     std::array<std::uint8_t, std::size_t{16} * 1024> readBuffer_{};
-    Networking::FrameSplitter splitter_;
+    protocol::FrameSplitter splitter_;
 
     std::deque<Frame> queue_;
     std::size_t queuedBytes_ = 0;
     bool writing_ = false;
     std::vector<boost::asio::const_buffer> gather_;
 
-    ConnectionDeadline roomDeadline_;
-    ConnectionDeadline frameDeadline_;
+    app::RearmableTimer roomDeadline_;
+    app::RearmableTimer frameDeadline_;
 };
 
 }  // namespace relay

@@ -21,8 +21,8 @@ namespace relay {
 namespace {
 
 using boost::asio::ip::tcp;
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 
 constexpr std::string_view kRoomRequest = "room_request";
 constexpr std::string_view kRoomRequestAnswer = "room_request_answer";
@@ -139,7 +139,7 @@ void RelayServer::OnPayload(MemberConnection& from, std::span<const std::uint8_t
     NetEvent event;
     try {
         event = protocol::DecodeEvent(payload);
-    } catch (const Networking::DecodeError&) {
+    } catch (const protocol::DecodeError&) {
         // Never passed on: a frame the headset cannot decode ends its receive loop. Its reason
         // is not logged, since it may quote the payload.
         from.Close("malformed_frame");

@@ -19,7 +19,7 @@
 #include "apps/relay/RoomTable.h"
 #include "apps/relay/TokenBucket.h"
 
-namespace NetworkingData {
+namespace protocol {
 struct NetEvent;
 }
 
@@ -86,11 +86,11 @@ private:
     void OnClosed(MemberConnection& connection, std::string_view reason) override;
 
     void MakeRoom(Member& member);
-    void JoinRoom(Member& member, const NetworkingData::NetEvent& event);
+    void JoinRoom(Member& member, const protocol::NetEvent& event);
     void RefuseJoin(Member& member, const char* answer, std::string_view reason);
     void Forward(Member& member, std::span<const std::uint8_t> payload);
-    void SendEvent(Member& member, const NetworkingData::NetEvent& event);
-    void SendToAll(const std::vector<MemberId>& members, const NetworkingData::NetEvent& event);
+    void SendEvent(Member& member, const protocol::NetEvent& event);
+    void SendToAll(const std::vector<MemberId>& members, const protocol::NetEvent& event);
 
     RelayOptions options_;
     RelayLog& log_;

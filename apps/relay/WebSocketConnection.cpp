@@ -111,7 +111,7 @@ void WebSocketConnection::Send(Frame frame) {
     try {
         json = protocol::EventToJson(
             protocol::DecodeEvent(std::span<const std::uint8_t>(*frame).subspan(4)));
-    } catch (const Networking::DecodeError&) {
+    } catch (const protocol::DecodeError&) {
         // The relay passes on only payloads it has decoded; nothing to tell the browser.
         return;
     }

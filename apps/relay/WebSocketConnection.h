@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "apps/relay/ConnectionDeadline.h"
+#include "apps/common/RearmableTimer.h"
 #include "apps/relay/MemberConnection.h"
 #include "apps/relay/RelayOptions.h"
 
@@ -66,8 +66,8 @@ private:
     std::size_t queuedBytes_ = 0;
     bool writing_ = false;
 
-    ConnectionDeadline roomDeadline_;
-    ConnectionDeadline frameDeadline_;
+    app::RearmableTimer roomDeadline_;
+    app::RearmableTimer frameDeadline_;
     // Bounds the closing handshake: a peer that never answers our close frame is cut off.
     boost::asio::steady_timer closeTimer_;
 

@@ -47,14 +47,8 @@ int main(int argc, char** argv) {
     try {
         const auto parsed =
             RelayCommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
-        if (parsed.outcome == RelayCommandLine::Outcome::Help) {
-            std::cout << RelayCommandLine::HelpText();
-            return 0;
-        }
-        if (parsed.outcome == RelayCommandLine::Outcome::Error) {
-            std::cerr << "galley-relay: " << parsed.error << "\n(see galley-relay --help)\n";
-            return 2;
-        }
+        if (const auto status = RelayCommandLine::Usage().Answer(parsed, std::cout, std::cerr))
+            return *status;
         return Run(parsed.options);
     } catch (const std::exception& error) {
         // Nothing the relay does on purpose throws this far; say what did rather than abort.

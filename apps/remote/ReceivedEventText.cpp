@@ -12,8 +12,8 @@ namespace remote {
 
 namespace {
 
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 using Kind = NetValue::Kind;
 
 // The one element of data when it has exactly one of the given kind.

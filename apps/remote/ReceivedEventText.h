@@ -17,7 +17,7 @@ namespace remote {
 // Names and strings are escaped for the terminal (TerminalText).
 class ReceivedEventText {
 public:
-    static std::string Line(const NetworkingData::NetEvent& event);
+    static std::string Line(const protocol::NetEvent& event);
     // The rating screen's state names: empty, happy, meh, sad, printing-request; "unknown"
     // for any other number.
     static std::string RatingName(int state);

@@ -1,11 +1,13 @@
 #include "apps/remote/RemoteCommandLine.h"
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <set>
 #include <string_view>
 
+#include "apps/common/HostPort.h"
+#include "apps/common/OptionScanner.h"
+#include "apps/common/PlainNumbers.h"
 #include "apps/remote/RemoteCommandParser.h"
 #include "apps/remote/TerminalText.h"
 #include "protocol/Utf8.h"
@@ -17,26 +19,17 @@ namespace {
 constexpr double kLongestTimeoutSeconds = 3600;
 
 std::optional<std::chrono::milliseconds> ParseTimeout(std::string_view text) {
-    double seconds = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-        !std::isfinite(seconds) || seconds <= 0 || seconds > kLongestTimeoutSeconds)
-        return std::nullopt;
-    const auto millis = static_cast<long long>(std::ceil(seconds * 1000));
-    return std::chrono::milliseconds(millis);
+    const auto seconds = app::ParseDecimalNumber(text);
+    if (!seconds || *seconds <= 0 || *seconds > kLongestTimeoutSeconds) return std::nullopt;
+    return std::chrono::milliseconds(static_cast<long long>(std::ceil(*seconds * 1000)));
 }
 
-RemoteCommandLine::Parsed Failed(std::string error) {
-    RemoteCommandLine::Parsed parsed;
-    parsed.outcome = RemoteCommandLine::Outcome::Error;
-    parsed.error = std::move(error);
-    return parsed;
-}
+using Parsed = RemoteCommandLine::Parsed;
 
 // Applies one option with a value; the problem when the value is wrong, empty when it is right.
-std::string Apply(const std::string& name, const std::string& value, RemoteOptions& options) {
+std::string Apply(std::string_view name, const std::string& value, RemoteOptions& options) {
     if (name == "--server") {
-        options.server = ServerAddress::Parse(value);
+        options.server = app::HostPort::Parse(value);
         if (!options.server)
             return "--server needs HOST:PORT (a name or an address, a port from 1 to 65535), not " +
                    TerminalText::Escape(value);
@@ -44,13 +37,13 @@ std::string Apply(const std::string& name, const std::string& value, RemoteOptio
         if (value.empty()) return "--domain needs a domain name";
         options.domain = value;
     } else if (name == "--dns") {
-        options.dnsServer = engine::net::IpEndpoint::Parse(value, 53);
+        options.dnsServer = engine::sockets::IpEndpoint::Parse(value, 53);
         if (!options.dnsServer)
             return "--dns needs ADDR or ADDR:PORT with an IPv4 address, not " +
                    TerminalText::Escape(value);
     } else if (name == "--room") {
         if (value.empty()) return "--room needs the room code the headset shows";
-        if (!Networking::IsValidUtf8(value)) return "--room: the code is not valid UTF-8";
+        if (!protocol::IsValidUtf8(value)) return "--room: the code is not valid UTF-8";
         options.room = value;
     } else if (name == "--timeout") {
         const auto timeout = ParseTimeout(value);
@@ -58,77 +51,73 @@ std::string Apply(const std::string& name, const std::string& value, RemoteOptio
             return "--timeout needs a number of seconds above 0 and at most 3600, not " +
                    TerminalText::Escape(value);
         options.timeout = *timeout;
+    } else if (name == "--json") {
+        options.json = true;
+    } else if (name == "--stay") {
+        options.stay = true;
     }
     return {};
 }
 
+// galley-remote's wording; a name from the command line is escaped before it reaches a terminal.
+std::string Describe(app::OptionScanner::Problem problem, const std::string& subject) {
+    using Problem = app::OptionScanner::Problem;
+    switch (problem) {
+        case Problem::MissingValue:
+            return subject + " needs a value";
+        case Problem::UnwantedValue:
+            return subject + " takes no value";
+        case Problem::UnknownOption:
+        case Problem::StrayWord:  // words are commands: never a stray one
+            break;
+    }
+    return "unknown option " + TerminalText::Escape(subject);
+}
+
+constexpr app::OptionScanner::Option kOptions[] = {
+    {"--server", true},  {"--domain", true}, {"--dns", true},   {"--room", true},
+    {"--timeout", true}, {"--json", false},  {"--stay", false},
+};
+
 }  // namespace
 
-RemoteCommandLine::Parsed RemoteCommandLine::Parse(const std::vector<std::string>& args) {
-    static const std::set<std::string> kWithValue = {"--server", "--domain", "--dns", "--room",
-                                                     "--timeout"};
-    Parsed parsed;
+Parsed RemoteCommandLine::Parse(const std::vector<std::string>& args) {
+    static const app::OptionScanner scanner(kOptions,
+                                            {.takesWords = true, .doubleDashEndsOptions = true});
+    const app::OptionScanner::Result scan = scanner.Scan(args);
+    std::set<std::string_view> seen;
+    const auto apply = [&seen](RemoteOptions& options, const app::OptionScanner::Use& use) {
+        // A switch twice says the same; a value twice is one of them lost.
+        const bool takesValue = use.name != "--json" && use.name != "--stay";
+        if (takesValue && !seen.insert(use.name).second)
+            return std::string(use.name) + " is given twice";
+        return Apply(use.name, use.value, options);
+    };
+    Parsed parsed = Parsed::FromScan(scan, apply, Describe);
+    if (parsed.outcome != Outcome::Run) return parsed;
     RemoteOptions& options = parsed.options;
-    std::vector<std::string> words;
-    std::set<std::string> seen;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.rfind("--", 0) != 0) {
-            if (!optionsEnded && arg == "-h") {
-                parsed.outcome = Outcome::Help;
-                return parsed;
-            }
-            words.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        std::string name = arg;
-        std::optional<std::string> value;
-        if (const auto eq = arg.find('='); eq != std::string::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-        }
-        if (name == "--help") {
-            parsed.outcome = Outcome::Help;
-            return parsed;
-        }
-        if (name == "--json" || name == "--stay") {
-            if (value) return Failed(name + " takes no value");
-            (name == "--json" ? options.json : options.stay) = true;
-            continue;
-        }
-        if (!kWithValue.contains(name))
-            return Failed("unknown option " + TerminalText::Escape(name));
-        if (!value) {
-            if (i + 1 >= args.size()) return Failed(name + " needs a value");
-            value = args[++i];
-        }
-        if (!seen.insert(name).second) return Failed(name + " is given twice");
-        if (std::string problem = Apply(name, *value, options); !problem.empty())
-            return Failed(std::move(problem));
-    }
 
     if (options.server && !options.domain.empty())
-        return Failed("give --server or --domain, not both");
+        return Parsed::Failed("give --server or --domain, not both");
     if (!options.server && options.domain.empty())
-        return Failed("say where the relay is: --server HOST:PORT or --domain DOMAIN");
-    if (options.dnsServer && options.domain.empty()) return Failed("--dns goes with --domain only");
-    if (options.room.empty()) return Failed("--room CODE is missing (the code the headset shows)");
+        return Parsed::Failed("say where the relay is: --server HOST:PORT or --domain DOMAIN");
+    if (options.dnsServer && options.domain.empty())
+        return Parsed::Failed("--dns goes with --domain only");
+    if (options.room.empty())
+        return Parsed::Failed("--room CODE is missing (the code the headset shows)");
 
-    RemoteCommandParser::Result commands = RemoteCommandParser::Parse(words);
-    if (!commands.ok()) return Failed(std::move(commands.error));
+    RemoteCommandParser::Result commands = RemoteCommandParser::Parse(scan.words);
+    if (!commands.ok()) return Parsed::Failed(std::move(commands.error));
     options.commands = std::move(commands.events);
     return parsed;
 }
 
-std::string RemoteCommandLine::HelpText() {
-    return R"(Usage: galley-remote (--server HOST:PORT | --domain DOMAIN) --room CODE [OPTION...]
-                     [COMMAND...]
+app::ProgramUsage RemoteCommandLine::Usage() {
+    return {"galley-remote", HelpText(), std::string(kSynopsis) + "(see galley-remote --help)\n"};
+}
 
+std::string RemoteCommandLine::HelpText() {
+    return std::string(kSynopsis) + R"(
 Joins the headset's room on a Galley relay and sends remote-control events: the commands given
 after the options, or, when there are none, the commands on each line of standard input. Every
 event received from the headset is printed on standard output, one line each; messages go to

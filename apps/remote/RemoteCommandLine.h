@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "apps/common/ParsedCommandLine.h"
+#include "apps/common/ProgramUsage.h"
 #include "apps/remote/RemoteOptions.h"
 
 namespace remote {
@@ -13,16 +15,17 @@ namespace remote {
 // Options take their value as the next word or after "="; "--" ends the options.
 class RemoteCommandLine {
 public:
-    enum class Outcome { Run, Help, Error };
+    using Outcome = app::ParseOutcome;
+    using Parsed = app::ParsedCommandLine<RemoteOptions>;
 
-    struct Parsed {
-        Outcome outcome = Outcome::Run;
-        RemoteOptions options;
-        std::string error;  // set when outcome is Error
-    };
+    static constexpr const char* kSynopsis =
+        "Usage: galley-remote (--server HOST:PORT | --domain DOMAIN) --room CODE [OPTION...]\n"
+        "                     [COMMAND...]\n";
 
     static Parsed Parse(const std::vector<std::string>& args);
     static std::string HelpText();
+    // --help's text, and after a mistake the synopsis and a pointer to --help.
+    static app::ProgramUsage Usage();
 };
 
 }  // namespace remote

@@ -17,8 +17,8 @@ namespace remote {
 
 namespace {
 
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 
 constexpr std::array<std::string_view, 6> kCommands = {"oven",   "elevator", "progress",
                                                        "refill", "light",    "send"};
@@ -129,7 +129,7 @@ private:
             return false;
         }
         const std::string& name = words_[next_++];
-        if (!Networking::IsValidUtf8(name)) {
+        if (!protocol::IsValidUtf8(name)) {
             error = "send: the event NAME is not valid UTF-8";
             return false;
         }

@@ -21,7 +21,7 @@ namespace remote {
 class RemoteCommandParser {
 public:
     struct Result {
-        std::vector<NetworkingData::NetEvent> events;
+        std::vector<protocol::NetEvent> events;
         std::string error;  // what is wrong, naming the command; events is empty then
 
         bool ok() const { return error.empty(); }

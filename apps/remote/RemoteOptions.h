@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "apps/remote/ServerAddress.h"
-#include "engine/net/IpEndpoint.h"
+#include "apps/common/HostPort.h"
+#include "engine/sockets/IpEndpoint.h"
 #include "protocol/NetEvent.h"
 
 namespace remote {
@@ -14,10 +14,10 @@ namespace remote {
 // What the command line asks of galley-remote.
 struct RemoteOptions {
     // The relay: given as an address, or found by the SRV record of domain.
-    std::optional<ServerAddress> server;
+    std::optional<app::HostPort> server;
     std::string domain;
     // The DNS server for the SRV lookup; the system's when absent.
-    std::optional<engine::net::IpEndpoint> dnsServer;
+    std::optional<engine::sockets::IpEndpoint> dnsServer;
 
     std::string room;
     bool json = false;  // received events as JSON lines
@@ -26,7 +26,7 @@ struct RemoteOptions {
     std::chrono::milliseconds timeout{5000};
 
     // The commands of the command line, as events; when there are none, lines are read instead.
-    std::vector<NetworkingData::NetEvent> commands;
+    std::vector<protocol::NetEvent> commands;
 };
 
 }  // namespace remote

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "apps/common/ProgramUsage.h"
 #include "apps/remote/RemoteCommandLine.h"
 #include "apps/remote/RemoteExit.h"
 #include "apps/remote/RemoteSession.h"
@@ -11,16 +12,10 @@ namespace remote {
 
 int RemoteParticipant::Run(const std::vector<std::string>& args, int inputFd, std::ostream& out,
                            std::ostream& err) {
+    static_assert(static_cast<int>(RemoteExit::Done) == app::ProgramUsage::kHelpStatus &&
+                  static_cast<int>(RemoteExit::Usage) == app::ProgramUsage::kMistakeStatus);
     RemoteCommandLine::Parsed parsed = RemoteCommandLine::Parse(args);
-    if (parsed.outcome == RemoteCommandLine::Outcome::Help) {
-        out << RemoteCommandLine::HelpText();
-        out.flush();
-        return static_cast<int>(RemoteExit::Done);
-    }
-    if (parsed.outcome == RemoteCommandLine::Outcome::Error) {
-        err << "galley-remote: " << parsed.error << "\n(see galley-remote --help)\n";
-        return static_cast<int>(RemoteExit::Usage);
-    }
+    if (const auto status = RemoteCommandLine::Usage().Answer(parsed, out, err)) return *status;
     RemoteOptions& options = parsed.options;
 
     RemoteSession::Settings settings;

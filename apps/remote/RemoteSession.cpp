@@ -18,8 +18,8 @@
 namespace remote {
 
 using boost::asio::ip::tcp;
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 
 RemoteSession::RemoteSession(Settings settings, std::ostream& out, std::ostream& err)
     : settings_(std::move(settings)),
@@ -27,8 +27,8 @@ RemoteSession::RemoteSession(Settings settings, std::ostream& out, std::ostream&
       err_(err),
       resolver_(io_),
       socket_(io_),
-      deadline_(io_),
-      writeDeadline_(io_) {}
+      deadline_(io_.get_executor()),
+      writeDeadline_(io_.get_executor()) {}
 
 RemoteSession::~RemoteSession() {
     if (lines_) lines_->Stop();
@@ -43,7 +43,7 @@ RemoteExit RemoteSession::Run() {
 
 void RemoteSession::Connect() {
     const std::string where = settings_.server.ToString();
-    deadline_.Set(settings_.timeout, [this, where] {
+    deadline_.Arm(settings_.timeout, [this, where] {
         Finish(RemoteExit::Unreachable, "cannot connect to the relay at " + where +
                                             ": no connection within " + TimeoutText());
     });
@@ -79,7 +79,7 @@ void RemoteSession::OnConnected() {
     Read();
     Queue(
         NetEvent(std::string(events::kRoomJoin), std::vector<NetValue>{NetValue(settings_.room)}));
-    deadline_.Set(settings_.timeout, [this] {
+    deadline_.Arm(settings_.timeout, [this] {
         Finish(RemoteExit::Unreachable, "the relay at " + settings_.server.ToString() +
                                             " did not answer the join within " + TimeoutText());
     });
@@ -100,7 +100,7 @@ void RemoteSession::Read() {
                     OnEvent(protocol::DecodeEvent(*payload));
                     if (ended_) return;
                 }
-            } catch (const Networking::DecodeError& e) {
+            } catch (const protocol::DecodeError& e) {
                 Finish(RemoteExit::ConnectionLost,
                        LostBecause(std::string("the relay sent a frame that does not decode (") +
                                    e.what() + ")"));
@@ -230,7 +230,7 @@ void RemoteSession::WriteNext() {
         return;
     }
     writing_ = true;
-    writeDeadline_.Set(settings_.timeout, [this] {
+    writeDeadline_.Arm(settings_.timeout, [this] {
         Finish(RemoteExit::ConnectionLost,
                LostBecause("a send did not go out within " + TimeoutText()));
     });
@@ -264,7 +264,7 @@ void RemoteSession::CloseWhenDone() {
     // still printed.
     boost::system::error_code ignored;
     socket_.shutdown(tcp::socket::shutdown_send, ignored);
-    deadline_.Set(settings_.timeout,
+    deadline_.Arm(settings_.timeout,
                   [this] { Finish(badLine_ ? RemoteExit::Usage : RemoteExit::Done, {}); });
 }
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "apps/remote/Deadline.h"
+#include "apps/common/HostPort.h"
+#include "apps/common/RearmableTimer.h"
 #include "apps/remote/LineReader.h"
 #include "apps/remote/RemoteExit.h"
-#include "apps/remote/ServerAddress.h"
 #include "protocol/FrameSplitter.h"
 #include "protocol/NetEvent.h"
 
@@ -29,12 +29,12 @@ namespace remote {
 class RemoteSession {
 public:
     struct Settings {
-        ServerAddress server;
+        app::HostPort server;
         std::string room;
         bool json = false;
         bool stay = false;
         std::chrono::milliseconds timeout{5000};
-        std::vector<NetworkingData::NetEvent> commands;
+        std::vector<protocol::NetEvent> commands;
         // When set, commands is not used: each line of this descriptor is read as commands.
         std::optional<int> inputFd;
     };
@@ -55,14 +55,14 @@ private:
     void OnConnected();
     void Read();
     void OnConnectionEnd(const boost::system::error_code& error);
-    void OnEvent(const NetworkingData::NetEvent& event);
-    void OnJoinAnswer(const NetworkingData::NetEvent& answer);
-    void Print(const NetworkingData::NetEvent& event);
+    void OnEvent(const protocol::NetEvent& event);
+    void OnJoinAnswer(const protocol::NetEvent& answer);
+    void Print(const protocol::NetEvent& event);
 
     void StartCommands();
     void RequestLine();
     void OnLine(std::optional<std::string> line);
-    void Queue(const NetworkingData::NetEvent& event);
+    void Queue(const protocol::NetEvent& event);
     void WriteNext();
     void OnAllWritten();
     void CloseWhenDone();
@@ -78,8 +78,8 @@ private:
     boost::asio::io_context io_;
     boost::asio::ip::tcp::resolver resolver_;
     boost::asio::ip::tcp::socket socket_;
-    Deadline deadline_;       // connecting, the join's answer, the closing
-    Deadline writeDeadline_;  // the frame being written
+    app::RearmableTimer deadline_;       // connecting, the join's answer, the closing
+    app::RearmableTimer writeDeadline_;  // the frame being written
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>>
         waitingForInput_;
 
@@ -88,7 +88,7 @@ private:
     RemoteExit result_ = RemoteExit::Done;
 
     std::array<std::uint8_t, std::size_t{16} * 1024> readBuffer_{};
-    Networking::FrameSplitter frames_;
+    protocol::FrameSplitter frames_;
     std::deque<std::vector<std::uint8_t>> outgoing_;
     bool writing_ = false;
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "apps/remote/ServerAddress.h"
-#include "engine/net/IpEndpoint.h"
+#include "apps/common/HostPort.h"
+#include "engine/sockets/IpEndpoint.h"
 
 namespace remote {
 
@@ -13,13 +13,13 @@ namespace remote {
 class ServerLocator {
 public:
     struct Result {
-        std::optional<ServerAddress> server;
+        std::optional<app::HostPort> server;
         std::string error;  // why there is none, naming the DNS server once one is chosen
     };
 
     // Blocks for the lookup's answer bound at most. Without dnsServer, the system's.
     static Result Lookup(const std::string& domain,
-                         const std::optional<engine::net::IpEndpoint>& dnsServer);
+                         const std::optional<engine::sockets::IpEndpoint>& dnsServer);
 };
 
 }  // namespace remote

@@ -14,7 +14,7 @@ void Hex(std::string& out, unsigned char c) {
 }
 
 std::string Escaped(std::string_view text, bool quoteToo) {
-    const bool utf8 = Networking::IsValidUtf8(text);
+    const bool utf8 = protocol::IsValidUtf8(text);
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -1,4 +1,4 @@
-// galley-remote: the remote participant's command line; everything it does is in galley_remote.
+// galley-remote: the remote participant's command line; all it does is in galley_participant.
 #include <unistd.h>
 
 #include <exception>

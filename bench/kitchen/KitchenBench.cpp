@@ -18,7 +18,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/cooking/Ingredient.h"
-#include "game/cooking/IngredientSO.h"
+#include "game/kinds/IngredientSO.h"
 
 namespace {
 

@@ -9,16 +9,16 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "game/net/Client.h"
-#include "tests/net/support/LoopbackPeer.h"
+#include "game/event_client/Client.h"
+#include "tests/support/net/LoopbackPeer.h"
 
 // Counts every allocation of the process (AllocationCounter.cpp).
 
 namespace {
 
 using Networking::Client;
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 
 NetEvent OneInt() {
     return NetEvent("room_request", std::vector<NetValue>{NetValue(0)});
@@ -113,5 +113,3 @@ void BM_LoopbackDispatch(benchmark::State& state) {
 BENCHMARK(BM_LoopbackDispatch)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

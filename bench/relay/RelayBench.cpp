@@ -36,8 +36,8 @@ namespace {
 namespace asio = boost::asio;
 using asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 
 // ---------------------------------------------------------------------------------------------
 // Cores: the server gets the last usable one, the member threads the ones before it.

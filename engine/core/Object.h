@@ -7,6 +7,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/log/LogContext.h"
+
 namespace engine {
 
 class Engine;
@@ -22,7 +24,7 @@ struct ObjectLife {
 
 // Base of everything the scene owns (game objects and components). Identity is the address;
 // `instanceId` is unique and increasing, so it also gives a stable creation order.
-class Object {
+class Object : public LogContext {
 public:
     Object();
     virtual ~Object();
@@ -31,7 +33,7 @@ public:
 
     std::uint64_t instanceId() const { return instanceId_; }
     // The name shown in logs and dumps: a game object's own name, a component's object's name.
-    virtual const std::string& name() const;
+    const std::string& name() const override;
     const std::shared_ptr<detail::ObjectLife>& life() const { return life_; }
 
     // Destruction happens at the end of the current frame (or after `delaySeconds` of game

@@ -9,7 +9,6 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/core/Object.h"
 #include "engine/log/LogLine.h"
 #include "engine/log/LogTimeline.h"
 
@@ -63,7 +62,7 @@ std::string Demangle(const char* symbol) {
 
 }  // namespace
 
-void Log::Write(LogType type, std::string_view text, const Object* context) {
+void Log::Write(LogType type, std::string_view text, const LogContext* context) {
     LogEntry entry;
     entry.type = type;
     entry.text = std::string(text);
@@ -84,26 +83,26 @@ void Log::Write(LogType type, std::string_view text, const Object* context) {
     threadedStream().Deliver(entry);
 }
 
-void Log::Info(std::string_view text, const Object* context) {
+void Log::Info(std::string_view text, const LogContext* context) {
     Write(LogType::Log, text, context);
 }
-void Log::Warning(std::string_view text, const Object* context) {
+void Log::Warning(std::string_view text, const LogContext* context) {
     Write(LogType::Warning, text, context);
 }
-void Log::Error(std::string_view text, const Object* context) {
+void Log::Error(std::string_view text, const LogContext* context) {
     Write(LogType::Error, text, context);
 }
-void Log::Assert(std::string_view text, const Object* context) {
+void Log::Assert(std::string_view text, const LogContext* context) {
     Write(LogType::Assert, text, context);
 }
-void Log::Exception(const std::exception& error, const Object* context) {
+void Log::Exception(const std::exception& error, const LogContext* context) {
     Write(LogType::Exception, error.what(), context);
 }
-void Log::Exception(std::string_view text, const Object* context) {
+void Log::Exception(std::string_view text, const LogContext* context) {
     Write(LogType::Exception, text, context);
 }
 
-void Log::CurrentException(const Object* context) {
+void Log::CurrentException(const LogContext* context) {
     try {
         throw;
     } catch (const std::exception& e) {

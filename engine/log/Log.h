@@ -4,28 +4,27 @@
 #include <string>
 #include <string_view>
 
+#include "engine/log/LogContext.h"
 #include "engine/log/LogEntry.h"
 #include "engine/log/LogLine.h"
 #include "engine/log/LogStream.h"
 
 namespace engine {
 
-class Object;
-
 // The engine log. Lines go to standard error (unless echo is switched off) and to the threaded
 // log stream. Safe to call from any thread.
 class Log {
 public:
-    static void Info(std::string_view text, const Object* context = nullptr);
-    static void Warning(std::string_view text, const Object* context = nullptr);
-    static void Error(std::string_view text, const Object* context = nullptr);
-    static void Assert(std::string_view text, const Object* context = nullptr);
-    static void Exception(const std::exception& error, const Object* context = nullptr);
-    static void Exception(std::string_view text, const Object* context = nullptr);
+    static void Info(std::string_view text, const LogContext* context = nullptr);
+    static void Warning(std::string_view text, const LogContext* context = nullptr);
+    static void Error(std::string_view text, const LogContext* context = nullptr);
+    static void Assert(std::string_view text, const LogContext* context = nullptr);
+    static void Exception(const std::exception& error, const LogContext* context = nullptr);
+    static void Exception(std::string_view text, const LogContext* context = nullptr);
     // Logs the exception currently being handled; call only inside a catch block.
-    static void CurrentException(const Object* context = nullptr);
+    static void CurrentException(const LogContext* context = nullptr);
 
-    static void Write(LogType type, std::string_view text, const Object* context = nullptr);
+    static void Write(LogType type, std::string_view text, const LogContext* context = nullptr);
 
     static LogStream& threadedStream();
     static void SetEcho(bool echo);

@@ -6,7 +6,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/sequence/Sequence.h"
 #include "game/cooking/CookingVolume.h"
-#include "game/cooking/Recipe.h"
+#include "game/kinds/Recipe.h"
 
 // One cooking of one recipe in one volume. Once made it runs by itself, checking once per frame:
 // heat out of the recipe's range restarts the timers of its ingredients, and when every ingredient

@@ -8,8 +8,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/cooking/RecipeCollection.h"
 #include "game/cooking/Temperature.h"
+#include "game/kinds/RecipeCollection.h"
 
 class Ingredient;
 

@@ -5,8 +5,8 @@
 
 #include "engine/core/Component.h"
 #include "game/cooking/CookingVolume.h"
-#include "game/cooking/IngredientKindSource.h"
-#include "game/cooking/IngredientSO.h"
+#include "game/kinds/IngredientKindSource.h"
+#include "game/kinds/IngredientSO.h"
 
 // A piece of food. Its object also carries a mesh filter, a mesh renderer whose material has
 // "_Texture" and "_Color", a ModularInteract with its rigid body, and at least one collider.

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/events/EventList.h"
+#include "engine/core/EventList.h"
 #include "engine/xr/XRInput.h"
 
 // Turns a button of the active controller held for `pressDuration` seconds into a call of

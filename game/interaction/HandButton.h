@@ -3,8 +3,8 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/EventList.h"
 #include "engine/core/Ref.h"
-#include "engine/events/EventList.h"
 
 // A physical push button: every entry or collision start presses the cap and raises onPress,
 // every exit or collision end lets it back to rest and raises onRelease. Contacts are not

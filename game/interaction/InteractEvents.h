@@ -2,7 +2,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/events/EventList.h"
+#include "engine/core/EventList.h"
 #include "game/interaction/InteractBaseModule.h"
 
 class Grabber;

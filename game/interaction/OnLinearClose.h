@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/events/EventList.h"
+#include "engine/core/EventList.h"
 
 // Raises its lists when the LinearGrabModule on the same object reaches or leaves its closed
 // end. Two states and one threshold, no hysteresis band: 0.9 itself counts as open.

@@ -9,9 +9,9 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/core/EventList.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
-#include "engine/events/EventList.h"
 #include "game/interaction/InteractBaseModule.h"
 
 class Grabber;

@@ -7,9 +7,9 @@
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/cooking/IngredientKindSource.h"
 #include "game/interaction/ModularInteract.h"
 #include "game/interaction/ObjectText.h"
+#include "game/kinds/IngredientKindSource.h"
 
 namespace {
 

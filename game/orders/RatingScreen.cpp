@@ -6,9 +6,9 @@
 #include "engine/core/FieldTraits.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
-#include "game/net/Client.h"
-#include "game/net/MainSocket.h"
-#include "game/orders/UnlockProgress.h"
+#include "game/connection/MainSocket.h"
+#include "game/event_client/Client.h"
+#include "game/progress/UnlockProgress.h"
 #include "game/world/GameManager.h"
 
 namespace {
@@ -91,7 +91,7 @@ void RatingScreen::SubmitState(float percent) {
     }
     // Without a connection the game goes on unsent.
     if (const auto client = MainSocket::ClientIn(gameObject().engine()))
-        client->Emit("submit_rating", NetworkingData::NetValue(static_cast<std::int32_t>(state)));
+        client->Emit("submit_rating", protocol::NetValue(static_cast<std::int32_t>(state)));
     const std::int32_t stage = GameManager::instance()->unlockProgress->unlockProgress();
     if (stage >= 0 && static_cast<std::size_t>(stage) < onRecipeCompleted.size())
         onRecipeCompleted[static_cast<std::size_t>(stage)].Invoke();

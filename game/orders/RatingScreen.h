@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/EventList.h"
 #include "engine/core/Ref.h"
-#include "engine/events/EventList.h"
 
 namespace engine {
 class AudioClip;

@@ -7,7 +7,7 @@
 #include "engine/platform/Random.h"
 #include "game/interaction/LinearGrabModule.h"
 #include "game/interaction/MirrorProgressToMovement.h"
-#include "game/orders/UnlockProgress.h"
+#include "game/progress/UnlockProgress.h"
 #include "game/world/GameManager.h"
 
 namespace {

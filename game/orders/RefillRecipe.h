@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/EventList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
-#include "engine/events/EventList.h"
 #include "engine/events/Subscription.h"
 
 class LinearGrabModule;

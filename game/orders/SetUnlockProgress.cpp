@@ -1,8 +1,8 @@
 #include "game/orders/SetUnlockProgress.h"
 
 #include "engine/core/Object.h"
-#include "game/net/SocketSend.h"
-#include "game/orders/UnlockProgress.h"
+#include "game/connection/SocketSend.h"
+#include "game/progress/UnlockProgress.h"
 #include "game/world/GameManager.h"
 
 void SetUnlockProgress::Set() {

@@ -6,7 +6,7 @@
 #include "game/cooking/Ingredient.h"
 #include "game/interaction/Grabbable.h"
 #include "game/interaction/Grabber.h"
-#include "game/orders/UnlockProgress.h"
+#include "game/progress/UnlockProgress.h"
 #include "game/world/GameManager.h"
 
 std::string UnlockOnGrab::OnGrab::Describe() const {

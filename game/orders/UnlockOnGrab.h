@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/events/EventList.h"
+#include "engine/core/EventList.h"
 #include "engine/events/Subscription.h"
 
 class Grabbable;

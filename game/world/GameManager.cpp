@@ -6,9 +6,9 @@
 #include "engine/core/RegisteredInstance.h"
 #include "engine/core/SceneManager.h"
 #include "engine/xr/XRScreenFade.h"
-#include "game/net/Client.h"
-#include "game/net/MainSocket.h"
-#include "game/orders/UnlockProgress.h"
+#include "game/connection/MainSocket.h"
+#include "game/event_client/Client.h"
+#include "game/progress/UnlockProgress.h"
 
 engine::Ref<GameManager>& GameManager::instance() {
     return engine::RegisteredInstance<GameManager>::Current();
@@ -26,12 +26,18 @@ void GameManager::LoadScene(const std::string& sceneName) {
         throw engine::MissingReferenceError(
             "GameManager.LoadScene needs a screen fade in the scene");
     fade->FadeOut();
-    StartSequence(LoadScene(fade->fadeTime, sceneName));
+    // Disabled already, it would see no OnDisable to end the load.
+    if (enabled()) StartSequence(LoadScene(fade->fadeTime, sceneName));
 }
 
 engine::Sequence GameManager::LoadScene(float delay, std::string sceneName) {
     co_await engine::Wait(delay);
     gameObject().engine().scenes().LoadSceneAsync(sceneName);
+}
+
+void GameManager::OnDisable() {
+    // A timed sequence outlives its component's disabling; this one must not.
+    StopAllSequences();
 }
 
 void GameManager::LoadSceneAndDisconnect(const std::string& sceneName) {

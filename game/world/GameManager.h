@@ -19,7 +19,7 @@ public:
     engine::Ref<UnlockProgress> unlockProgress;
 
     // Fades the view out, then loads `sceneName` in the background once the fade's duration has
-    // passed. Needs a screen fade in the scene.
+    // passed. Needs a screen fade in the scene. A disabled manager fades but loads nothing.
     void LoadScene(const std::string& sceneName);
     // LoadScene, then at once Disconnect: the connection closes as the fade starts.
     void LoadSceneAndDisconnect(const std::string& sceneName);
@@ -28,9 +28,12 @@ public:
     void Disconnect();
 
     void Awake() override;
+    // Ends a load still waiting: a manager disabled before the fade is over loads nothing.
+    void OnDisable() override;
     void Fields(engine::FieldVisitor& visit) override;
 
 private:
-    // Owned by this component: destroyed or switched off before the wait ends, nothing loads.
+    // Owned by this component: destroyed, switched off or disabled before the wait ends, nothing
+    // loads. The engine stops it on its own for the first two, OnDisable for the last.
     engine::Sequence LoadScene(float delay, std::string sceneName);
 };

@@ -19,7 +19,7 @@
 #include "engine/authoring/SceneBatch.h"
 #include "engine/ui/Image.h"
 #include "game/orders/RatingScreen.h"
-#include "tests/net/support/HeadsetScenes.h"
+#include "tests/support/net/HeadsetScenes.h"
 
 namespace {
 

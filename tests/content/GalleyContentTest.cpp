@@ -22,7 +22,7 @@
 #include "game/cooking/VariableTemperature.h"
 #include "game/orders/FoodHole.h"
 #include "game/orders/SetGoalRecipe.h"
-#include "game/orders/UnlockProgress.h"
+#include "game/progress/UnlockProgress.h"
 #include "game/world/ElevatorManager.h"
 
 namespace {

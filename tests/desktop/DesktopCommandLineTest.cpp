@@ -8,16 +8,18 @@
 namespace desktop {
 namespace {
 
-DesktopCommandLine Parse(std::vector<const char*> args) {
-    args.insert(args.begin(), "galley-desktop");
-    return DesktopCommandLine::Parse(static_cast<int>(args.size()), args.data());
+using Outcome = DesktopCommandLine::Outcome;
+
+DesktopCommandLine::Parsed Parse(const std::vector<std::string>& args) {
+    return DesktopCommandLine::Parse(args);
 }
 
 TEST(DesktopCommandLine, ReadsEveryOption) {
-    const DesktopCommandLine line =
+    const auto parsed =
         Parse({"--size", "640x480", "--frames", "120", "--fixed-step", "--screenshot", "a.png",
                "--xvfb", "--no-overlay", "--quiet", "--render-scale", "0.5"});
-    EXPECT_EQ(line.error, "");
+    ASSERT_EQ(parsed.outcome, Outcome::Run) << parsed.error;
+    const DesktopOptions& line = parsed.options;
     EXPECT_EQ(line.size, glm::ivec2(640, 480));
     EXPECT_EQ(line.frames, 120);
     EXPECT_TRUE(line.fixedStep && line.xvfb && line.noOverlay && line.quiet);
@@ -25,16 +27,32 @@ TEST(DesktopCommandLine, ReadsEveryOption) {
     EXPECT_EQ(line.renderScale, 0.5f);
 }
 
+TEST(DesktopCommandLine, ReadsTheContentOptionsAndBothSpellings) {
+    const auto parsed =
+        Parse({"--scene=Kitchen", "--content", "my-content", "--size=800x600", "--frames=9"});
+    ASSERT_EQ(parsed.outcome, Outcome::Run) << parsed.error;
+    EXPECT_EQ(parsed.options.scene, "Kitchen");
+    EXPECT_EQ(parsed.options.content, "my-content");
+    EXPECT_EQ(parsed.options.size, glm::ivec2(800, 600));
+    EXPECT_EQ(parsed.options.frames, 9);
+    const auto defaults = Parse({});
+    EXPECT_EQ(defaults.options.scene, "Start");
+    EXPECT_EQ(defaults.options.size, glm::ivec2(960, 540));
+    for (const char* help : {"--help", "-h"})
+        EXPECT_EQ(Parse({"--quiet", help}).outcome, Outcome::Help) << help;
+}
+
 TEST(DesktopCommandLine, TheRenderScaleIsAutomaticUnlessANumberIsGiven) {
-    EXPECT_EQ(Parse({}).renderScale, std::nullopt);
-    EXPECT_EQ(Parse({"--render-scale", "auto"}).renderScale, std::nullopt);
-    EXPECT_EQ(Parse({"--render-scale", "0.5", "--render-scale", "auto"}).renderScale, std::nullopt);
-    EXPECT_EQ(Parse({"--render-scale", "1"}).renderScale, 1.0f);
-    EXPECT_EQ(Parse({"--render-scale", "0.25"}).renderScale, 0.25f);
+    EXPECT_EQ(Parse({}).options.renderScale, std::nullopt);
+    EXPECT_EQ(Parse({"--render-scale", "auto"}).options.renderScale, std::nullopt);
+    EXPECT_EQ(Parse({"--render-scale", "0.5", "--render-scale", "auto"}).options.renderScale,
+              std::nullopt);
+    EXPECT_EQ(Parse({"--render-scale", "1"}).options.renderScale, 1.0f);
+    EXPECT_EQ(Parse({"--render-scale", "0.25"}).options.renderScale, 0.25f);
 }
 
 TEST(DesktopCommandLine, RefusesBadValues) {
-    const std::vector<std::vector<const char*>> bad{
+    const std::vector<std::vector<std::string>> bad{
         {"--size", "640"},
         {"--size", "640x"},
         {"--size", "10x10"},
@@ -54,9 +72,16 @@ TEST(DesktopCommandLine, RefusesBadValues) {
         {"--render-scale", "0.5x"},
         {"--render-scale", ""},
         {"--render-scale", "."},
+        {"--render-scale", ".5"},
+        {"--size", "--frames"},
+        {"--quiet=1"},
+        {"kitchen"},
     };
     for (const auto& args : bad) {
-        EXPECT_NE(Parse(args).error, "") << args.front() << " " << (args.size() > 1 ? args[1] : "");
+        const auto parsed = Parse(args);
+        EXPECT_EQ(parsed.outcome, Outcome::Error)
+            << args.front() << " " << (args.size() > 1 ? args[1] : "");
+        EXPECT_NE(parsed.error, "");
     }
 }
 

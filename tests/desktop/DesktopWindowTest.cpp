@@ -29,9 +29,9 @@
 #include "engine/xr/SimulatedXRInput.h"
 #include "game/cooking/CookingVolume.h"
 #include "game/cooking/Ingredient.h"
-#include "game/cooking/IngredientSO.h"
 #include "game/interaction/Grabbable.h"
 #include "game/interaction/Grabber.h"
+#include "game/kinds/IngredientSO.h"
 
 namespace desktop {
 namespace {

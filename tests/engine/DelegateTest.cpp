@@ -4,7 +4,7 @@
 
 #include "engine/authoring/SceneBatch.h"
 #include "engine/core/Engine.h"
-#include "engine/events/EventList.h"
+#include "engine/core/EventList.h"
 #include "engine/log/LogCapture.h"
 
 #include <stdexcept>

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/authoring/SceneBatch.h"
+#include "engine/core/EventList.h"
 #include "engine/core/FieldDump.h"
 #include "engine/core/MathUtil.h"
-#include "engine/events/EventList.h"
 #include "tests/engine/Recorder.h"
 #include "tests/support/Journal.h"
 

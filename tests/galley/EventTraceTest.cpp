@@ -15,8 +15,8 @@
 namespace {
 
 using Networking::TrafficTap;
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 
 std::vector<std::string> Lines(const std::string& path) {
     std::ifstream in(path);

@@ -12,9 +12,9 @@
 #include "engine/log/LogCapture.h"
 #include "engine/log/LogLine.h"
 #include "tests/galley/support/DelayingProxy.h"
-#include "tests/net/support/DnsAnswerBuilder.h"
-#include "tests/net/support/ScopedEnvironment.h"
-#include "tests/net/support/UdpResponder.h"
+#include "tests/support/net/DnsAnswerBuilder.h"
+#include "tests/support/net/ScopedEnvironment.h"
+#include "tests/support/net/UdpResponder.h"
 
 namespace {
 
@@ -98,8 +98,18 @@ TEST(GalleyRuntime, PlaysTheSessionToItsEndWithTheRemoteParticipantThroughTheEmb
     EXPECT_NE(played.out.find("    Tomato#1 (TomatoSauce): in Pot/PotInside\n"), std::string::npos)
         << played.out;
 
-    // What the participant set reached the game, once each, and so did its join.
+    // The game was handed its relay and says who chose it; where it listens (the seed's port
+    // when free) is on standard output.
     const auto texts = Texts(played.log);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                         "MainSocket - the server was chosen by galley (its own relay): "
+                         "connecting without the SRV lookup"),
+              1);
+    EXPECT_NE(played.out.find("galley: the embedded relay listens on 127.0.0.1:"),
+              std::string::npos)
+        << played.out;
+
+    // What the participant set reached the game, once each, and so did its join.
     for (const char* line :
          {"Connected", "NetworkRoomManager.RoomPlayerJoined - room_player_joined: 2",
           "Temperature of oven was updated: 220", "event_set_elevator_state: 0",
@@ -251,12 +261,9 @@ TEST(GalleyRuntime, TheNetworksTimingDoesNotReachTheLog) {
     std::vector<std::vector<std::string>> logs;
     for (const int delay : {0, 30}) {
         const EmbeddedRelay relay(78);  // a new one each time: the same room code
-        const std::string address = relay.address();
-        const auto port =
-            static_cast<std::uint16_t>(std::stoi(address.substr(address.find(':') + 1)));
-        galley_test::DelayingProxy proxy(port, std::chrono::milliseconds(delay));
+        galley_test::DelayingProxy proxy(relay.endpoint().port, std::chrono::milliseconds(delay));
         RuntimeOptions options = Demo(17);
-        options.server = "127.0.0.1:" + std::to_string(proxy.port());
+        options.server = app::HostPort{"127.0.0.1", proxy.port()};
         const Played played = Play(options);
         ASSERT_EQ(played.status, 0) << played.out << played.err;
         EXPECT_EQ(played.err, "") << "delay " << delay;
@@ -324,11 +331,12 @@ TEST(GalleyRuntime, AFaultyScriptIsRefused) {
 }
 
 // A relay of one's own, named by address or found by its SRV record: the game and the scripted
-// participant both go there, and no relay is started in the process.
+// participant both go there, and no relay is started in the process. The runtime's choice goes
+// ahead of the environment, which it leaves as it was: a GALLEY_SERVER the game would refuse is
+// not read.
 TEST(GalleyRuntime, PlaysThroughARelayNamedByAddressOrDomain) {
     const EmbeddedRelay relay(77);  // stands in for a relay on another machine
-    const std::string address = relay.address();
-    const auto port = static_cast<std::uint16_t>(std::stoi(address.substr(address.find(':') + 1)));
+    const std::uint16_t port = relay.endpoint().port;
     galley_test::UdpResponder dns([port](const std::vector<std::uint8_t>& q) {
         const auto id = static_cast<std::uint16_t>((q[0] << 8) | q[1]);
         return galley_test::DnsAnswerBuilder()
@@ -341,18 +349,36 @@ TEST(GalleyRuntime, PlaysThroughARelayNamedByAddressOrDomain) {
     });
     const galley_test::ScopedEnvironment dnsServer("GALLEY_DNS_SERVER",
                                                    "127.0.0.1:" + std::to_string(dns.port()));
-    const galley_test::ScopedEnvironment domain("GALLEY_SERVER_DOMAIN", std::nullopt);
-    const galley_test::ScopedEnvironment server("GALLEY_SERVER", std::nullopt);
-    for (const bool byDomain : {false, true}) {
-        SCOPED_TRACE(byDomain ? "--domain" : "--server");
+    const galley_test::ScopedEnvironment domain("GALLEY_SERVER_DOMAIN", "elsewhere.test");
+    const galley_test::ScopedEnvironment server("GALLEY_SERVER", "nowhere");
+    struct Case {
+        bool byDomain;
+        std::string said;  // the log line on where the game connects
+    };
+    const Case cases[] = {
+        {false,
+         "MainSocket - the server was chosen by galley --server: connecting without the SRV "
+         "lookup"},
+        {true,
+         "MainSocket - the domain was chosen by galley --domain: looking up "
+         "_quellamarin._tcp.galley.test"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.byDomain ? "--domain" : "--server");
         RuntimeOptions options = Demo(15);
-        (byDomain ? options.domain : options.server) = byDomain ? "galley.test" : address;
+        if (c.byDomain)
+            options.domain = "galley.test";
+        else
+            options.server = relay.endpoint();
         const Played played = Play(options);
         EXPECT_EQ(played.status, 0) << played.out << played.err;
         EXPECT_NE(played.out.find("galley: room code "), std::string::npos) << played.out;
         const auto texts = Texts(played.log);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), c.said), 1);
         EXPECT_EQ(std::count(texts.begin(), texts.end(), "Temperature of oven was updated: 220"),
                   1);
+        EXPECT_STREQ(std::getenv("GALLEY_SERVER"), "nowhere");
+        EXPECT_STREQ(std::getenv("GALLEY_SERVER_DOMAIN"), "elsewhere.test");
     }
     // Both sessions' connections went to that relay: two rooms made, two joins.
     const auto lines = relay.logLines();

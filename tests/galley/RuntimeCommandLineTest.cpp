@@ -17,7 +17,7 @@ TEST(RuntimeCommandLine, ReadsEachOptionInBothSpellings) {
         {{},
          [](const RuntimeOptions& o) {
              return !o.seconds && !o.frames && o.seed == 1 && o.bot && !o.realtime && !o.quiet &&
-                    o.server.empty() && o.domain.empty() && o.logLevel == engine::LogLevel::Info;
+                    !o.server && o.domain.empty() && o.logLevel == engine::LogLevel::Info;
          }},
         {{"--seconds", "5"}, [](const RuntimeOptions& o) { return o.seconds == 5.0; }},
         {{"--seconds=5"}, [](const RuntimeOptions& o) { return o.seconds == 5.0; }},
@@ -34,8 +34,17 @@ TEST(RuntimeCommandLine, ReadsEachOptionInBothSpellings) {
         {{"--script=p.json"}, [](const RuntimeOptions& o) { return o.script == "p.json"; }},
         {{"--trace", "t.jsonl"}, [](const RuntimeOptions& o) { return o.trace == "t.jsonl"; }},
         {{"--server", "127.0.0.1:7777"},
-         [](const RuntimeOptions& o) { return o.server == "127.0.0.1:7777"; }},
-        {{"--server=[::1]:7777"}, [](const RuntimeOptions& o) { return o.server == "[::1]:7777"; }},
+         [](const RuntimeOptions& o) {
+             return o.server == app::HostPort{"127.0.0.1", 7777};
+         }},
+        {{"--server=[::1]:7777"},
+         [](const RuntimeOptions& o) {
+             return o.server == app::HostPort{"::1", 7777};
+         }},
+        {{"--server", "relay.example.org:7000"},
+         [](const RuntimeOptions& o) {
+             return o.server == app::HostPort{"relay.example.org", 7000};
+         }},
         {{"--domain", "example.org"},
          [](const RuntimeOptions& o) { return o.domain == "example.org"; }},
         {{"--log-level", "warning"},
@@ -109,7 +118,7 @@ TEST(RuntimeCommandLine, HelpWinsWhereverItStands) {
              {"--help"}, {"-h"}, {"--quiet", "--help"}, {"--seconds=5", "-h"}}) {
         EXPECT_EQ(RuntimeCommandLine::Parse(args).outcome, Outcome::Help) << args.front();
     }
-    const std::string usage = RuntimeCommandLine::Usage();
+    const std::string usage = RuntimeCommandLine::HelpText();
     for (const char* option :
          {"--realtime", "--seconds", "--frames", "--seed", "--scene", "--script", "--server",
           "--domain", "--no-bot", "--trace", "--quiet", "--log-level", "--help"})

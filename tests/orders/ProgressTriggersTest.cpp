@@ -9,14 +9,14 @@
 #include "engine/log/LogCapture.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/connection/SocketSend.h"
 #include "game/cooking/Ingredient.h"
-#include "game/cooking/IngredientSO.h"
 #include "game/interaction/Grabbable.h"
 #include "game/interaction/Grabber.h"
-#include "game/net/SocketSend.h"
+#include "game/kinds/IngredientSO.h"
 #include "game/orders/SetUnlockProgress.h"
 #include "game/orders/UnlockOnGrab.h"
-#include "game/orders/UnlockProgress.h"
+#include "game/progress/UnlockProgress.h"
 #include "game/world/GameManager.h"
 
 namespace {

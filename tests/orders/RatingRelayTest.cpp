@@ -7,20 +7,20 @@
 #include "engine/authoring/SceneBatch.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
-#include "game/net/MainSocket.h"
-#include "game/net/SocketSend.h"
+#include "game/connection/MainSocket.h"
+#include "game/connection/SocketSend.h"
 #include "game/orders/RatingScreen.h"
 #include "game/orders/SetUnlockProgress.h"
-#include "game/orders/UnlockProgress.h"
+#include "game/progress/UnlockProgress.h"
 #include "game/world/GameManager.h"
-#include "tests/net/support/ScriptedRelay.h"
 #include "tests/orders/HatchRig.h"
+#include "tests/support/net/ScriptedRelay.h"
 
 namespace {
 
 using galley_test::ScriptedRelay;
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 using Values = std::vector<NetValue>;
 
 RatingScreen& AddRatingScreen(engine::Engine& engine) {

@@ -16,7 +16,7 @@
 #include "game/interaction/LinearGrabModule.h"
 #include "game/interaction/MirrorProgressToMovement.h"
 #include "game/interaction/ModularInteract.h"
-#include "game/orders/UnlockProgress.h"
+#include "game/progress/UnlockProgress.h"
 #include "game/world/GameManager.h"
 
 #include <cmath>

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/EventList.h"
 #include "engine/core/FieldDump.h"
-#include "engine/events/EventList.h"
 #include "tests/orders/HatchRig.h"
 
 using engine::GameObject;

@@ -6,7 +6,7 @@
 
 namespace {
 
-using Networking::BindChanger;
+using protocol::BindChanger;
 
 const std::string kLibrary = "Galley, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 

@@ -7,8 +7,8 @@
 
 namespace {
 
-using Networking::ByteReader;
-using Networking::DecodeError;
+using protocol::ByteReader;
+using protocol::DecodeError;
 using Bytes = std::vector<std::uint8_t>;
 
 TEST(ByteReader, ReadsLittleAndBigEndianFields) {

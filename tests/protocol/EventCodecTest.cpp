@@ -13,12 +13,12 @@
 namespace {
 
 using galley_test::NrbfBuilder;
-using Networking::DecodeError;
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::DecodeError;
 using protocol::DecodeEvent;
 using protocol::EncodeEvent;
 using protocol::EncodeFrame;
+using protocol::NetEvent;
+using protocol::NetValue;
 using protocol::SplitFrames;
 using Bytes = std::vector<std::uint8_t>;
 

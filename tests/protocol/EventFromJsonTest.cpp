@@ -9,11 +9,11 @@
 
 namespace {
 
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
 using protocol::EventFromJson;
 using protocol::EventToJson;
 using protocol::JsonError;
+using protocol::NetEvent;
+using protocol::NetValue;
 
 NetEvent One(const char* name, NetValue value) {
     return NetEvent(name, std::vector<NetValue>{std::move(value)});

@@ -6,9 +6,9 @@
 
 namespace {
 
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
 using protocol::EventToJson;
+using protocol::NetEvent;
+using protocol::NetValue;
 
 TEST(EventJson, OneLineWithoutNewline) {
     EXPECT_EQ(EventToJson(NetEvent("room_request", std::vector<NetValue>{NetValue(0)})),

@@ -7,10 +7,10 @@
 
 namespace {
 
-using Networking::DecodeError;
-using Networking::FrameSplitter;
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::DecodeError;
+using protocol::FrameSplitter;
+using protocol::NetEvent;
+using protocol::NetValue;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes Frames(std::initializer_list<NetEvent> events) {

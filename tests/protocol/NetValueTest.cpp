@@ -6,7 +6,7 @@
 
 namespace {
 
-using NetworkingData::NetValue;
+using protocol::NetValue;
 
 struct TextCase {
     NetValue value;

@@ -12,13 +12,13 @@
 
 namespace {
 
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
 using protocol::DecodeEvent;
 using protocol::EncodeEvent;
 using protocol::EncodeFixedLayout;
 using protocol::EncodeFrame;
 using protocol::EncodeRecordByRecord;
+using protocol::NetEvent;
+using protocol::NetValue;
 using Bytes = std::vector<std::uint8_t>;
 using Values = std::vector<NetValue>;
 

@@ -7,8 +7,8 @@
 
 namespace {
 
-using NetworkingData::NetValue;
 using protocol::FormatTypedArgument;
+using protocol::NetValue;
 using protocol::ParseTypedArgument;
 using protocol::TypedArgumentError;
 

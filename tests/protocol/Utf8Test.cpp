@@ -6,7 +6,7 @@
 
 namespace {
 
-using Networking::IsValidUtf8;
+using protocol::IsValidUtf8;
 
 struct Utf8Case {
     const char* label;

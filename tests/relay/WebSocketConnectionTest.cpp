@@ -19,8 +19,8 @@ namespace relay {
 namespace {
 
 namespace websocket = boost::beast::websocket;
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 using relay_test::RelayTestClient;
 using relay_test::RunningRelay;
 using relay_test::WebSocketTestClient;

@@ -12,8 +12,8 @@
 namespace remote {
 namespace {
 
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 
 TEST(ReceivedEventText, NamesWhatTheHeadsetReports) {
     struct Case {

@@ -9,8 +9,8 @@ namespace remote {
 namespace {
 
 using Args = std::vector<std::string>;
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 using Outcome = RemoteCommandLine::Outcome;
 
 TEST(RemoteCommandLine, ReadsEverySetting) {
@@ -19,7 +19,7 @@ TEST(RemoteCommandLine, ReadsEverySetting) {
              "--timeout", "0.25", "oven", "200", "refill"});
     ASSERT_EQ(parsed.outcome, Outcome::Run) << parsed.error;
     const RemoteOptions& o = parsed.options;
-    EXPECT_EQ(o.server, (ServerAddress{"relay.example.org", 7777}));
+    EXPECT_EQ(o.server, (app::HostPort{"relay.example.org", 7777}));
     EXPECT_EQ(o.room, "kxt94wqm");
     EXPECT_TRUE(o.json);
     EXPECT_TRUE(o.stay);
@@ -43,32 +43,6 @@ TEST(RemoteCommandLine, DefaultsAndTheLookupForm) {
     EXPECT_FALSE(o.stay);
     EXPECT_EQ(o.timeout.count(), 5000);
     EXPECT_TRUE(o.commands.empty());
-}
-
-TEST(RemoteCommandLine, ServerAddresses) {
-    struct Case {
-        const char* text;
-        std::optional<ServerAddress> address;
-    };
-    const Case cases[] = {
-        {"127.0.0.1:7777", ServerAddress{"127.0.0.1", 7777}},
-        {"localhost:1", ServerAddress{"localhost", 1}},
-        {"[::1]:65535", ServerAddress{"::1", 65535}},
-        {"relay:0", std::nullopt},
-        {"relay:65536", std::nullopt},
-        {"relay:", std::nullopt},
-        {"relay", std::nullopt},
-        {":7777", std::nullopt},
-        {"::1:7777", std::nullopt},
-        {"[]:7777", std::nullopt},
-        {"relay:77x", std::nullopt},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(ServerAddress::Parse(c.text), c.address);
-    }
-    EXPECT_EQ((ServerAddress{"::1", 7777}).ToString(), "[::1]:7777");
-    EXPECT_EQ((ServerAddress{"relay.example.org", 7777}).ToString(), "relay.example.org:7777");
 }
 
 TEST(RemoteCommandLine, Help) {
@@ -103,6 +77,9 @@ TEST(RemoteCommandLine, RefusesWrongCommandLines) {
         {{"--room", "C", "--server", "h:1", "--timeout", "0"}, "--timeout needs"},
         {{"--room", "C", "--server", "h:1", "--timeout", "3601"}, "--timeout needs"},
         {{"--room", "C", "--server", "h:1", "--timeout", "soon"}, "--timeout needs"},
+        {{"--room", "C", "--server", "h:1", "--timeout", "1e-1"}, "--timeout needs"},
+        {{"--room", "--json", "--server", "h:1"}, "--room needs a value"},
+        {{"--room", "C", "--server", "h:1", "--help=1"}, "--help takes no value"},
         {{"--room", "C", "--server", "h:1", "--room", "D"}, "--room is given twice"},
         {{"--room", "C", "--server"}, "--server needs a value"},
         {{"--room", "C", "--server", "h:1", "--json=yes"}, "--json takes no value"},

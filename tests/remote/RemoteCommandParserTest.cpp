@@ -9,8 +9,8 @@
 namespace remote {
 namespace {
 
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 using Words = std::vector<std::string>;
 
 NetEvent Event(const char* name, std::vector<NetValue> data) {

@@ -19,18 +19,18 @@
 #include "apps/remote/RemoteExit.h"
 #include "protocol/EventCodec.h"
 #include "protocol/EventJson.h"
-#include "tests/net/support/DnsAnswerBuilder.h"
-#include "tests/net/support/FullListener.h"
-#include "tests/net/support/UdpResponder.h"
 #include "tests/relay/support/RelayTestClient.h"
 #include "tests/relay/support/RunningRelay.h"
 #include "tests/remote/support/RunningRemote.h"
+#include "tests/support/net/DnsAnswerBuilder.h"
+#include "tests/support/net/FullListener.h"
+#include "tests/support/net/UdpResponder.h"
 
 namespace remote {
 namespace {
 
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 using relay_test::RelayTestClient;
 using relay_test::RunningRelay;
 using remote_test::RunningRemote;

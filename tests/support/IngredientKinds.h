@@ -19,8 +19,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "game/cooking/Ingredient.h"
-#include "game/cooking/IngredientSO.h"
 #include "game/interaction/ModularInteract.h"
+#include "game/kinds/IngredientSO.h"
 #include "tests/support/SceneObjects.h"
 
 namespace galley_test {

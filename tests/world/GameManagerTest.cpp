@@ -11,7 +11,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/log/LogCapture.h"
 #include "engine/xr/XRScreenFade.h"
-#include "game/orders/UnlockProgress.h"
+#include "game/progress/UnlockProgress.h"
 
 namespace {
 
@@ -61,6 +61,57 @@ TEST(GameManager, ALoadDiesWithItsManager) {
     engine::Object::Destroy(*f.manager);
     f.engine.RunFor(2.0f, kFrame);
     EXPECT_EQ(f.nextLoads, 0);
+}
+
+// The load belongs to the manager: whatever takes the manager out before the fade ends (the
+// component disabled, even if enabled again; its object switched off; the component destroyed)
+// leaves the scene where it is. Each case acts half-way through the one-second fade.
+TEST(GameManager, ALoadEndsWhenItsManagerIsTakenOutBeforeTheFadeEnds) {
+    struct Case {
+        const char* what;
+        void (*interrupt)(GameManager&);
+    };
+    const Case cases[] = {
+        {"component disabled", [](GameManager& m) { m.SetEnabled(false); }},
+        {"component disabled and enabled again",
+         [](GameManager& m) {
+             m.SetEnabled(false);
+             m.SetEnabled(true);
+         }},
+        {"object switched off", [](GameManager& m) { m.gameObject().SetActive(false); }},
+        {"component destroyed", [](GameManager& m) { engine::Object::Destroy(m); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Flow f;
+        f.manager->LoadScene("Next");
+        f.engine.RunFor(0.5f, kFrame);
+        c.interrupt(*f.manager);
+        f.engine.RunFor(2.0f, kFrame);
+        EXPECT_EQ(f.nextLoads, 0);
+        EXPECT_EQ(f.engine.scenes().activeScene().name(), "Start");
+    }
+}
+
+TEST(GameManager, ADisabledManagerLoadsNothing) {
+    Flow f;
+    f.manager->SetEnabled(false);
+    f.manager->LoadScene("Next");
+    f.engine.RunFor(2.0f, kFrame);
+    EXPECT_EQ(f.nextLoads, 0);
+}
+
+TEST(GameManager, AManagerEnabledAgainLoadsOnItsNextCall) {
+    Flow f;
+    f.manager->LoadScene("Next");
+    f.engine.RunFor(0.5f, kFrame);
+    f.manager->SetEnabled(false);
+    f.manager->SetEnabled(true);
+    f.manager->LoadScene("Next");
+    f.engine.RunFor(0.875f, kFrame);
+    EXPECT_EQ(f.nextLoads, 0);
+    f.engine.Tick(kFrame);
+    EXPECT_EQ(f.nextLoads, 1);
 }
 
 TEST(GameManager, LoadSceneWithoutAFadeFails) {

@@ -4,10 +4,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "engine/xr/XRInput.h"
+#include "game/connection/GetRoomCode.h"
 #include "game/interaction/Grabbable.h"
 #include "game/interaction/Grabber.h"
-#include "game/net/GetRoomCode.h"
-#include "game/orders/UnlockProgress.h"
+#include "game/progress/UnlockProgress.h"
 
 namespace desktop {
 

@@ -9,10 +9,10 @@
 #include "engine/core/Transform.h"
 #include "game/cooking/CookingVolume.h"
 #include "game/cooking/Ingredient.h"
-#include "game/cooking/IngredientSO.h"
 #include "game/interaction/Grabber.h"
 #include "game/interaction/ModularInteract.h"
 #include "game/interaction/SnapVolume.h"
+#include "game/kinds/IngredientSO.h"
 #include "game/orders/FoodHole.h"
 
 namespace {

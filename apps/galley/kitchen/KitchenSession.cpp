@@ -16,7 +16,7 @@
 #include "engine/xr/SimulatedXRInput.h"
 #include "game/content/GalleyContent.h"
 #include "game/orders/RatingScreen.h"
-#include "game/orders/UnlockProgress.h"
+#include "game/progress/UnlockProgress.h"
 #include "game/world/GameManager.h"
 
 namespace {

@@ -24,9 +24,9 @@ class IngredientLedger;
 // script give the same log.
 //
 // Begin loads "Start" and starts the player; each Step runs one frame at the headset's rate;
-// Finish reports the session so far. Begin once, before any Step. The connection follows the
-// environment, as the game's MainSocket reads it (GALLEY_SERVER and the SRV lookup); without a
-// relay the game runs without a client.
+// Finish reports the session so far. Begin once, before any Step. The connection goes where the
+// game's MainSocket finds the relay (a server chosen for the engine, GALLEY_SERVER or the SRV
+// lookup); without a relay the game runs without a client.
 class KitchenSession {
 public:
     struct Options {

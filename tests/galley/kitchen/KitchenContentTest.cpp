@@ -17,7 +17,7 @@
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "game/content/GalleyContent.h"
-#include "tests/net/support/ScopedEnvironment.h"
+#include "tests/support/net/ScopedEnvironment.h"
 
 namespace {
 

@@ -13,17 +13,17 @@
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "game/cooking/HeatingSurface.h"
-#include "game/net/SocketReceive.h"
-#include "tests/net/support/RemoteParticipant.h"
-#include "tests/net/support/ScopedEnvironment.h"
+#include "game/remote_control/SocketReceive.h"
 #include "tests/relay/support/RunningRelay.h"
+#include "tests/support/net/RemoteParticipant.h"
+#include "tests/support/net/ScopedEnvironment.h"
 
 namespace {
 
 using galley_test::RemoteParticipant;
 using galley_test::ScopedEnvironment;
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 using Values = std::vector<NetValue>;
 
 constexpr std::string_view kAnswer = "NetworkRoomManager.RoomRequestAnswer - room_request_answer: ";

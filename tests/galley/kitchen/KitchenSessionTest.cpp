@@ -14,7 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "game/cooking/VariableTemperature.h"
-#include "tests/net/support/ScopedEnvironment.h"
+#include "tests/support/net/ScopedEnvironment.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 
 namespace relay_test {
 
-using NetworkingData::NetEvent;
-using NetworkingData::NetValue;
+using protocol::NetEvent;
+using protocol::NetValue;
 
 // A blocking peer of the relay on a real loopback socket, as a headset or remote participant
 // would be. Every wait has a generous safety bound so that a faulty relay fails a test rather
@@ -151,7 +151,7 @@ private:
     }
 
     int fd_ = -1;
-    Networking::FrameSplitter splitter_{std::size_t{1} << 24};
+    protocol::FrameSplitter splitter_{std::size_t{1} << 24};
     bool closedByPeer_ = false;
 };
 
