@@ -21,10 +21,10 @@ struct ParsedCommandLine {
         parsed.outcome = ParseOutcome::Help;
         return parsed;
     }
-    static ParsedCommandLine Failed(std::string error) {
+    static ParsedCommandLine Failed(const std::string& error) {
         ParsedCommandLine parsed;
         parsed.outcome = ParseOutcome::Error;
-        parsed.error = std::move(error);
+        parsed.error = error;
         return parsed;
     }
 
@@ -40,7 +40,7 @@ struct ParsedCommandLine {
         ParsedCommandLine parsed;
         for (const OptionScanner::Use& use : scan.uses)
             if (std::string problem = apply(parsed.options, use); !problem.empty())
-                return Failed(std::move(problem));
+                return Failed(problem);
         return parsed;
     }
     template <class Apply>
