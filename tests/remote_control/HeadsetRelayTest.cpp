@@ -102,19 +102,20 @@ TEST_F(HeadsetWithRelay, AnIntegerOvenTemperatureReachesTheStoveInALaterFrameAft
     EXPECT_EQ(scenes.stove->temperature, 200.0f);
 }
 
-TEST_F(HeadsetWithRelay, TheSameTemperatureAsAFloatEndsTheReceiveLoopAndLeavesTheStove) {
+TEST_F(HeadsetWithRelay, TheSameTemperatureAsAFloatIsDroppedAndTheNextOneReachesTheStove) {
     EnterKitchen();
     engine::LogCapture log(scenes.engine.logSource());
     remote.client().Emit("event_set_temperature_oven", NetValue(200.0f));
     remote.client().Emit("event_set_temperature_oven", NetValue(180));
-    ASSERT_TRUE(
-        EventuallyLogged(log, "Client receive loop ended: event argument is Single, not Int32"));
+    ASSERT_TRUE(EventuallyLogged(log, "Temperature of oven was updated: 180"));
+    EXPECT_EQ(log.texts(engine::LogType::Warning),
+              (Lines{"Client dropped \"event_set_temperature_oven\": event argument is Single, "
+                     "not Int32"}));
     const auto headset = MainSocket::ClientIn(scenes.engine);
-    EXPECT_FALSE(headset->IsReceiving());
-    EXPECT_TRUE(headset->connected);  // the loop ended, the connection did not
-    for (int frame = 0; frame < 3; ++frame) scenes.engine.Tick(0.02f);
-    EXPECT_EQ(scenes.stove->temperature, 20.0f);
-    EXPECT_EQ(log.CountContaining("Temperature of oven was updated"), 0);
+    EXPECT_TRUE(headset->IsReceiving());
+    EXPECT_TRUE(headset->connected);
+    scenes.engine.Tick(0.02f);
+    EXPECT_EQ(scenes.stove->temperature, 180.0f);
 }
 
 TEST_F(HeadsetWithRelay, RemoteProgressChangesTheStagesAndIsNotSentBack) {
