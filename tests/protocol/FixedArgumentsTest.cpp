@@ -31,9 +31,9 @@ TEST(FixedArguments, TheCatalogueFixesTheseKinds) {
     for (const auto& fixed : protocol::FixedArguments())
         EXPECT_EQ(protocol::FindFixedArgument(fixed.eventName), &fixed) << fixed.eventName;
     // Names the headset reads as text or not at all, and names compared exactly.
-    for (const char* name : {"event_refill_recipe", "message", "room_request_answer",
-                             "room_join_answer", "room_player_joined", "EVENT_LIGHT_VALUE",
-                             "event_light_value ", ""})
+    for (const char* name :
+         {"event_refill_recipe", "message", "room_request_answer", "room_join_answer",
+          "room_player_joined", "EVENT_LIGHT_VALUE", "event_light_value ", ""})
         EXPECT_EQ(protocol::FindFixedArgument(name), nullptr) << name;
 }
 
@@ -61,7 +61,8 @@ TEST(FixedArguments, AProblemNamesTheKindsAndNoValue) {
          "data[0] must be Single, not Double"},
         {"a null rating", NetEvent("submit_rating", Values{NetValue()}),
          "data[0] must be Int32, not Null"},
-        {"a Boolean elevator", NetEvent("event_set_elevator_state", Values{NetValue::Boolean(true)}),
+        {"a Boolean elevator",
+         NetEvent("event_set_elevator_state", Values{NetValue::Boolean(true)}),
          "data[0] must be Int32, not Boolean"},
         {"an empty array", NetEvent("event_answer_call", Values{}),
          "data[0] must be Int32, and data is empty"},
