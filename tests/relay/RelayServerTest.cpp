@@ -315,57 +315,65 @@ TEST(RelayServerTest, AnEventOfTheWrongKindsIsRefusedToItsSenderAndNeverPassedOn
         EXPECT_EQ(line.find("event_set_"), std::string::npos) << line;
 }
 
+// A headset and a member with a small window in one room, and more of the headset's events queued
+// for the member than the sockets' buffers hold; once made, the relay has handled all of them.
+struct BackloggedRoom {
+    static constexpr int kBacklog = 200;
+
+    static RelayOptions WithRoomForTheBacklog(RelayOptions options) {
+        options.maxQueuedBytes = std::size_t{32} * 1024 * 1024;
+        return options;
+    }
+
+    explicit BackloggedRoom(RelayOptions options = {})
+        : relay(WithRoomForTheBacklog(options)),
+          headset(relay.port()),
+          code(headset.RequestRoom()),
+          member(relay.port(), 4096) {
+        EXPECT_EQ(member.Join(code), RelayServer::kJoined);
+        EXPECT_EQ(headset.Expect("room_player_joined"), "2");
+        const auto big = protocol::EncodeFrame(
+            NetEvent("message", std::vector<NetValue>{NetValue(std::string(60000, 's'))}));
+        for (int i = 0; i < kBacklog; ++i) EXPECT_TRUE(headset.SendBytes(big));
+        // Answered once the relay has handled every frame before it.
+        EXPECT_EQ(headset.RequestRoom(), code);
+    }
+
+    RunningRelay relay;
+    RelayTestClient headset;
+    std::string code;
+    RelayTestClient member;
+};
+
 TEST(RelayServerTest, ARefusalStillReachesASenderThatHasEndedItsSide) {
     // galley-remote sends its commands, ends its side and reads until the relay closes. Here
     // the headset's events are still queued for it then, so the refusal waits behind them.
-    RelayOptions options;
-    options.maxQueuedBytes = std::size_t{32} * 1024 * 1024;
-    RunningRelay relay(options);
-    RelayTestClient headset(relay.port());
-    const std::string code = headset.RequestRoom();
-    RelayTestClient remote(relay.port(), 4096);
-    ASSERT_EQ(remote.Join(code), RelayServer::kJoined);
-    EXPECT_EQ(headset.Expect("room_player_joined"), "2");
-    const auto big = protocol::EncodeFrame(
-        NetEvent("message", std::vector<NetValue>{NetValue(std::string(60000, 's'))}));
-    for (int i = 0; i < 200; ++i) ASSERT_TRUE(headset.SendBytes(big));
-    EXPECT_EQ(headset.RequestRoom(), code);  // every frame before it is handled
-    ASSERT_TRUE(
-        remote.Send(NetEvent("event_set_temperature_oven", std::vector<NetValue>{NetValue(3.5f)})));
-    remote.ShutdownSending();
-    auto received = remote.Receive();
+    BackloggedRoom room;
+    ASSERT_TRUE(room.member.Send(
+        NetEvent("event_set_temperature_oven", std::vector<NetValue>{NetValue(3.5f)})));
+    room.member.ShutdownSending();
+    auto received = room.member.Receive();
     int messages = 0;
-    for (; received && received->eventName == "message"; received = remote.Receive()) ++messages;
-    EXPECT_EQ(messages, 200);
+    for (; received && received->eventName == "message"; received = room.member.Receive())
+        ++messages;
+    EXPECT_EQ(messages, BackloggedRoom::kBacklog);
     EXPECT_EQ(received,
               NetEvent("event_refused",
                        std::vector<NetValue>{NetValue("event_set_temperature_oven"),
                                              NetValue("data[0] must be Int32, not Single")}));
-    EXPECT_TRUE(remote.WaitClosed());
+    EXPECT_TRUE(room.member.WaitClosed());
     EXPECT_TRUE(
-        relay.log().WaitFor({"event=disconnected", "reason=peer_closed", "refused_events=1"}));
-    EXPECT_EQ(headset.Expect("room_player_left"), "1");
+        room.relay.log().WaitFor({"event=disconnected", "reason=peer_closed", "refused_events=1"}));
+    EXPECT_EQ(room.headset.Expect("room_player_left"), "1");
 }
 
 TEST(RelayServerTest, APeerThatEndsItsSideAndStopsReadingIsClosedAtTheFrameDeadline) {
     RelayOptions options;
     options.frameDeadline = RelayOptions::Seconds(0.2);
-    options.maxQueuedBytes = std::size_t{32} * 1024 * 1024;
-    RunningRelay relay(options);
-    RelayTestClient headset(relay.port());
-    const std::string code = headset.RequestRoom();
-    RelayTestClient stalled(relay.port(), 4096);
-    ASSERT_EQ(stalled.Join(code), RelayServer::kJoined);
-    EXPECT_EQ(headset.Expect("room_player_joined"), "2");
-    // More than the sockets' buffers hold, so some of it waits in the relay's queue.
-    const auto big = protocol::EncodeFrame(
-        NetEvent("message", std::vector<NetValue>{NetValue(std::string(60000, 's'))}));
-    for (int i = 0; i < 200; ++i) ASSERT_TRUE(headset.SendBytes(big));
-    // Answered once the relay has handled every frame before it.
-    EXPECT_EQ(headset.RequestRoom(), code);
-    stalled.ShutdownSending();
-    EXPECT_EQ(headset.Expect(RelayServer::kPlayerLeftEvent), "1");
-    EXPECT_TRUE(relay.log().WaitFor({"event=disconnected", "reason=peer_closed"}));
+    BackloggedRoom room(options);
+    room.member.ShutdownSending();  // and never reads
+    EXPECT_EQ(room.headset.Expect(RelayServer::kPlayerLeftEvent), "1");
+    EXPECT_TRUE(room.relay.log().WaitFor({"event=disconnected", "reason=peer_closed"}));
 }
 
 TEST(RelayServerTest, AJoinerLeavingIsAnnouncedAndTheRoomStays) {
