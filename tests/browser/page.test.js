@@ -164,13 +164,21 @@ test("a relay stopped under the page is reported, reconnected to, and its lost r
   await again.waitFor(/event=join_refused conn=\d+ reason=unknown_room/);
 });
 
-// What the page sends over its WebSocket, as parsed events, from the moment this is called.
-function sentEvents(page) {
-  const sent = [];
-  page.on("websocket", (socket) => {
-    socket.on("framesent", (frame) => sent.push(JSON.parse(frame.payload)));
+// Records, in the page itself, every event it sends over its WebSocket: by the time the headset
+// has one, the record has it too. sentBy(page, name) reads the events of that name.
+async function recordSentEvents(page) {
+  await page.addInitScript(() => {
+    window.sentEvents = [];
+    const send = WebSocket.prototype.send;
+    WebSocket.prototype.send = function (data) {
+      window.sentEvents.push(JSON.parse(data));
+      return send.call(this, data);
+    };
   });
-  return sent;
+}
+
+function sentBy(page, eventName) {
+  return page.evaluate((name) => window.sentEvents.filter((e) => e.eventName === name), eventName);
 }
 
 test("the oven, goods and lamps start unknown; the controls keep to the kitchen's bounds", async (t) => {
@@ -223,7 +231,7 @@ test("a relay told of another kitchen's last stage stops the stepper there", asy
 
 test("a key held on the oven slider sends the value once, when it settles", async (t) => {
   const { relay, headset, page } = await kitchen(t);
-  const sent = sentEvents(page);
+  await recordSentEvents(page);
   await page.goto(`${relay.url}?room=${headset.code}`);
   await expectConnection(page, "Connected");
   await headset.waitFor(/^joined$/);
@@ -231,10 +239,10 @@ test("a key held on the oven slider sends the value once, when it settles", asyn
   // Held: the first press and five repeats, 180 to 210 in steps of 5, then let go.
   for (let i = 0; i < 6; i += 1) await page.keyboard.down("ArrowRight");
   assert.equal(await page.locator("#oven-value").textContent(), "210 °");
-  assert.deepEqual(sent.filter((e) => e.eventName === "event_set_temperature_oven"), []);
+  assert.deepEqual(await sentBy(page, "event_set_temperature_oven"), []);
   await page.keyboard.up("ArrowRight");
   await headset.waitFor(/^oven 210$/);
-  assert.deepEqual(sent.filter((e) => e.eventName === "event_set_temperature_oven"), [
+  assert.deepEqual(await sentBy(page, "event_set_temperature_oven"), [
     { eventName: "event_set_temperature_oven", data: [{ type: "Int32", value: 210 }] },
   ]);
   assert.deepEqual(headset.lines.filter((line) => line.startsWith("oven")), ["oven 210"]);
