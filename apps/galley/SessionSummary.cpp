@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "game/connection/MainSocket.h"
 #include "game/cooking/CookingVolume.h"
 #include "game/cooking/Ingredient.h"
 #include "game/interaction/Grabbable.h"
@@ -55,6 +56,8 @@ void SessionSummary::Take(const SessionReport& report, const EventTrace& trace,
     } else if (auto* progress = engine.FindObjectOfType<UnlockProgress>()) {
         stage = progress->unlockProgress();
     }
+    // The connection's own report, apart from the session's.
+    if (const auto lost = MainSocket::ConnectionLostIn(engine)) connectionLost = *lost;
     if (report.ingredients) {
         ingredients = *report.ingredients;
     } else {
@@ -71,6 +74,7 @@ void SessionSummary::Print(std::ostream& out) const {
     out << line;
     if (!ended && !failure.empty()) out << "  why: " << failure << "\n";
     for (const auto& text : outcome) out << "  " << text << "\n";
+    if (!connectionLost.empty()) out << "  relay connection lost: " << connectionLost << "\n";
     out << "  orders delivered: " << deliveries.size();
     for (std::size_t i = 0; i < deliveries.size(); ++i) {
         out << (i == 0 ? " (" : ", ") << "score " << deliveries[i].score << "/"

@@ -26,6 +26,9 @@ struct SessionSummary {
     double wallSeconds = 0.0;
     std::vector<std::string> ingredients;  // "Tomato: in the hand RightHand", one per ingredient
     std::vector<std::string> outcome;      // the session's own lines
+    // Why the relay connection was lost during the session (MainSocket::ConnectionLostIn), if it
+    // was: the remote participant's events stopped reaching the kitchen there.
+    std::string connectionLost;
 
     // Takes what the session reports, and what it leaves out from the trace and the engine.
     void Take(const SessionReport& report, const EventTrace& trace, engine::Engine& engine);

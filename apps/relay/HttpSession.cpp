@@ -75,7 +75,7 @@ void HttpSession::OnRead(const boost::system::error_code& error) {
         front_.upgrade_(std::move(socket_), std::move(request), remote_);
         return;
     }
-    response_ = std::make_shared<WebPage::Response>(WebPage::Respond(request));
+    response_ = std::make_shared<WebPage::Response>(WebPage::Respond(request, front_.options_));
     const bool keepAlive = response_->keep_alive();
     http::async_write(socket_, *response_,
                       [self = shared_from_this(), keepAlive](

@@ -41,6 +41,14 @@ bool ParseListen(std::string_view text, RelayOptions& options) {
     return ParseEndpoint(text, options.listenAddress, options.listenPort);
 }
 
+bool ParseLastStage(std::string_view text, RelayOptions& options) {
+    const auto value = app::ParseWholeNumber(text);
+    if (!value || *value > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+        return false;
+    options.lastStage = static_cast<std::int32_t>(*value);
+    return true;
+}
+
 bool ParseWeb(std::string_view text, RelayOptions& options) {
     options.web = ParseEndpoint(text, options.webAddress, options.webPort);
     return options.web;
@@ -90,6 +98,7 @@ const std::vector<Setting>& Settings() {
          "a positive number of seconds"},
         {"--keepalive-idle", Duration(&RelayOptions::keepAliveIdle),
          "a positive number of seconds"},
+        {"--last-stage", ParseLastStage, "a whole number from 0"},
     };
     return settings;
 }
@@ -161,9 +170,10 @@ std::string RelayCommandLine::HelpText() {
            "\n"
            "Relays Galley's events between the members of a room. A connection asks for a room\n"
            "(\"room_request\") or joins one by its code (\"room_join\"); every other event goes,\n"
-           "unchanged, to the other members of its room. One key=value line per connection and\n"
-           "room event goes to standard error; event contents are never logged. SIGINT or SIGTERM\n"
-           "stops it.\n"
+           "unchanged, to the other members of its room, unless it carries another argument kind\n"
+           "than the game fixes for it: that one is refused to its sender (\"event_refused\").\n"
+           "One key=value line per connection and room event goes to standard error; event\n"
+           "contents are never logged. SIGINT or SIGTERM stops it.\n"
            "\n"
            "  --listen ADDR:PORT                  where to listen (default " +
            d.listenAddress + ":" + std::to_string(d.listenPort) +
@@ -204,6 +214,10 @@ std::string RelayCommandLine::HelpText() {
            "  --keepalive-idle SECONDS            TCP keep-alive probes after this much silence "
            "(default " +
            seconds(d.keepAliveIdle) +
+           ")\n"
+           "  --last-stage N                      the kitchen's last stage, where the web page's "
+           "stage control stops (default " +
+           std::to_string(d.lastStage) +
            ")\n"
            "  --help                              this text\n"
            "\n"

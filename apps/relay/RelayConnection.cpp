@@ -89,7 +89,7 @@ void RelayConnection::OnRead(const boost::system::error_code& error, std::size_t
     if (closed_) return;
     if (error) {
         if (error == boost::asio::error::eof)
-            Close("peer_closed");
+            OnPeerDone();
         else if (error == boost::asio::error::connection_reset)
             Close("peer_reset");
         else
@@ -139,7 +139,8 @@ void RelayConnection::OnWritten(const boost::system::error_code& error, std::siz
         return;
     }
     if (error) {
-        Close("write_error");
+        // A peer that closed both sides cannot take the rest: it ended the connection itself.
+        Close(draining_ ? "peer_closed" : "write_error");
         return;
     }
     for (std::size_t i = 0; i < frames; ++i) {
@@ -147,7 +148,22 @@ void RelayConnection::OnWritten(const boost::system::error_code& error, std::siz
         queue_.pop_front();
     }
     framesOut_ += frames;
-    if (!queue_.empty()) Write();
+    if (!queue_.empty())
+        Write();
+    else if (draining_)
+        Close("peer_closed");
+}
+
+void RelayConnection::OnPeerDone() {
+    // The peer has sent all it will send. What is queued for it, the answers to its last frames
+    // among them, still goes out first, within the frame deadline, before the connection closes.
+    if (!writing_ && queue_.empty()) {
+        Close("peer_closed");
+        return;
+    }
+    draining_ = true;
+    frameDeadline_.Arm(ToDuration(options_.frameDeadline),
+                       [self = shared_from_this()] { self->Close("peer_closed"); });
 }
 
 }  // namespace relay

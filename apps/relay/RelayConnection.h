@@ -42,6 +42,8 @@ private:
     void OnRead(const boost::system::error_code& error, std::size_t bytes);
     void Write();
     void OnWritten(const boost::system::error_code& error, std::size_t frames);
+    // The peer ended its side: close once what is queued for it has gone.
+    void OnPeerDone();
 
     Socket socket_;
     const RelayOptions& options_;
@@ -53,6 +55,7 @@ private:
     std::deque<Frame> queue_;
     std::size_t queuedBytes_ = 0;
     bool writing_ = false;
+    bool draining_ = false;  // the peer ended its side; closing once the queue is empty
     std::vector<boost::asio::const_buffer> gather_;
 
     app::RearmableTimer roomDeadline_;

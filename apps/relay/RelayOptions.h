@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "apps/common/KitchenBounds.h"
+
 namespace relay {
 
 // Everything an operator can set on the command line, with the defaults the relay runs with.
@@ -38,6 +40,10 @@ struct RelayOptions {
     std::size_t joinFailuresPerConnection = 5;
     std::size_t joinFailuresPerAddress = 20;
     Seconds joinFailureRefill{10.0};
+
+    // The kitchen's last progress stage, which the web page's stage control stops at
+    // (/kitchen.json); the relay itself passes any stage on.
+    std::int32_t lastStage = app::kitchen::kDefaultLastStage;
 
     // TCP keep-alive: probes start after this much silence, then every kKeepAliveInterval, and
     // kKeepAliveProbes unanswered ones end the connection. Silence alone never does.

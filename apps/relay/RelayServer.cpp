@@ -126,10 +126,14 @@ void RelayServer::AdmitMember(const std::string& address, const std::string& pee
         make(id, static_cast<ConnectionListener&>(*this));
     const auto refill =
         std::chrono::duration_cast<TokenBucket::Clock::duration>(options_.joinFailureRefill);
-    members_.emplace(
-        id,
-        Member{
-            connection, TokenBucket(options_.joinFailuresPerConnection, refill), {}, {}, 0, false});
+    members_.emplace(id, Member{connection,
+                                TokenBucket(options_.joinFailuresPerConnection, refill),
+                                {},
+                                {},
+                                0,
+                                false,
+                                0,
+                                false});
     log_.Write(LogLine("connected").Add("conn", id).Add("peer", connection->peer()));
     connection->Start();
 }
@@ -140,18 +144,22 @@ void RelayServer::OnPayload(MemberConnection& from, std::span<const std::uint8_t
     try {
         event = protocol::DecodeEvent(payload);
     } catch (const protocol::DecodeError&) {
-        // Never passed on: a frame the headset cannot decode ends its receive loop. Its reason
-        // is not logged, since it may quote the payload.
+        // Never passed on: a frame the headset cannot decode loses it the connection. Its
+        // reason is not logged, since it may quote the payload.
         from.Close("malformed_frame");
         return;
     } catch (const std::exception&) {
         from.Close("internal_error");
         return;
     }
+    // The relay's own requests are answered as they are. Any other event reaches a kitchen,
+    // which converts nothing: one of another kind than the game fixes for it stops here.
     if (event.eventName == kRoomRequest) {
         MakeRoom(member);
     } else if (event.eventName == kRoomJoin) {
         JoinRoom(member, event);
+    } else if (std::string problem = protocol::FixedArgumentProblem(event); !problem.empty()) {
+        RefuseEvent(member, event, std::move(problem));
     } else if (member.room) {
         Forward(member, payload);
     } else {
@@ -240,6 +248,21 @@ void RelayServer::RefuseJoin(Member& member, const char* answer, std::string_vie
     SendEvent(member, OneValue(kRoomJoinAnswer, NetValue(answer)));
 }
 
+void RelayServer::RefuseEvent(Member& member, const NetEvent& event, std::string reason) {
+    // Logged once per connection, the count in the disconnect line. The name is one of the fixed
+    // table's, but the log names no events all the same.
+    ++member.refusedEvents;
+    if (!member.refusalLogged) {
+        member.refusalLogged = true;
+        log_.Write(LogLine("event_refused")
+                       .Add("conn", member.connection->id())
+                       .Add("reason", "wrong_kinds"));
+    }
+    SendEvent(member, NetEvent(std::string(kEventRefusedEvent),
+                               std::vector<NetValue>{NetValue(*event.eventName),
+                                                     NetValue(std::move(reason))}));
+}
+
 void RelayServer::Forward(Member& member, std::span<const std::uint8_t> payload) {
     rooms_->Route(member.connection->id(), routeScratch_);
     if (routeScratch_.empty()) return;
@@ -279,7 +302,8 @@ void RelayServer::OnClosed(MemberConnection& connection, std::string_view reason
                    .Add("reason", reason)
                    .Add("frames_in", connection.framesIn())
                    .Add("frames_out", connection.framesOut())
-                   .Add("dropped_events", found->second.droppedEvents));
+                   .Add("dropped_events", found->second.droppedEvents)
+                   .Add("refused_events", found->second.refusedEvents));
     // Keep the connection alive until the end of this call: the map entry holds it.
     const auto keep = found->second.connection;
     members_.erase(found);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -18,10 +19,7 @@
 #include "apps/relay/RoomCodeGenerator.h"
 #include "apps/relay/RoomTable.h"
 #include "apps/relay/TokenBucket.h"
-
-namespace protocol {
-struct NetEvent;
-}
+#include "protocol/FixedArguments.h"
 
 namespace relay {
 
@@ -30,7 +28,9 @@ class RelayLog;
 class WebFront;
 
 // The relay: accepts connections, makes and joins rooms on "room_request" and "room_join", and
-// passes every other event of a room member, unchanged, to the other members of its room.
+// passes every other event of a room member, unchanged, to the other members of its room; an
+// event whose argument kind the game fixes and which carries another is refused instead, with the
+// reason to its sender, and goes no further.
 // Everything it holds is touched on one strand of the io_context it is given, so any number of
 // threads may run that io_context (and other services may share it) without data races.
 class RelayServer final : private ConnectionListener {
@@ -45,6 +45,9 @@ public:
     static constexpr const char* kPlayerLeftEvent = "room_player_left";
     // Sent to the others when the creator has left and the room is gone.
     static constexpr const char* kRoomClosedEvent = "room_closed";
+    // Sent to a member whose event carries other argument kinds than the game fixes for it
+    // (protocol/FixedArguments.h): [String: the event's name, String: the reason].
+    static constexpr std::string_view kEventRefusedEvent = protocol::kEventRefused;
 
     // Without a room table, an InMemoryRoomTable of options.roomSize.
     RelayServer(boost::asio::io_context& io, RelayOptions options, RelayLog& log,
@@ -72,6 +75,8 @@ private:
         std::string roomCode;
         std::uint64_t droppedEvents = 0;
         bool dropLogged = false;
+        std::uint64_t refusedEvents = 0;
+        bool refusalLogged = false;
     };
 
     void OnAccepted(boost::asio::ip::tcp::socket socket);
@@ -88,6 +93,8 @@ private:
     void MakeRoom(Member& member);
     void JoinRoom(Member& member, const protocol::NetEvent& event);
     void RefuseJoin(Member& member, const char* answer, std::string_view reason);
+    // Tells the sender why its event goes no further.
+    void RefuseEvent(Member& member, const protocol::NetEvent& event, std::string reason);
     void Forward(Member& member, std::span<const std::uint8_t> payload);
     void SendEvent(Member& member, const protocol::NetEvent& event);
     void SendToAll(const std::vector<MemberId>& members, const protocol::NetEvent& event);

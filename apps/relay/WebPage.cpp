@@ -1,6 +1,7 @@
 #include "apps/relay/WebPage.h"
 
 #include <array>
+#include <charconv>
 #include <utility>
 
 #include "apps/relay/WebFiles.h"
@@ -42,17 +43,37 @@ std::string_view WebPage::PathOf(const Request& request) {
     return target.substr(0, target.find('?'));
 }
 
-WebPage::Response WebPage::Respond(const Request& request) {
+std::string WebPage::KitchenJson(const RelayOptions& options) {
+    namespace kitchen = app::kitchen;
+    const auto number = [](float value) {
+        char text[32];
+        const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+        return std::string(text, end);
+    };
+    return "{\"ovenMinDegrees\":" + std::to_string(kitchen::kOvenMinDegrees) +
+           ",\"ovenMaxDegrees\":" + std::to_string(kitchen::kOvenMaxDegrees) +
+           ",\"elevatorStates\":" + std::to_string(kitchen::kElevatorStates) +
+           ",\"lightMin\":" + number(kitchen::kLightMin) +
+           ",\"lightMax\":" + number(kitchen::kLightMax) +
+           ",\"lastStage\":" + std::to_string(options.lastStage) + "}";
+}
+
+WebPage::Response WebPage::Respond(const Request& request, const RelayOptions& options) {
     Response response;
     std::string_view path = PathOf(request);
     if (path == "/") path = "/index.html";
     const WebFile* found = nullptr;
     for (const WebFile& file : WebFiles())
         if (file.path == path) found = &file;
+    const bool kitchen = path == kKitchenPath;
 
     if (request.method() != http::verb::get && request.method() != http::verb::head) {
         response = Plain(request, http::status::method_not_allowed, "only GET and HEAD");
         response.set(http::field::allow, "GET, HEAD");
+    } else if (kitchen) {
+        response = Response(http::status::ok, request.version());
+        response.set(http::field::content_type, std::string(ContentType(kKitchenPath)));
+        response.body() = KitchenJson(options);
     } else if (!found) {
         response = Plain(request, http::status::not_found, "not found");
     } else {

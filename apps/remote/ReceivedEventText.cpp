@@ -63,6 +63,10 @@ std::string ReceivedEventText::Line(const NetEvent& event) {
     }
     if (const NetValue* why = Only(event, Kind::String); why && name == events::kRoomClosed)
         return "room closed (" + TerminalText::Escape(why->AsString()) + ")";
+    if (name == events::kEventRefused && event.data && event.data->size() == 2 &&
+        event.data->at(0).kind() == Kind::String && event.data->at(1).kind() == Kind::String)
+        return "refused " + TerminalText::Word(event.data->at(0).AsString()) + ": " +
+               TerminalText::Escape(event.data->at(1).AsString());
     return Generic(event);
 }
 

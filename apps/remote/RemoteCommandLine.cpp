@@ -1,6 +1,8 @@
 #include "apps/remote/RemoteCommandLine.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -51,6 +53,14 @@ std::string Apply(std::string_view name, const std::string& value, RemoteOptions
             return "--timeout needs a number of seconds above 0 and at most 3600, not " +
                    TerminalText::Escape(value);
         options.timeout = *timeout;
+    } else if (name == "--last-stage") {
+        const auto last = app::ParseWholeNumber(value);
+        if (!last || *last > std::numeric_limits<std::int32_t>::max())
+            return "--last-stage needs the kitchen's last stage, a whole number from 0, not " +
+                   TerminalText::Escape(value);
+        options.parsing.lastStage = static_cast<std::int32_t>(*last);
+    } else if (name == "--force") {
+        options.parsing.force = true;
     } else if (name == "--json") {
         options.json = true;
     } else if (name == "--stay") {
@@ -75,8 +85,9 @@ std::string Describe(app::OptionScanner::Problem problem, const std::string& sub
 }
 
 constexpr app::OptionScanner::Option kOptions[] = {
-    {"--server", true},  {"--domain", true}, {"--dns", true},   {"--room", true},
-    {"--timeout", true}, {"--json", false},  {"--stay", false},
+    {"--server", true}, {"--domain", true},  {"--dns", true},
+    {"--room", true},   {"--timeout", true}, {"--last-stage", true},
+    {"--json", false},  {"--stay", false},   {"--force", false},
 };
 
 }  // namespace
@@ -88,7 +99,8 @@ Parsed RemoteCommandLine::Parse(const std::vector<std::string>& args) {
     std::set<std::string_view> seen;
     const auto apply = [&seen](RemoteOptions& options, const app::OptionScanner::Use& use) {
         // A switch twice says the same; a value twice is one of them lost.
-        const bool takesValue = use.name != "--json" && use.name != "--stay";
+        const bool takesValue =
+            use.name != "--json" && use.name != "--stay" && use.name != "--force";
         if (takesValue && !seen.insert(use.name).second)
             return std::string(use.name) + " is given twice";
         return Apply(use.name, use.value, options);
@@ -106,7 +118,7 @@ Parsed RemoteCommandLine::Parse(const std::vector<std::string>& args) {
     if (options.room.empty())
         return Parsed::Failed("--room CODE is missing (the code the headset shows)");
 
-    RemoteCommandParser::Result commands = RemoteCommandParser::Parse(scan.words);
+    RemoteCommandParser::Result commands = RemoteCommandParser::Parse(scan.words, options.parsing);
     if (!commands.ok()) return Parsed::Failed(std::move(commands.error));
     options.commands = std::move(commands.events);
     return parsed;
@@ -137,15 +149,20 @@ Options:
                        or the connection ends
   --timeout SECONDS    the longest wait for the connection, the join's answer, each send and the
                        closing (default 5)
+  --last-stage N       the kitchen's last progress stage (default 3, the authored kitchen's)
+  --force              send: send a known event even with arguments the headset cannot use or
+                       values outside its range (the relay refuses the wrong kinds)
   --help               this text
 
 Commands (several may follow each other):
-  oven DEGREES                  oven temperature, a whole number (event_set_temperature_oven)
-  elevator fridge|ice|kebap|N   the elevator's goods, or a state number (event_set_elevator_state)
-  progress STAGE                the progress stage (event_set_gameprogress)
+  oven DEGREES                  oven temperature, 0 to 300 (event_set_temperature_oven)
+  elevator fridge|ice|kebap|N   the elevator's goods, or a state number 0 to 2
+                                (event_set_elevator_state)
+  progress STAGE                the progress stage, 0 to the last (event_set_gameprogress)
   refill                        refill the recipe cards (event_refill_recipe)
-  light BRIGHTNESS              the lamps' brightness, e.g. 0.5 (event_light_value)
-  send NAME [ARG...]            any event; ARG is i:INT32, f:FLOAT32, s:TEXT or null
+  light BRIGHTNESS              the lamps' brightness, 0 to 1, e.g. 0.5 (event_light_value)
+  send NAME [ARG...]            any event; ARG is i:INT32, f:FLOAT32, s:TEXT or null. A known
+                                event must carry the kinds and values above (--force)
 On standard input, blank lines and lines starting with # are skipped, and a double-quoted
 stretch keeps its blanks: send message "s:two words".
 
@@ -154,6 +171,7 @@ Received events are printed as:
   progress 3                    the headset's progress stage (event_set_gameprogress)
   call answered                 event_answer_call
   player joined (2 in the room), player left (1 in the room), room closed (creator_left)
+  refused NAME: REASON          the relay refused an event sent with --force (event_refused)
   event NAME ARG...             anything else, its arguments as send takes them
 
 Exit status:
@@ -164,6 +182,7 @@ Exit status:
   4  the join was refused: the room is full, or too many wrong codes came from here
   5  the connection was lost
   6  the room ended: the headset left
+  7  the relay refused an event: the headset cannot use its arguments (it goes before 2)
 
 Examples:
   galley-remote --server relay.example.org:7777 --room KXT94WQM oven 200

@@ -11,7 +11,7 @@ namespace remote {
 
 // The command line of galley-remote:
 //   galley-remote (--server HOST:PORT | --domain DOMAIN [--dns ADDR[:PORT]]) --room CODE
-//                 [--json] [--stay] [--timeout SECONDS] [COMMAND...]
+//                 [--json] [--stay] [--timeout SECONDS] [--last-stage N] [--force] [COMMAND...]
 // Options take their value as the next word or after "="; "--" ends the options.
 class RemoteCommandLine {
 public:

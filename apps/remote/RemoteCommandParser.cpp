@@ -4,12 +4,13 @@
 #include <array>
 #include <cctype>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "apps/remote/RemoteEvents.h"
 #include "apps/remote/TerminalText.h"
+#include "protocol/FixedArguments.h"
 #include "protocol/TypedArgument.h"
 #include "protocol/Utf8.h"
 
@@ -24,7 +25,8 @@ constexpr std::array<std::string_view, 6> kCommands = {"oven",   "elevator", "pr
                                                        "refill", "light",    "send"};
 
 // The elevator's goods by name, numbered as the headset's elevator states.
-constexpr std::array<std::string_view, 3> kElevatorStates = {"fridge", "ice", "kebap"};
+constexpr std::array<std::string_view, app::kitchen::kElevatorStates> kElevatorGoods = {
+    "fridge", "ice", "kebap"};
 
 std::optional<std::int32_t> ParseInt32(std::string_view text) {
     std::int32_t value = 0;
@@ -41,18 +43,65 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
+using Settings = RemoteCommandParser::Settings;
+namespace kitchen = app::kitchen;
+
+std::string Decimal(std::int32_t value) {
+    return std::to_string(value);
+}
+
+// The values the kitchen can use, in words, for the events that have a range; nothing for the
+// others. The value is data[0] of its fixed kind.
+std::optional<std::string> RangeOf(std::string_view name, const Settings& settings) {
+    if (name == events::kOvenTemperature)
+        return Decimal(kitchen::kOvenMinDegrees) + " to " + Decimal(kitchen::kOvenMaxDegrees) +
+               " degrees";
+    if (name == events::kElevatorState)
+        return "0 to " + Decimal(kitchen::kElevatorStates - 1) + " (fridge, ice, kebap)";
+    if (name == events::kGameProgress)
+        return "the stages 0 to " + Decimal(settings.lastStage) + " (--last-stage sets the last)";
+    if (name == events::kLightValue) return "0 to 1";
+    return std::nullopt;
+}
+
+bool InRange(const NetEvent& event, const Settings& settings) {
+    const std::string_view name = *event.eventName;
+    const NetValue& value = event.data->front();
+    const auto within = [&](std::int32_t low, std::int32_t high) {
+        return value.AsInt32() >= low && value.AsInt32() <= high;
+    };
+    if (name == events::kOvenTemperature)
+        return within(kitchen::kOvenMinDegrees, kitchen::kOvenMaxDegrees);
+    if (name == events::kElevatorState) return within(0, kitchen::kElevatorStates - 1);
+    if (name == events::kGameProgress) return within(0, settings.lastStage);
+    if (name == events::kLightValue) {
+        const float brightness = value.AsSingle();
+        return brightness >= kitchen::kLightMin && brightness <= kitchen::kLightMax;
+    }
+    return true;
+}
+
 // The words of one command, and what it made of them.
 class CommandReader {
 public:
-    explicit CommandReader(std::span<const std::string> words) : words_(words) {}
+    CommandReader(std::span<const std::string> words, const Settings& settings)
+        : words_(words), settings_(settings) {}
 
     bool AtEnd() const { return next_ >= words_.size(); }
 
     // Reads one command into events; false (with error set) when it is wrong.
     bool ReadOne(std::vector<NetEvent>& events, std::string& error) {
         const std::string& command = words_[next_++];
-        if (command == "oven") return Integer(command, "a whole number of degrees", events, error);
-        if (command == "progress") return Integer(command, "a whole stage number", events, error);
+        if (command == "oven")
+            return Integer(command, events::kOvenTemperature,
+                           "a whole number of degrees from " + Decimal(kitchen::kOvenMinDegrees) +
+                               " to " + Decimal(kitchen::kOvenMaxDegrees),
+                           events, error);
+        if (command == "progress")
+            return Integer(command, events::kGameProgress,
+                           "a whole stage number from 0 to " + Decimal(settings_.lastStage) +
+                               " (--last-stage sets the last)",
+                           events, error);
         if (command == "elevator") return Elevator(events, error);
         if (command == "refill") {
             events.emplace_back(std::string(events::kRefillRecipe), std::vector<NetValue>{});
@@ -67,7 +116,8 @@ public:
 
 private:
     // The value word of a command that takes one.
-    const std::string* Value(const std::string& command, const char* what, std::string& error) {
+    const std::string* Value(const std::string& command, const std::string& what,
+                             std::string& error) {
         if (AtEnd() || RemoteCommandParser::IsCommandName(words_[next_])) {
             error = command + " needs " + what;
             return nullptr;
@@ -75,52 +125,55 @@ private:
         return &words_[next_++];
     }
 
-    bool Integer(const std::string& command, const char* what, std::vector<NetEvent>& events,
-                 std::string& error) {
+    // One value, or the error "COMMAND needs WHAT, not WORD" when it is not one the kitchen can
+    // use.
+    bool Add(const std::string& command, std::string_view name, const std::string& what,
+             const std::string& word, std::optional<NetValue> value, std::vector<NetEvent>& events,
+             std::string& error) {
+        if (value) {
+            NetEvent event(std::string(name), std::vector<NetValue>{std::move(*value)});
+            if (InRange(event, settings_)) {
+                events.push_back(std::move(event));
+                return true;
+            }
+        }
+        error = command + " needs " + what + ", not " + TerminalText::Escape(word);
+        return false;
+    }
+
+    bool Integer(const std::string& command, std::string_view name, const std::string& what,
+                 std::vector<NetEvent>& events, std::string& error) {
         const std::string* word = Value(command, what, error);
         if (!word) return false;
-        const auto value = ParseInt32(*word);
-        if (!value) {
-            error = command + " needs " + what + " (a 32-bit integer), not " +
-                    TerminalText::Escape(*word);
-            return false;
-        }
-        const std::string_view name =
-            command == "oven" ? events::kOvenTemperature : events::kGameProgress;
-        events.emplace_back(std::string(name), std::vector<NetValue>{NetValue(*value)});
-        return true;
+        std::optional<NetValue> value;
+        if (const auto number = ParseInt32(*word)) value = NetValue(*number);
+        return Add(command, name, what, *word, std::move(value), events, error);
     }
 
     bool Elevator(std::vector<NetEvent>& events, std::string& error) {
-        const char* what = "fridge, ice, kebap or a state number";
+        const std::string what = "fridge, ice, kebap or a state number from 0 to " +
+                                 Decimal(kitchen::kElevatorStates - 1);
         const std::string* word = Value("elevator", what, error);
         if (!word) return false;
         std::optional<std::int32_t> state = ParseInt32(*word);
         const std::string lower = Lower(*word);
-        for (std::size_t i = 0; i < kElevatorStates.size(); ++i)
-            if (lower == kElevatorStates[i]) state = static_cast<std::int32_t>(i);
-        if (!state) {
-            error = std::string("elevator needs ") + what + ", not " + TerminalText::Escape(*word);
-            return false;
-        }
-        events.emplace_back(std::string(events::kElevatorState),
-                            std::vector<NetValue>{NetValue(*state)});
-        return true;
+        for (std::size_t i = 0; i < kElevatorGoods.size(); ++i)
+            if (lower == kElevatorGoods[i]) state = static_cast<std::int32_t>(i);
+        std::optional<NetValue> value;
+        if (state) value = NetValue(*state);
+        return Add("elevator", events::kElevatorState, what, *word, std::move(value), events,
+                   error);
     }
 
     bool Light(std::vector<NetEvent>& events, std::string& error) {
-        const char* what = "a brightness such as 0.5";
+        const std::string what = "a brightness from 0 to 1, such as 0.5";
         const std::string* word = Value("light", what, error);
         if (!word) return false;
         protocol::ParsedArgument parsed = protocol::ParseTypedArgument("f:" + *word);
-        if (!parsed.ok() || !std::isfinite(parsed.value.AsSingle())) {
-            error = std::string("light needs ") + what + " (a finite 32-bit float), not " +
-                    TerminalText::Escape(*word);
-            return false;
-        }
-        events.emplace_back(std::string(events::kLightValue),
-                            std::vector<NetValue>{std::move(parsed.value)});
-        return true;
+        std::optional<NetValue> value;
+        // NaN is no brightness: it fails the range check, as an infinity does.
+        if (parsed.ok()) value = std::move(parsed.value);
+        return Add("light", events::kLightValue, what, *word, std::move(value), events, error);
     }
 
     bool Send(std::vector<NetEvent>& events, std::string& error) {
@@ -144,8 +197,29 @@ private:
             }
             data.push_back(std::move(parsed.value));
         }
-        events.emplace_back(name, std::move(data));
+        NetEvent event(name, std::move(data));
+        if (!settings_.force) {
+            // The table's name is known, so it may be written out as it is.
+            const std::string wrong = protocol::FixedArgumentProblem(event);
+            if (!wrong.empty()) {
+                error = "send " + name + ": " + wrong +
+                        ", which the headset cannot use (--force sends it anyway, and the relay "
+                        "refuses it)";
+                return false;
+            }
+            const auto range = RangeOf(name, settings_);
+            if (range && !InRange(event, settings_)) {
+                error = "send " + name + ": " + ArgumentWord(event.data->front()) + " is outside " +
+                        *range + " (--force sends it anyway)";
+                return false;
+            }
+        }
+        events.push_back(std::move(event));
         return true;
+    }
+
+    static std::string ArgumentWord(const NetValue& value) {
+        return protocol::FormatTypedArgument(value).value_or(value.ToString());
     }
 
     static std::string Problem(protocol::TypedArgumentError error, const std::string& word,
@@ -166,14 +240,16 @@ private:
     }
 
     std::span<const std::string> words_;
+    const Settings& settings_;
     std::size_t next_ = 0;
 };
 
 }  // namespace
 
-RemoteCommandParser::Result RemoteCommandParser::Parse(std::span<const std::string> words) {
+RemoteCommandParser::Result RemoteCommandParser::Parse(std::span<const std::string> words,
+                                                       const Settings& settings) {
     Result result;
-    CommandReader reader(words);
+    CommandReader reader(words, settings);
     while (!reader.AtEnd()) {
         if (!reader.ReadOne(result.events, result.error)) {
             result.events.clear();
@@ -181,6 +257,10 @@ RemoteCommandParser::Result RemoteCommandParser::Parse(std::span<const std::stri
         }
     }
     return result;
+}
+
+RemoteCommandParser::Result RemoteCommandParser::Parse(std::span<const std::string> words) {
+    return Parse(words, Settings{});
 }
 
 bool RemoteCommandParser::IsCommandName(std::string_view word) {

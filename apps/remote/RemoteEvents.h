@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "protocol/FixedArguments.h"
+
 // The event names and relay answers the remote participant speaks. They are the wire's, shared
 // with the headset and the relay; the tests check them against both.
 namespace remote::events {
@@ -23,6 +25,8 @@ inline constexpr std::string_view kRoomJoinAnswer = "room_join_answer";
 inline constexpr std::string_view kPlayerJoined = "room_player_joined";
 inline constexpr std::string_view kPlayerLeft = "room_player_left";
 inline constexpr std::string_view kRoomClosed = "room_closed";
+// The relay's answer to an event whose argument kinds the headset cannot use: [name, reason].
+inline constexpr std::string_view kEventRefused = protocol::kEventRefused;
 
 // What "room_join_answer" carries.
 inline constexpr std::string_view kJoined = "joined";

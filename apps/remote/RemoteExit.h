@@ -11,6 +11,7 @@ enum class RemoteExit : int {
     JoinRefused = 4,     // the room exists but the join was refused (full, too many wrong codes)
     ConnectionLost = 5,  // the connection ended before the commands were done
     RoomEnded = 6,       // the headset left, and its room with it
+    EventRefused = 7,    // the relay refused an event: the headset cannot use its arguments
 };
 
 }  // namespace remote

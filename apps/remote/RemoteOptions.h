@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "apps/common/HostPort.h"
+#include "apps/remote/RemoteCommandParser.h"
 #include "engine/sockets/IpEndpoint.h"
 #include "protocol/NetEvent.h"
 
@@ -22,6 +23,9 @@ struct RemoteOptions {
     std::string room;
     bool json = false;  // received events as JSON lines
     bool stay = false;  // after the commands, keep printing until the room or connection ends
+    // How commands are read: the kitchen's last stage, and whether send holds known events to
+    // their kinds and ranges.
+    RemoteCommandParser::Settings parsing;
     // The longest wait for the connection, the join answer, each send and the closing.
     std::chrono::milliseconds timeout{5000};
 

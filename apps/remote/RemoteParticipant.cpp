@@ -33,6 +33,7 @@ int RemoteParticipant::Run(const std::vector<std::string>& args, int inputFd, st
     settings.json = options.json;
     settings.stay = options.stay;
     settings.timeout = options.timeout;
+    settings.parsing = options.parsing;
     if (options.commands.empty())
         settings.inputFd = inputFd;
     else

@@ -114,7 +114,7 @@ void RemoteSession::OnConnectionEnd(const boost::system::error_code& error) {
     const bool closed = error == boost::asio::error::eof;
     if (phase_ == Phase::Closing) {
         // Everything was sent before the closing began; how the relay ends it changes nothing.
-        Finish(badLine_ ? RemoteExit::Usage : RemoteExit::Done, {});
+        Finish(Ended(), {});
     } else if (phase_ == Phase::Joining) {
         Finish(RemoteExit::ConnectionLost,
                "the relay at " + settings_.server.ToString() +
@@ -134,6 +134,25 @@ void RemoteSession::OnEvent(const NetEvent& event) {
     Print(event);
     if (event.eventName == events::kRoomClosed)
         Finish(RemoteExit::RoomEnded, "the room has ended: the headset left");
+    else if (event.eventName == events::kEventRefused)
+        OnRefused(event);
+}
+
+void RemoteSession::OnRefused(const NetEvent& refusal) {
+    // The commands go on; the exit status says it at the end.
+    refused_ = true;
+    const auto text = [&](std::size_t i) {
+        return refusal.data && refusal.data->size() > i
+                   ? TerminalText::Escape(refusal.data->at(i).ToString())
+                   : std::string("?");
+    };
+    err_ << "galley-remote: the relay refused " << text(0) << ": " << text(1) << "\n";
+    err_.flush();
+}
+
+RemoteExit RemoteSession::Ended() const {
+    if (refused_) return RemoteExit::EventRefused;
+    return badLine_ ? RemoteExit::Usage : RemoteExit::Done;
 }
 
 void RemoteSession::OnJoinAnswer(const NetEvent& answerEvent) {
@@ -203,7 +222,7 @@ void RemoteSession::OnLine(std::optional<std::string> line) {
     ++lineNumber_;
     const LineWords::Result words = LineWords::Split(*line);
     RemoteCommandParser::Result commands;
-    if (words.ok()) commands = RemoteCommandParser::Parse(words.words);
+    if (words.ok()) commands = RemoteCommandParser::Parse(words.words, settings_.parsing);
     const std::string& problem = words.ok() ? commands.error : words.error;
     if (!problem.empty()) {
         // A typing slip ends nothing: say so and take the next line.
@@ -264,8 +283,7 @@ void RemoteSession::CloseWhenDone() {
     // still printed.
     boost::system::error_code ignored;
     socket_.shutdown(tcp::socket::shutdown_send, ignored);
-    deadline_.Arm(settings_.timeout,
-                  [this] { Finish(badLine_ ? RemoteExit::Usage : RemoteExit::Done, {}); });
+    deadline_.Arm(settings_.timeout, [this] { Finish(Ended(), {}); });
 }
 
 std::string RemoteSession::TimeoutText() const {

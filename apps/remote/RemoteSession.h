@@ -16,6 +16,7 @@
 #include "apps/common/HostPort.h"
 #include "apps/common/RearmableTimer.h"
 #include "apps/remote/LineReader.h"
+#include "apps/remote/RemoteCommandParser.h"
 #include "apps/remote/RemoteExit.h"
 #include "protocol/FrameSplitter.h"
 #include "protocol/NetEvent.h"
@@ -37,6 +38,8 @@ public:
         std::vector<protocol::NetEvent> commands;
         // When set, commands is not used: each line of this descriptor is read as commands.
         std::optional<int> inputFd;
+        // How those lines are read.
+        RemoteCommandParser::Settings parsing;
     };
 
     // Events go to out, one line each; messages to err.
@@ -57,6 +60,7 @@ private:
     void OnConnectionEnd(const boost::system::error_code& error);
     void OnEvent(const protocol::NetEvent& event);
     void OnJoinAnswer(const protocol::NetEvent& answer);
+    void OnRefused(const protocol::NetEvent& refusal);
     void Print(const protocol::NetEvent& event);
 
     void StartCommands();
@@ -67,6 +71,8 @@ private:
     void OnAllWritten();
     void CloseWhenDone();
 
+    // How a session that went to its end exits: a refused event, a bad line, or done.
+    RemoteExit Ended() const;
     std::string TimeoutText() const;
     std::string LostBecause(const std::string& why) const;
     void Finish(RemoteExit result, const std::string& message);
@@ -97,6 +103,7 @@ private:
     bool inputEnded_ = false;
     std::size_t lineNumber_ = 0;
     bool badLine_ = false;
+    bool refused_ = false;
 };
 
 }  // namespace remote

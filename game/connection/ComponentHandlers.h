@@ -33,7 +33,7 @@ public:
                                          engine = &component.gameObject().engine(),
                                          target = &component, handler](const Data& data) {
             // Held for the whole call, so the component cannot go while its handler runs. A
-            // failure leaves through here and ends the client's receive loop.
+            // failure leaves through here: the client drops the event with a warning.
             std::lock_guard lock(shared->mutex);
             if (!shared->alive) return;
             const engine::EngineScope scope(*engine);

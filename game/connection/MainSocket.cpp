@@ -86,6 +86,15 @@ std::shared_ptr<Networking::Client> MainSocket::ClientIn(engine::Engine& engine)
     return ConnectionOf(engine).client;
 }
 
+std::optional<std::string> MainSocket::ConnectionLost() {
+    return ConnectionLostIn(engine::Engine::Instance());
+}
+
+std::optional<std::string> MainSocket::ConnectionLostIn(engine::Engine& engine) {
+    const auto shared = ClientIn(engine);
+    return shared ? shared->lostReason() : std::nullopt;
+}
+
 engine::Ref<MainSocket>& MainSocket::mainSocket() {
     return engine::RegisteredInstance<MainSocket>::Current();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -32,8 +34,15 @@ public:
     // Looks the server up, makes a new shared client, subscribes its three callbacks and
     // connects; a failed lookup leaves the previous client in place. Blocks.
     void ConnectToServer();
-    // Writes whether the shared client is connected, "True" or "False".
+    // Writes whether the shared client is connected, "True" or "False": "False" also once the
+    // connection was lost (see ConnectionLostIn).
     void IsConnected();
+    // Why the shared client's connection counts as lost (its receive loop met bytes it could not
+    // follow, such as a frame that does not decode); nothing while it holds, when it was closed
+    // on purpose and when there is no client. For the program's report: the client's log has
+    // said it once already.
+    static std::optional<std::string> ConnectionLost();
+    static std::optional<std::string> ConnectionLostIn(engine::Engine& engine);
 
     void Start() override;
     void OnDestroy() override;

@@ -8,6 +8,7 @@
 #include "engine/sockets/DeadlineSetting.h"
 #include "engine/sockets/TcpConnection.h"
 #include "game/event_client/TrafficTap.h"
+#include "protocol/DecodeError.h"
 
 namespace Networking {
 
@@ -140,6 +141,13 @@ void Client::ConnectTo(const std::string& address, int port) {
             tcpClient = connection;
             netStream = connection;
         }
+        {
+            std::lock_guard lock(lostMutex_);
+            lost_.reset();
+        }
+        // Set before the loop starts: a loss the receive thread finds at once must not be
+        // overwritten here afterwards.
+        connected = true;
         try {
             StartCheckingMessagesFromServer();
         } catch (...) {
@@ -149,7 +157,6 @@ void Client::ConnectTo(const std::string& address, int port) {
             tcpClient.reset();
             throw;
         }
-        connected = true;
     } catch (const std::system_error& error) {
         // A connect that ran out of time held the main thread for the whole deadline: the log
         // says why. Other failures go no further than the callback: the game logs them there.
@@ -186,41 +193,60 @@ bool Client::ArmRead() {
 }
 
 void Client::OnReceiveMessage(engine::sockets::ReadResult&& result) {
-    // Runs on the receive thread. Any failure ends the loop: no further read is started, the
-    // connection stays as it is and nothing is reported to the game, only to the log.
+    // Runs on the receive thread. A failing handler costs its event only; bytes that cannot be
+    // followed end the loop: no further read is started and the connection counts as lost. The
+    // socket stays open, and sends go on as before.
     const engine::LogSource::Scope source(logSource_);
     if (!ReceiveAndDispatch(std::move(result))) receiving_ = false;
 }
 
 bool Client::ReceiveAndDispatch(engine::sockets::ReadResult&& result) {
-    // The loop is marked ended before its warning is written, so whoever reads the warning also
-    // sees the loop stopped.
-    auto endWith = [this](const std::string& reason) {
-        receiving_ = false;
-        engine::Log::Warning("Client receive loop ended: " + reason);
-        return false;
-    };
     try {
         if (result.error == std::errc::operation_canceled) return false;  // our own Disconnect
         if (result.error) throw std::system_error(result.error, "read failed");
         if (result.bytes.empty()) {
-            if (frames_.pending() > 0) return endWith("the connection closed inside a frame");
+            if (frames_.pending() > 0) return Lose("the connection closed inside a frame");
             return false;
         }
         frames_.SetMaxFrameSize(maxFrameSize_.load());
         frames_.Append(result.bytes);
-        while (auto payload = frames_.Next()) Dispatch(FromByteArray(*payload));
+        while (auto payload = frames_.Next()) {
+            NetEvent event;
+            try {
+                event = FromByteArray(*payload);
+            } catch (const protocol::DecodeError& error) {
+                return Lose(std::string("a frame does not decode: ") + error.what());
+            }
+            Dispatch(event);
+        }
         // Disconnected meanwhile (perhaps by a handler): the loop ends here, quietly.
         return ArmRead();
     } catch (const std::exception& error) {
-        return endWith(error.what());
+        return Lose(error.what());
     } catch (...) {
-        return endWith("a handler threw a non-standard exception");
+        return Lose("a non-standard exception");
     }
 }
 
+bool Client::Lose(const std::string& reason) {
+    // Marked before the warning is written, so whoever reads the warning also sees the loss.
+    receiving_ = false;
+    connected = false;
+    {
+        std::lock_guard lock(lostMutex_);
+        lost_ = reason;
+    }
+    engine::Log::Warning("Client connection lost, the receive loop ended: " + reason);
+    return false;
+}
+
+std::optional<std::string> Client::lostReason() const {
+    std::lock_guard lock(lostMutex_);
+    return lost_;
+}
+
 void Client::Dispatch(const NetEvent& netEvent) {
-    // Told after the handlers, also when one of them throws.
+    // Told after the handlers, also when one of them fails.
     struct Tell {
         const Client& client;
         const NetEvent& event;
@@ -234,7 +260,26 @@ void Client::Dispatch(const NetEvent& netEvent) {
         if (it == onEvent.end()) return;
         handlers = it->second;
     }
-    for (const auto& handler : *handlers) handler(netEvent.data);
+    // The stream is whole whatever a handler makes of its event: a failure costs that handler
+    // the event, the others still get it, and the frames after it still come. The name is one a
+    // handler was registered for, so it is safe to log.
+    std::size_t failed = 0;
+    std::string fault;
+    for (const auto& handler : *handlers) {
+        try {
+            handler(netEvent.data);
+        } catch (const std::exception& error) {
+            if (failed++ == 0) fault = error.what();
+        } catch (...) {
+            if (failed++ == 0) fault = "a non-standard exception";
+        }
+    }
+    if (failed == 0) return;
+    std::string warning = "Client dropped \"" + *netEvent.eventName + "\": " + fault;
+    if (failed > 1)
+        warning += " (" + std::to_string(failed) + " of " + std::to_string(handlers->size()) +
+                   " handlers failed)";
+    engine::Log::Warning(warning);
 }
 
 void Client::Disconnect() {

@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,6 +38,12 @@ namespace Networking {
 // the receive thread, one event at a time in arrival order; they should only log, read their
 // arguments and queue work for the main thread. A handler must not destroy its client. The
 // receive thread logs under the log source of the thread that made the client.
+//
+// Failures on the receive thread: a handler that fails (an argument of another kind, a missing
+// one) loses that one event, with a warning naming the event and the fault, and the loop goes
+// on. Bytes that cannot be followed (a frame that does not decode, a length out of bounds, the
+// connection closed inside a frame, a failed read) end the loop, and the connection counts as
+// lost: connected is cleared, lostReason() says why and one warning says so.
 class Client {
 public:
     // A multicast callback without arguments: subscribers run in subscription order.
@@ -114,6 +121,8 @@ public:
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
+    // Set by a successful ConnectTo; cleared by a failed one, by Disconnect and when the
+    // connection is lost.
     std::atomic<bool> connected{false};
     Delegate onConnected;
     Delegate onDisconnected;
@@ -136,6 +145,10 @@ public:
     void Disconnect();
     // True from the start of the receive loop until it ends (peer closed, failure, Disconnect).
     bool IsReceiving() const { return receiving_.load(); }
+    // Why the connection counts as lost, once the receive loop has ended on bytes it could not
+    // follow; nothing while it holds, after a Disconnect alone or after the peer closed it between
+    // frames. A new ConnectTo clears it.
+    std::optional<std::string> lostReason() const;
 
     // Sends one event as one frame. A failed send logs its reason as a warning and disconnects
     // instead of reporting the failure. A frame the peer does not take within the send deadline
@@ -191,7 +204,10 @@ private:
     bool ReceiveAndDispatch(engine::sockets::ReadResult&& result);
     // Starts the next read; false when there is no open connection to read from.
     bool ArmRead();
+    // Calls the handlers of the event's name; one that fails loses the event, with a warning.
     void Dispatch(const NetworkingData::NetEvent& netEvent);
+    // Ends the loop on bytes it cannot follow; false, for the loop's caller.
+    bool Lose(const std::string& reason);
     std::shared_ptr<engine::sockets::TcpConnection> Stream() const;
 
     // Guards tcpClient and netStream: the receive thread re-arms its read through netStream.
@@ -213,6 +229,8 @@ private:
     std::atomic<std::int64_t> sendDeadlineMs_{kDefaultSendDeadline.count()};
     std::atomic<std::int64_t> connectDeadlineMs_{kDefaultConnectDeadline.count()};
     std::atomic<bool> receiving_{false};
+    mutable std::mutex lostMutex_;
+    std::optional<std::string> lost_;
     protocol::FrameSplitter frames_;  // receive thread only
 };
 

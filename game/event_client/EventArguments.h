@@ -9,7 +9,7 @@
 namespace Networking {
 
 // Reading the arguments of a received event in a handler. A missing argument throws, which fails
-// the handler and so ends the client's receive loop, with the event named in the reason.
+// the handler: the client drops that event with a warning, the event named in the reason.
 struct EventArguments {
     using Data = NetworkingData::NetEvent::Data;
 

@@ -1,6 +1,7 @@
 // The relay's web page in Debian's chromium, against the real relay and a headset program: join,
-// every control reaching the headset's kitchen, what the headset reports reaching the page, and
-// the page's messages for a wrong code, a room that ended and a relay that went away.
+// every control reaching the headset's kitchen within the kitchen's bounds, what the headset
+// reports reaching the page, and the page's messages for a wrong code, a room that ended, a relay
+// that went away and an event the relay refused.
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { after, before, test } from "node:test";
@@ -24,8 +25,8 @@ after(async () => {
 });
 
 // A page, a relay and a headset in its room, all stopped at the end of the test.
-async function kitchen(t, { viewport = { width: 1280, height: 800 } } = {}) {
-  const relay = await startRelay();
+async function kitchen(t, { viewport = { width: 1280, height: 800 }, relayArgs = [] } = {}) {
+  const relay = await startRelay({ args: relayArgs });
   t.after(() => relay.stop());
   const headset = await startHeadset(relay);
   t.after(() => headset.stop());
@@ -93,7 +94,8 @@ test("the keyboard alone joins and works every control", async (t) => {
     for (const key of keys) await page.keyboard.press(key);
     await headset.waitFor(expected, from);
   };
-  // The oven starts at 180 with steps of 5; the lamp at 1 with steps of 0.05.
+  // The oven's thumb starts at 180 with steps of 5; the lamp's at 1 with steps of 0.05. Each key
+  // pressed and let go sends its step.
   await press("#oven", ["ArrowRight", "ArrowRight"], /^oven 190$/);
   await press('input[name="elevator"][value="0"]', ["ArrowRight"], /^elevator 1$/);
   await press("#stage-up", ["Enter"], /^stage 1$/);
@@ -162,6 +164,117 @@ test("a relay stopped under the page is reported, reconnected to, and its lost r
   await again.waitFor(/event=join_refused conn=\d+ reason=unknown_room/);
 });
 
+// Records, in the page itself, every event it sends over its WebSocket: by the time the headset
+// has one, the record has it too. sentBy(page, name) reads the events of that name.
+async function recordSentEvents(page) {
+  await page.addInitScript(() => {
+    window.sentEvents = [];
+    const send = WebSocket.prototype.send;
+    WebSocket.prototype.send = function (data) {
+      window.sentEvents.push(JSON.parse(data));
+      return send.call(this, data);
+    };
+  });
+}
+
+function sentBy(page, eventName) {
+  return page.evaluate((name) => window.sentEvents.filter((e) => e.eventName === name), eventName);
+}
+
+test("the oven, goods and lamps start unknown; the controls keep to the kitchen's bounds", async (t) => {
+  const { relay, headset, page } = await kitchen(t);
+  await page.goto(`${relay.url}?room=${headset.code}`);
+  await expectConnection(page, "Connected");
+  await headset.waitFor(/^joined$/);
+  // Nothing of the kitchen is claimed before the page has set it.
+  for (const id of ["#oven-value", "#elevator-value", "#lamp-value"]) {
+    assert.equal(await page.locator(id).textContent(), "—", id);
+  }
+  for (const name of ["Oven temperature", "Lamp brightness"]) {
+    assert.equal(await page.getByRole("slider", { name }).getAttribute("aria-valuetext"), "unknown");
+  }
+  assert.equal(await page.getByRole("radio", { checked: true }).count(), 0);
+  const oven = page.getByRole("slider", { name: "Oven temperature" });
+  assert.deepEqual([await oven.getAttribute("min"), await oven.getAttribute("max")], ["0", "300"]);
+
+  await oven.fill("300");
+  await headset.waitFor(/^oven 300$/);
+  assert.equal(await page.locator("#oven-value").textContent(), "300 °");
+  await page.getByRole("radio", { name: "Kebap" }).check();
+  await headset.waitFor(/^elevator 2$/);
+  assert.equal(await page.locator("#elevator-value").textContent(), "Kebap");
+
+  // The stepper runs from stage 0 to the last one, 3 for the authored kitchen, and stops there.
+  const down = page.getByRole("button", { name: "Previous stage" });
+  const up = page.getByRole("button", { name: "Next stage" });
+  assert.equal(await down.isDisabled(), true);
+  for (const stage of [1, 2, 3]) {
+    const from = headset.lines.length;
+    await up.click();
+    await headset.waitFor(new RegExp(`^stage ${stage}$`), from);
+  }
+  assert.equal(await up.isDisabled(), true);
+  assert.equal(await down.isDisabled(), false);
+  assert.equal(await page.locator("#stage-value").textContent(), "3");
+});
+
+test("a relay told of another kitchen's last stage stops the stepper there", async (t) => {
+  const { relay, headset, page } = await kitchen(t, { relayArgs: ["--last-stage", "1"] });
+  await page.goto(`${relay.url}?room=${headset.code}`);
+  await expectConnection(page, "Connected");
+  const up = page.getByRole("button", { name: "Next stage" });
+  await up.click();
+  await headset.waitFor(/^stage 1$/);
+  await page.waitForFunction(() => document.getElementById("stage-up").disabled);
+  assert.equal(await page.locator("#stage-value").textContent(), "1");
+});
+
+test("a key held on the oven slider sends the value once, when it settles", async (t) => {
+  const { relay, headset, page } = await kitchen(t);
+  await recordSentEvents(page);
+  await page.goto(`${relay.url}?room=${headset.code}`);
+  await expectConnection(page, "Connected");
+  await headset.waitFor(/^joined$/);
+  await page.focus("#oven");
+  // Held: the first press and five repeats, 180 to 210 in steps of 5, then let go.
+  for (let i = 0; i < 6; i += 1) await page.keyboard.down("ArrowRight");
+  assert.equal(await page.locator("#oven-value").textContent(), "210 °");
+  assert.deepEqual(await sentBy(page, "event_set_temperature_oven"), []);
+  await page.keyboard.up("ArrowRight");
+  await headset.waitFor(/^oven 210$/);
+  assert.deepEqual(await sentBy(page, "event_set_temperature_oven"), [
+    { eventName: "event_set_temperature_oven", data: [{ type: "Int32", value: 210 }] },
+  ]);
+  assert.deepEqual(headset.lines.filter((line) => line.startsWith("oven")), ["oven 210"]);
+});
+
+test("a refusal from the relay is shown plainly and the oven is unknown again", async (t) => {
+  const { relay, headset, page } = await kitchen(t);
+  // Between the page and the relay, the oven's Int32 becomes a Single: a peer that converts.
+  await page.routeWebSocket(/\/ws$/, (socket) => {
+    const server = socket.connectToServer();
+    socket.onMessage((message) => {
+      const event = JSON.parse(message);
+      if (event.eventName === "event_set_temperature_oven") event.data[0].type = "Single";
+      server.send(JSON.stringify(event));
+    });
+  });
+  await page.goto(`${relay.url}?room=${headset.code}`);
+  await expectConnection(page, "Connected");
+  await headset.waitFor(/^joined$/);
+  await page.getByRole("slider", { name: "Oven temperature" }).fill("200");
+  await page.getByRole("alert").filter({
+    hasText: "The relay refused the oven temperature: data[0] must be Int32, not Single.",
+  }).waitFor();
+  assert.equal(await page.locator("#oven-value").textContent(), "—");
+  await relay.waitFor(/event=event_refused conn=\d+ reason=wrong_kinds/);
+  // The next control still reaches the kitchen, and the refusal's message gives way.
+  await page.getByRole("radio", { name: "Ice" }).check();
+  await headset.waitFor(/^elevator 1$/);
+  assert.equal(await page.locator("#refusal").textContent(), "");
+  assert.deepEqual(headset.lines.filter((line) => line.startsWith("oven")), []);
+});
+
 // Phone and desktop: nothing runs off the side, and every control is on the page. With
 // GALLEY_SCREENSHOTS=DIR the two views are saved there (the README's pictures).
 for (const [name, viewport] of [
@@ -206,8 +319,13 @@ test("the page's events carry the kinds the headset reads", async (t) => {
       oven: attempt(() => send.ovenTemperature(200)),
       ovenFraction: attempt(() => send.ovenTemperature(200.5)),
       ovenTooHot: attempt(() => send.ovenTemperature(2 ** 31)),
+      ovenPastTheRange: attempt(() => send.ovenTemperature(305)),
+      ovenBelowOff: attempt(() => send.ovenTemperature(-5)),
       elevator: attempt(() => send.elevatorGoods(2)),
+      elevatorNoGoods: attempt(() => send.elevatorGoods(3)),
       stage: attempt(() => send.stage(3)),
+      stagePastTheLast: attempt(() => send.stage(4)),
+      stageBelowTheFirst: attempt(() => send.stage(-1)),
       refill: attempt(() => send.refillRecipe()),
       lamp: attempt(() => send.lampBrightness(0.1)),
       lampTooBright: attempt(() => send.lampBrightness(1.5)),
@@ -215,14 +333,23 @@ test("the page's events carry the kinds the headset reads", async (t) => {
       join: attempt(() => send.roomJoin("KXT94WQM")),
       rating: readIncoming({ eventName: "submit_rating", data: [{ type: "Int32", value: 2 }] }),
       floatRating: readIncoming({ eventName: "submit_rating", data: [{ type: "Single", value: 2 }] }),
+      refused: readIncoming({
+        eventName: "event_refused",
+        data: [{ type: "String", value: "event_light_value" }, { type: "String", value: "why" }],
+      }),
     };
   });
   assert.deepEqual(results, {
     oven: '{"eventName":"event_set_temperature_oven","data":[{"type":"Int32","value":200}]}',
     ovenFraction: "RangeError",
     ovenTooHot: "RangeError",
+    ovenPastTheRange: "RangeError",
+    ovenBelowOff: "RangeError",
     elevator: '{"eventName":"event_set_elevator_state","data":[{"type":"Int32","value":2}]}',
+    elevatorNoGoods: "RangeError",
     stage: '{"eventName":"event_set_gameprogress","data":[{"type":"Int32","value":3}]}',
+    stagePastTheLast: "RangeError",
+    stageBelowTheFirst: "RangeError",
     refill: '{"eventName":"event_refill_recipe","data":[]}',
     lamp: '{"eventName":"event_light_value","data":[{"type":"Single","value":0.1}]}',
     lampTooBright: "RangeError",
@@ -230,5 +357,6 @@ test("the page's events carry the kinds the headset reads", async (t) => {
     join: '{"eventName":"room_join","data":[{"type":"String","value":"KXT94WQM"}]}',
     rating: { kind: "rating", state: 2 },
     floatRating: { kind: "other" },
+    refused: { kind: "refused", eventName: "event_light_value", reason: "why" },
   });
 });

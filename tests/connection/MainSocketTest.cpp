@@ -187,6 +187,29 @@ TEST(MainSocket, IsConnectedSaysTrueThenFalse) {
     EXPECT_EQ(log.texts(), (Lines{"True", "disconnectiong", "Disconnected", "False"}));
 }
 
+TEST(MainSocket, AFrameThatDoesNotDecodeLosesTheConnectionAndIsConnectedSaysFalse) {
+    Connected c;
+    c.Start();
+    (void)c.Read();
+    EXPECT_EQ(MainSocket::ConnectionLostIn(c.scenes.engine), std::nullopt);
+    engine::LogCapture log(c.scenes.engine.logSource());
+    c.peer.Send(std::vector<std::uint8_t>{0x03, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03});
+    ASSERT_TRUE(EventuallyLogged(log, "Client connection lost"));
+    const auto lost = MainSocket::ConnectionLostIn(c.scenes.engine);
+    ASSERT_TRUE(lost);
+    EXPECT_EQ(lost->rfind("a frame does not decode: ", 0), 0u) << *lost;
+    c.scenes.mainSocket->IsConnected();
+    // The loss once, with its reason, then what IsConnected makes of it.
+    EXPECT_EQ(log.texts(),
+              (Lines{"Client connection lost, the receive loop ended: " + *lost, "False"}));
+    EXPECT_EQ(log.texts(engine::LogType::Warning).size(), 1u);
+    // Still there after the frames that follow, which nothing reads any more.
+    c.Send("room_request_answer", std::vector<NetValue>{NetValue("LATE")});
+    c.scenes.engine.Tick(0.02f);
+    EXPECT_EQ(MainSocket::ConnectionLostIn(c.scenes.engine), lost);
+    EXPECT_EQ(log.Count("Client connection lost, the receive loop ended: " + *lost), 1);
+}
+
 TEST(MainSocket, WithoutAServerTheGameRunsWithoutAClient) {
     struct Case {
         const char* label;

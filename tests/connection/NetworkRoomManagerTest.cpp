@@ -129,7 +129,7 @@ TEST(NetworkRoomManager, EachPlayerJoinedRunsOnPlayerJoinOnceOnTheMainThreadInAL
     }
 }
 
-TEST(NetworkRoomManager, AMissingFirstElementEndsTheReceiveLoop) {
+TEST(NetworkRoomManager, AMissingFirstElementLosesThatEventOnly) {
     struct Case {
         const char* event;
         NetEvent::Data data;
@@ -154,12 +154,17 @@ TEST(NetworkRoomManager, AMissingFirstElementEndsTheReceiveLoop) {
         engine::LogCapture log(relay.scenes.engine.logSource());
         relay.Send(k.event, k.data);
         relay.Send("message", Values{NetValue("after")});
-        ASSERT_TRUE(EventuallyLogged(log, "Client receive loop ended"));
-        EXPECT_EQ(log.Count("Message Receivedafter"), 0);
+        // One warning for the event, and the next one still comes.
+        ASSERT_TRUE(EventuallyLogged(log, "Message Receivedafter"));
+        const Lines warnings = log.texts(engine::LogType::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].rfind("Client dropped \"" + std::string(k.event) + "\": ", 0), 0u)
+            << warnings[0];
         relay.scenes.engine.Tick(0.02f);
         EXPECT_EQ(relay.scenes.lobbyRoomCode->text(), "----");
         EXPECT_EQ(relay.scenes.CountCalls("join"), 0);
         EXPECT_TRUE(MainSocket::ClientIn(relay.scenes.engine)->connected);
+        EXPECT_TRUE(MainSocket::ClientIn(relay.scenes.engine)->IsReceiving());
     }
 }
 

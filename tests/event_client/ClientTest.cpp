@@ -194,8 +194,8 @@ TEST(Client, EmitOnAWriteErrorDisconnects) {
     Connected c;
     c.peer.Close(/*reset=*/true);
     // The reset has reached the client once its read fails; a write fails from then on.
-    ASSERT_TRUE(WaitForLog(log, "Client receive loop ended: read failed"));
-    EXPECT_TRUE(c.client.connected);
+    ASSERT_TRUE(WaitForLog(log, "Client connection lost, the receive loop ended: read failed"));
+    EXPECT_FALSE(c.client.connected);
     EXPECT_NO_THROW(c.client.Emit("room_request"));
     EXPECT_EQ(log.Count("disconnectiong"), 1);
     EXPECT_EQ(c.disconnectedCalls, 1);
@@ -467,19 +467,19 @@ TEST(Client, FramesLongerThanOneReadArriveWhole) {
     EXPECT_EQ(calls[1], "long(1)");
 }
 
-TEST(Client, BadLengthOrPayloadEndsTheLoopWithAWarning) {
+TEST(Client, BytesThatCannotBeFollowedLoseTheConnectionOnce) {
     struct Case {
         const char* label;
         Bytes bytes;
         const char* reason;
     };
     const Case cases[] = {
-        {"negative length", {0xFE, 0xFF, 0xFF, 0xFF}, "negative"},
+        {"negative length", {0xFE, 0xFF, 0xFF, 0xFF}, "frame length is negative"},
         {"length above the maximum", {0x01, 0x00, 0x10, 0x00}, "exceeds the maximum"},
         {"payload that does not decode",
          {0x03, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03},
-         "serialization header"},
-        {"empty payload", {0x00, 0x00, 0x00, 0x00}, "empty payload"},
+         "a frame does not decode: "},
+        {"empty payload", {0x00, 0x00, 0x00, 0x00}, "a frame does not decode: empty payload"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.label);
@@ -487,14 +487,40 @@ TEST(Client, BadLengthOrPayloadEndsTheLoopWithAWarning) {
         Connected c;
         c.Record({"after"});
         c.peer.Send(Cat({Frame("after", {NetValue(1)}), k.bytes, Frame("after", {NetValue(2)})}));
-        ASSERT_TRUE(WaitForLog(log, "Client receive loop ended"));
-        EXPECT_EQ(log.CountContaining(k.reason), 1);
+        ASSERT_TRUE(WaitForLog(log, "Client connection lost"));
+        // One warning, with the reason; the client says the same when asked.
+        const auto warnings = log.texts(engine::LogType::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].rfind("Client connection lost, the receive loop ended: ", 0), 0u)
+            << warnings[0];
+        EXPECT_NE(warnings[0].find(k.reason), std::string::npos) << warnings[0];
+        ASSERT_TRUE(c.client.lostReason());
+        EXPECT_EQ("Client connection lost, the receive loop ended: " + *c.client.lostReason(),
+                  warnings[0]);
         EXPECT_FALSE(c.client.IsReceiving());
+        EXPECT_FALSE(c.client.connected);
         // The frame before the bad one came; the one after it did not.
         EXPECT_EQ(c.recorder.calls(), (std::vector<std::string>{"after(1)"}));
-        EXPECT_TRUE(c.client.connected);
+        // Lost is not closed: nothing was called, and sends still go out.
+        EXPECT_EQ(c.disconnectedCalls, 0);
+        c.client.Emit("still", NetValue(3));
+        EXPECT_EQ(Client::FromByteArray(c.peer.ReadFrame()),
+                  NetEvent("still", std::vector<NetValue>{NetValue(3)}));
         EXPECT_EQ(c.disconnectedCalls, 0);
     }
+}
+
+TEST(Client, ConnectingAgainForgetsALostConnection) {
+    engine::LogCapture log;
+    Connected c;
+    c.peer.Send(Bytes{0x00, 0x00, 0x00, 0x00});
+    ASSERT_TRUE(WaitUntil([&] { return c.client.lostReason().has_value(); }));
+    LoopbackPeer next;
+    c.client.ConnectTo("127.0.0.1", next.port());
+    next.Accept();
+    EXPECT_TRUE(c.client.connected);
+    EXPECT_EQ(c.client.lostReason(), std::nullopt);
+    EXPECT_TRUE(c.client.IsReceiving());
 }
 
 TEST(Client, MaxFrameSizeIsASetting) {
@@ -509,17 +535,53 @@ TEST(Client, MaxFrameSizeIsASetting) {
     EXPECT_EQ(c.recorder.calls().size(), 1u);
 }
 
-TEST(Client, HandlerFailureEndsTheLoop) {
+TEST(Client, AFailingHandlerLosesItsEventAndTheLoopGoesOn) {
+    struct Case {
+        const char* label;
+        Client::NetEventDelegate handler;
+        Data data;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"an argument of another kind", [](const Data& d) { (void)d.value().at(0).AsString(); },
+         std::vector<NetValue>{NetValue(5)},
+         "Client dropped \"boom\": event argument is Int32, not String"},
+        {"no argument", [](const Data& d) { (void)d.value().at(0).AsInt32(); },
+         std::vector<NetValue>{}, "Client dropped \"boom\": "},
+        {"a failure of no standard kind", [](const Data&) { throw 42; },
+         std::vector<NetValue>{NetValue(5)}, "Client dropped \"boom\": a non-standard exception"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.label);
+        engine::LogCapture log;
+        Connected c;
+        c.client.On("boom", k.handler);
+        c.Record({"boom", "after"});
+        c.peer.Send(Cat({Frame("boom", k.data.value()), Frame("after", {NetValue(1)})}));
+        // The handler after the failing one still had the event, and the next frame came.
+        EXPECT_EQ(c.recorder.WaitFor(2),
+                  (std::vector<std::string>{k.data->empty() ? "boom()" : "boom(5)", "after(1)"}));
+        const auto warnings = log.texts(engine::LogType::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].rfind(k.warning, 0), 0u) << warnings[0];
+        EXPECT_TRUE(c.client.IsReceiving());
+        EXPECT_TRUE(c.client.connected);
+        EXPECT_EQ(c.client.lostReason(), std::nullopt);
+        EXPECT_EQ(c.disconnectedCalls, 0);
+    }
+}
+
+TEST(Client, SeveralFailingHandlersOfOneEventMakeOneWarning) {
     engine::LogCapture log;
     Connected c;
-    c.client.On("boom",
-                [](const Data& d) { (void)d.value().at(0).AsString(); });  // an Int32 arrives
+    c.client.On("boom", [](const Data&) { throw std::runtime_error("first"); });
+    c.Record({"boom"});
+    c.client.On("boom", [](const Data&) { throw std::runtime_error("second"); });
     c.Record({"after"});
-    c.peer.Send(Cat({Frame("boom", {NetValue(5)}), Frame("after")}));
-    ASSERT_TRUE(WaitForLog(log, "Client receive loop ended: event argument is Int32, not String"));
-    EXPECT_TRUE(c.recorder.calls().empty());
-    EXPECT_TRUE(c.client.connected);
-    EXPECT_EQ(c.disconnectedCalls, 0);
+    c.peer.Send(Cat({Frame("boom"), Frame("after")}));
+    EXPECT_EQ(c.recorder.WaitFor(2), (std::vector<std::string>{"boom(0)", "after(0)"}));
+    EXPECT_EQ(log.texts(engine::LogType::Warning),
+              std::vector<std::string>{"Client dropped \"boom\": first (2 of 3 handlers failed)"});
 }
 
 TEST(Client, PeerClosingEndsTheLoopQuietly) {
@@ -531,6 +593,7 @@ TEST(Client, PeerClosingEndsTheLoopQuietly) {
     c.peer.Close();
     ASSERT_TRUE(WaitUntil([&] { return !c.client.IsReceiving(); }));
     EXPECT_TRUE(c.client.connected);
+    EXPECT_EQ(c.client.lostReason(), std::nullopt);
     EXPECT_EQ(c.disconnectedCalls, 0);
     EXPECT_EQ(log.CountContaining("receive loop ended"), 0);
 }
@@ -542,15 +605,18 @@ TEST(Client, PeerClosingInsideAFrameIsWarned) {
     c.peer.Send(std::span(frame.data(), frame.size() - 1));
     c.peer.Close();
     ASSERT_TRUE(WaitForLog(log, "the connection closed inside a frame"));
-    EXPECT_TRUE(c.client.connected);
+    EXPECT_FALSE(c.client.connected);
+    EXPECT_EQ(c.client.lostReason(), "the connection closed inside a frame");
 }
 
-TEST(Client, ResetConnectionEndsTheLoopWithAWarning) {
+TEST(Client, AResetConnectionIsLost) {
     engine::LogCapture log;
     Connected c;
     c.peer.Close(/*reset=*/true);
-    ASSERT_TRUE(WaitForLog(log, "Client receive loop ended: read failed"));
-    EXPECT_TRUE(c.client.connected);
+    ASSERT_TRUE(WaitForLog(log, "Client connection lost, the receive loop ended: read failed"));
+    EXPECT_FALSE(c.client.connected);
+    ASSERT_TRUE(c.client.lostReason());
+    EXPECT_EQ(c.client.lostReason()->rfind("read failed", 0), 0u);
     EXPECT_EQ(c.disconnectedCalls, 0);
 }
 
@@ -560,6 +626,7 @@ TEST(Client, DisconnectWithAReadPendingEndsTheLoopQuietly) {
     c.client.Disconnect();
     EXPECT_TRUE(c.peer.WaitForEndOfStream());
     EXPECT_FALSE(c.client.IsReceiving());
+    EXPECT_EQ(c.client.lostReason(), std::nullopt);
     EXPECT_EQ(log.CountContaining("receive loop ended"), 0);
 }
 

@@ -45,3 +45,17 @@ TEST(SessionSummary, SaysWhyASessionFellShortAndWhatIsMissing) {
               "  frames: 90; simulated 1.00 s, wall 0.00 s (0.0x real time)\n"
               "  ingredients: none left in the kitchen\n");
 }
+
+TEST(SessionSummary, SaysWhenTheRelayConnectionWasLost) {
+    SessionSummary summary;
+    summary.ended = true;
+    summary.outcome = {"the script played to its end"};
+    summary.connectionLost = "a frame does not decode: empty payload";
+    std::ostringstream out;
+    summary.Print(out);
+    EXPECT_NE(out.str().find("  the script played to its end\n"
+                             "  relay connection lost: a frame does not decode: empty payload\n"
+                             "  orders delivered: 0\n"),
+              std::string::npos)
+        << out.str();
+}

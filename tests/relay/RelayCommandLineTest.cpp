@@ -19,6 +19,7 @@ TEST(RelayCommandLineTest, DefaultsAreTheDocumentedOnes) {
     EXPECT_EQ(o.maxFrameBytes, 65536u);
     EXPECT_EQ(o.roomSize, 2u);
     EXPECT_FALSE(o.web);
+    EXPECT_EQ(o.lastStage, 3);
 }
 
 TEST(RelayCommandLineTest, ReadsEverySetting) {
@@ -41,7 +42,9 @@ TEST(RelayCommandLineTest, ReadsEverySetting) {
                                                  "--join-failure-refill",
                                                  "8",
                                                  "--keepalive-idle",
-                                                 "9"});
+                                                 "9",
+                                                 "--last-stage",
+                                                 "5"});
     ASSERT_EQ(parsed.outcome, Outcome::Run) << parsed.error;
     const RelayOptions& o = parsed.options;
     EXPECT_EQ(o.listenAddress, "0.0.0.0");
@@ -56,6 +59,7 @@ TEST(RelayCommandLineTest, ReadsEverySetting) {
     EXPECT_EQ(o.joinFailuresPerAddress, 7u);
     EXPECT_DOUBLE_EQ(o.joinFailureRefill.count(), 8.0);
     EXPECT_DOUBLE_EQ(o.keepAliveIdle.count(), 9.0);
+    EXPECT_EQ(o.lastStage, 5);
 }
 
 TEST(RelayCommandLineTest, ListenTakesIpv6InBrackets) {
@@ -121,6 +125,9 @@ TEST(RelayCommandLineTest, RefusesBadArgumentsWithAMessageNamingThem) {
         {{"--web", "127.0.0.1:65536"}, "--web"},
         {{"--web", "8080"}, "--web"},
         {{"--max-queued-bytes", "1000"}, "--max-queued-bytes"},
+        {{"--last-stage", "-1"}, "--last-stage wants a whole number from 0, not '-1'"},
+        {{"--last-stage", "2147483648"}, "--last-stage"},
+        {{"--last-stage", "three"}, "--last-stage"},
     };
     for (const auto& c : cases) {
         const auto parsed = RelayCommandLine::Parse(c.args);

@@ -255,6 +255,127 @@ TEST(RelayServerTest, EventsWithoutARoomAreDroppedWithALogLine) {
     ExpectRoomWorks(room, 9);
 }
 
+// The events whose argument kinds the game fixes, each with another kind, and what the sender
+// hears: [the name, the reason]. Whoever sends them, they go no further.
+struct WrongKinds {
+    const char* label;
+    bool fromCreator;
+    NetEvent event;
+    const char* reason;
+};
+
+const std::vector<WrongKinds>& WrongKindCases() {
+    static const std::vector<WrongKinds> cases = {
+        {"a float temperature", false,
+         NetEvent("event_set_temperature_oven", std::vector<NetValue>{NetValue(3.5f)}),
+         "data[0] must be Int32, not Single"},
+        {"a text stage", false,
+         NetEvent("event_set_gameprogress", std::vector<NetValue>{NetValue("2")}),
+         "data[0] must be Int32, not String"},
+        {"an elevator without data", false, NetEvent("event_set_elevator_state", std::nullopt),
+         "data[0] must be Int32, and there is no data"},
+        {"an integer brightness", false,
+         NetEvent("event_light_value", std::vector<NetValue>{NetValue(1)}),
+         "data[0] must be Single, not Int32"},
+        {"a float rating from the headset", true,
+         NetEvent("submit_rating", std::vector<NetValue>{NetValue(1.0f)}),
+         "data[0] must be Int32, not Single"},
+        {"an empty call answer from the headset", true,
+         NetEvent("event_answer_call", std::vector<NetValue>{}),
+         "data[0] must be Int32, and data is empty"},
+    };
+    return cases;
+}
+
+TEST(RelayServerTest, AnEventOfTheWrongKindsIsRefusedToItsSenderAndNeverPassedOn) {
+    RunningRelay relay;
+    Room room = MakeRoom(relay);
+    for (const WrongKinds& k : WrongKindCases()) {
+        SCOPED_TRACE(k.label);
+        RelayTestClient& sender = k.fromCreator ? *room.creator : *room.joiner;
+        RelayTestClient& other = k.fromCreator ? *room.joiner : *room.creator;
+        ASSERT_TRUE(sender.Send(k.event));
+        EXPECT_EQ(sender.Receive(),
+                  NetEvent("event_refused", std::vector<NetValue>{NetValue(*k.event.eventName),
+                                                                  NetValue(k.reason)}));
+        // Had it been passed on, it would come before this one.
+        ASSERT_TRUE(sender.Send(Oven(7)));
+        EXPECT_EQ(other.Receive(), Oven(7));
+    }
+    // What the kitchen reads, and more than it reads, still passes.
+    const NetEvent extra("event_set_gameprogress",
+                         std::vector<NetValue>{NetValue(2), NetValue("more"), NetValue()});
+    ASSERT_TRUE(room.joiner->Send(extra));
+    EXPECT_EQ(room.creator->Receive(), extra);
+    // One line per connection that was refused; the counts go into the disconnect lines.
+    EXPECT_EQ(relay.log().Count({"event=event_refused", "reason=wrong_kinds"}), 2u);
+    room.joiner->Close();
+    EXPECT_TRUE(relay.log().WaitFor({"event=disconnected", "refused_events=4"}));
+    for (const std::string& line : relay.log().Lines())
+        EXPECT_EQ(line.find("event_set_"), std::string::npos) << line;
+}
+
+// A headset and a member with a small window in one room, and more of the headset's events queued
+// for the member than the sockets' buffers hold; once made, the relay has handled all of them.
+struct BackloggedRoom {
+    static constexpr int kBacklog = 200;
+
+    static RelayOptions WithRoomForTheBacklog(RelayOptions options) {
+        options.maxQueuedBytes = std::size_t{32} * 1024 * 1024;
+        return options;
+    }
+
+    explicit BackloggedRoom(RelayOptions options = {})
+        : relay(WithRoomForTheBacklog(options)),
+          headset(relay.port()),
+          code(headset.RequestRoom()),
+          member(relay.port(), 4096) {
+        EXPECT_EQ(member.Join(code), RelayServer::kJoined);
+        EXPECT_EQ(headset.Expect("room_player_joined"), "2");
+        const auto big = protocol::EncodeFrame(
+            NetEvent("message", std::vector<NetValue>{NetValue(std::string(60000, 's'))}));
+        for (int i = 0; i < kBacklog; ++i) EXPECT_TRUE(headset.SendBytes(big));
+        // Answered once the relay has handled every frame before it.
+        EXPECT_EQ(headset.RequestRoom(), code);
+    }
+
+    RunningRelay relay;
+    RelayTestClient headset;
+    std::string code;
+    RelayTestClient member;
+};
+
+TEST(RelayServerTest, ARefusalStillReachesASenderThatHasEndedItsSide) {
+    // galley-remote sends its commands, ends its side and reads until the relay closes. Here
+    // the headset's events are still queued for it then, so the refusal waits behind them.
+    BackloggedRoom room;
+    ASSERT_TRUE(room.member.Send(
+        NetEvent("event_set_temperature_oven", std::vector<NetValue>{NetValue(3.5f)})));
+    room.member.ShutdownSending();
+    auto received = room.member.Receive();
+    int messages = 0;
+    for (; received && received->eventName == "message"; received = room.member.Receive())
+        ++messages;
+    EXPECT_EQ(messages, BackloggedRoom::kBacklog);
+    EXPECT_EQ(received,
+              NetEvent("event_refused",
+                       std::vector<NetValue>{NetValue("event_set_temperature_oven"),
+                                             NetValue("data[0] must be Int32, not Single")}));
+    EXPECT_TRUE(room.member.WaitClosed());
+    EXPECT_TRUE(
+        room.relay.log().WaitFor({"event=disconnected", "reason=peer_closed", "refused_events=1"}));
+    EXPECT_EQ(room.headset.Expect("room_player_left"), "1");
+}
+
+TEST(RelayServerTest, APeerThatEndsItsSideAndStopsReadingIsClosedAtTheFrameDeadline) {
+    RelayOptions options;
+    options.frameDeadline = RelayOptions::Seconds(0.2);
+    BackloggedRoom room(options);
+    room.member.ShutdownSending();  // and never reads
+    EXPECT_EQ(room.headset.Expect(RelayServer::kPlayerLeftEvent), "1");
+    EXPECT_TRUE(room.relay.log().WaitFor({"event=disconnected", "reason=peer_closed"}));
+}
+
 TEST(RelayServerTest, AJoinerLeavingIsAnnouncedAndTheRoomStays) {
     RunningRelay relay;
     Room room = MakeRoom(relay);

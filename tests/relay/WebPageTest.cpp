@@ -100,11 +100,28 @@ TEST(WebPage, ServesOnlyThePagesFiles) {
             EXPECT_EQ(response.body().find("<"), std::string::npos) << "no page in a refusal";
         }
     }
+    // The kitchen's bounds, for the page's controls.
+    const auto kitchen = relay_test::HttpRequest(relay.webPort(), http::verb::get, "/kitchen.json");
+    EXPECT_EQ(kitchen.result(), http::status::ok);
+    EXPECT_EQ(Header(kitchen, "Content-Type"), "application/json");
+    EXPECT_EQ(Header(kitchen, "Content-Security-Policy"), WebPage::kContentSecurityPolicy);
+    EXPECT_EQ(kitchen.body(),
+              R"({"ovenMinDegrees":0,"ovenMaxDegrees":300,"elevatorStates":3,"lightMin":0,)"
+              R"("lightMax":1,"lastStage":3})");
     // HEAD: the headers of GET, the length of its body, no bytes.
     const auto head = relay_test::HttpRequest(relay.webPort(), http::verb::head, "/app.js");
     EXPECT_EQ(head.result(), http::status::ok);
     EXPECT_EQ(Header(head, "Content-Length"), std::to_string(SourceFile("app.js").size()));
     EXPECT_TRUE(head.body().empty());
+}
+
+TEST(WebPage, TheKitchensLastStageIsTheRelaysSetting) {
+    RelayOptions options;
+    options.web = true;
+    options.lastStage = 6;
+    relay_test::RunningRelay relay(options);
+    const auto kitchen = relay_test::HttpRequest(relay.webPort(), http::verb::get, "/kitchen.json");
+    EXPECT_NE(kitchen.body().find(R"("lastStage":6})"), std::string::npos) << kitchen.body();
 }
 
 }  // namespace

@@ -95,6 +95,30 @@ TEST(WebSocketMember, IsARoomMemberLikeAnyOther) {
     EXPECT_EQ(room.browser->Expect(RelayServer::kRoomClosedEvent), "creator_left");
 }
 
+TEST(WebSocketMember, AnEventOfTheWrongKindsIsRefusedToTheBrowserAndNeverPassedOn) {
+    RunningRelay relay(WithWeb());
+    MixedRoom room = MakeMixedRoom(relay);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"({"eventName":"event_set_temperature_oven","data":[{"type":"Single","value":3.5}]})",
+         R"({"eventName":"event_refused","data":[{"type":"String","value":"event_set_temperature_oven"},{"type":"String","value":"data[0] must be Int32, not Single"}]})"},
+        {R"({"eventName":"event_light_value","data":[{"type":"Int32","value":1}]})",
+         R"({"eventName":"event_refused","data":[{"type":"String","value":"event_light_value"},{"type":"String","value":"data[0] must be Single, not Int32"}]})"},
+        {R"({"eventName":"event_set_gameprogress","data":[]})",
+         R"({"eventName":"event_refused","data":[{"type":"String","value":"event_set_gameprogress"},{"type":"String","value":"data[0] must be Int32, and data is empty"}]})"},
+        {R"({"eventName":"event_set_elevator_state","data":[{"type":"Double","value":1}]})",
+         R"({"eventName":"event_refused","data":[{"type":"String","value":"event_set_elevator_state"},{"type":"String","value":"data[0] must be Int32, not Double"}]})"},
+    };
+    for (const auto& [sent, answer] : cases) {
+        SCOPED_TRACE(sent);
+        ASSERT_TRUE(room.browser->SendText(sent));
+        EXPECT_EQ(room.browser->Receive(), answer);
+    }
+    // Nothing of it reached the headset: the next event it gets is this one. The browser is
+    // still in the room.
+    ExpectRoomWorks(room, 11);
+    EXPECT_EQ(relay.log().Count({"event=event_refused", "reason=wrong_kinds"}), 1u);
+}
+
 TEST(WebSocketMember, WrongCodesAreRefusedAndBudgetedLikeTcpJoins) {
     RelayOptions options = WithWeb();
     options.joinFailuresPerConnection = 2;

@@ -35,6 +35,9 @@ TEST(ReceivedEventText, NamesWhatTheHeadsetReports) {
         {{"room_player_left", std::vector<NetValue>{NetValue(1)}}, "player left (1 in the room)"},
         {{"room_closed", std::vector<NetValue>{NetValue("creator_left")}},
          "room closed (creator_left)"},
+        {{"event_refused", std::vector<NetValue>{NetValue("event_set_temperature_oven"),
+                                                 NetValue("data[0] must be Int32, not Single")}},
+         "refused event_set_temperature_oven: data[0] must be Int32, not Single"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -61,6 +64,7 @@ TEST(ReceivedEventText, AnythingElseInTheGenericForm) {
          "event event_set_gameprogress i:1 i:2"},
         {{"room_closed", std::vector<NetValue>{NetValue(1)}}, "event room_closed i:1"},
         {{"event_set_gameprogress", std::nullopt}, "event event_set_gameprogress (no data)"},
+        {{"event_refused", std::vector<NetValue>{NetValue("x")}}, "event event_refused s:x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

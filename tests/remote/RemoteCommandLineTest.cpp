@@ -16,7 +16,8 @@ using Outcome = RemoteCommandLine::Outcome;
 TEST(RemoteCommandLine, ReadsEverySetting) {
     const auto parsed = RemoteCommandLine::Parse(
         Args{"--server", "relay.example.org:7777", "--room=kxt94wqm", "--json", "--stay",
-             "--timeout", "0.25", "oven", "200", "refill"});
+             "--timeout", "0.25", "--last-stage", "5", "--force", "oven", "200", "refill",
+             "progress", "5", "send", "event_light_value", "i:1"});
     ASSERT_EQ(parsed.outcome, Outcome::Run) << parsed.error;
     const RemoteOptions& o = parsed.options;
     EXPECT_EQ(o.server, (app::HostPort{"relay.example.org", 7777}));
@@ -24,9 +25,14 @@ TEST(RemoteCommandLine, ReadsEverySetting) {
     EXPECT_TRUE(o.json);
     EXPECT_TRUE(o.stay);
     EXPECT_EQ(o.timeout.count(), 250);
+    EXPECT_EQ(o.parsing.lastStage, 5);
+    EXPECT_TRUE(o.parsing.force);
+    // The commands are read with both: a stage past the authored kitchen's, a forced send.
     const std::vector<NetEvent> commands = {
         {"event_set_temperature_oven", std::vector<NetValue>{NetValue(200)}},
-        {"event_refill_recipe", std::vector<NetValue>{}}};
+        {"event_refill_recipe", std::vector<NetValue>{}},
+        {"event_set_gameprogress", std::vector<NetValue>{NetValue(5)}},
+        {"event_light_value", std::vector<NetValue>{NetValue(1)}}};
     EXPECT_EQ(o.commands, commands);
 }
 
@@ -42,6 +48,8 @@ TEST(RemoteCommandLine, DefaultsAndTheLookupForm) {
     EXPECT_FALSE(o.json);
     EXPECT_FALSE(o.stay);
     EXPECT_EQ(o.timeout.count(), 5000);
+    EXPECT_EQ(o.parsing.lastStage, 3);
+    EXPECT_FALSE(o.parsing.force);
     EXPECT_TRUE(o.commands.empty());
 }
 
@@ -53,9 +61,10 @@ TEST(RemoteCommandLine, Help) {
                   Outcome::Help);
     }
     const std::string text = RemoteCommandLine::HelpText();
-    for (const char* part : {"Usage: galley-remote", "--server HOST:PORT", "--domain DOMAIN",
-                             "--room CODE", "--json", "oven DEGREES", "elevator fridge|ice|kebap|N",
-                             "send NAME [ARG...]", "Exit status:", "Examples:"})
+    for (const char* part :
+         {"Usage: galley-remote", "--server HOST:PORT", "--domain DOMAIN", "--room CODE", "--json",
+          "oven DEGREES", "elevator fridge|ice|kebap|N", "send NAME [ARG...]", "--force",
+          "--last-stage N", "7  the relay refused an event", "Exit status:", "Examples:"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
 }
 
@@ -86,6 +95,14 @@ TEST(RemoteCommandLine, RefusesWrongCommandLines) {
         {{"--room", "C", "--server", "h:1", "--verbose"}, "unknown option --verbose"},
         {{"--room", "C", "--server", "h:1", "oven", "warm"}, "oven needs a whole number"},
         {{"--room", "C", "--server", "h:1", "dance"}, "unknown command dance"},
+        {{"--room", "C", "--server", "h:1", "--last-stage", "-1"}, "--last-stage needs"},
+        {{"--room", "C", "--server", "h:1", "--last-stage", "2147483648"}, "--last-stage needs"},
+        {{"--room", "C", "--server", "h:1", "--last-stage", "x"}, "--last-stage needs"},
+        {{"--room", "C", "--server", "h:1", "--force=yes"}, "--force takes no value"},
+        {{"--room", "C", "--server", "h:1", "--last-stage", "1", "progress", "2"},
+         "progress needs a whole stage number from 0 to 1"},
+        {{"--room", "C", "--server", "h:1", "send", "event_light_value", "i:1"},
+         "--force sends it anyway"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

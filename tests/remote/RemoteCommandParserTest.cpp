@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -24,15 +23,16 @@ TEST(RemoteCommandParser, MakesTheEventsTheHeadsetReads) {
     };
     const Case cases[] = {
         {{"oven", "200"}, Event("event_set_temperature_oven", {NetValue(200)})},
-        {{"oven", "-40"}, Event("event_set_temperature_oven", {NetValue(-40)})},
-        {{"oven", "2147483647"},
-         Event("event_set_temperature_oven", {NetValue(std::numeric_limits<std::int32_t>::max())})},
+        {{"oven", "0"}, Event("event_set_temperature_oven", {NetValue(0)})},
+        {{"oven", "300"}, Event("event_set_temperature_oven", {NetValue(300)})},
         {{"elevator", "fridge"}, Event("event_set_elevator_state", {NetValue(0)})},
         {{"elevator", "ice"}, Event("event_set_elevator_state", {NetValue(1)})},
         {{"elevator", "kebap"}, Event("event_set_elevator_state", {NetValue(2)})},
         {{"elevator", "Kebap"}, Event("event_set_elevator_state", {NetValue(2)})},
-        {{"elevator", "7"}, Event("event_set_elevator_state", {NetValue(7)})},
+        {{"elevator", "2"}, Event("event_set_elevator_state", {NetValue(2)})},
+        {{"elevator", "0"}, Event("event_set_elevator_state", {NetValue(0)})},
         {{"progress", "3"}, Event("event_set_gameprogress", {NetValue(3)})},
+        {{"progress", "0"}, Event("event_set_gameprogress", {NetValue(0)})},
         {{"refill"}, Event("event_refill_recipe", {})},
         {{"light", "0.5"}, Event("event_light_value", {NetValue(0.5f)})},
         {{"light", "0"}, Event("event_light_value", {NetValue(0.0f)})},
@@ -42,6 +42,13 @@ TEST(RemoteCommandParser, MakesTheEventsTheHeadsetReads) {
         {{"send", "bare"}, Event("bare", {})},
         // The name is taken as it is, even a command's.
         {{"send", "oven", "i:1"}, Event("oven", {NetValue(1)})},
+        // A known event with the kinds and values the kitchen uses, and more it does not read.
+        {{"send", "event_set_temperature_oven", "i:250"},
+         Event("event_set_temperature_oven", {NetValue(250)})},
+        {{"send", "event_light_value", "f:0.5", "s:extra"},
+         Event("event_light_value", {NetValue(0.5f), NetValue("extra")})},
+        {{"send", "submit_rating", "i:1"}, Event("submit_rating", {NetValue(1)})},
+        {{"send", "event_refill_recipe", "f:1.5"}, Event("event_refill_recipe", {NetValue(1.5f)})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words[0] + " " + (c.words.size() > 1 ? c.words[1] : ""));
@@ -74,17 +81,45 @@ TEST(RemoteCommandParser, RefusesWrongWordsNamingTheCommand) {
         const char* message;
     };
     const Case cases[] = {
-        {{"oven"}, "oven needs a whole number of degrees"},
-        {{"oven", "200.5"}, "oven needs a whole number of degrees (a 32-bit integer), not 200.5"},
+        {{"oven"}, "oven needs a whole number of degrees from 0 to 300"},
+        {{"oven", "200.5"}, "oven needs a whole number of degrees from 0 to 300, not 200.5"},
         {{"oven", "hot"}, "not hot"},
         {{"oven", "2147483648"}, "not 2147483648"},
         {{"oven", "refill"}, "oven needs a whole number of degrees"},
-        {{"progress", "1e3"}, "progress needs a whole stage number (a 32-bit integer), not 1e3"},
-        {{"elevator", "lift"}, "elevator needs fridge, ice, kebap or a state number, not lift"},
+        // Values the kitchen has no use for, with the range in the message.
+        {{"oven", "-40"}, "oven needs a whole number of degrees from 0 to 300, not -40"},
+        {{"oven", "301"}, "oven needs a whole number of degrees from 0 to 300, not 301"},
+        {{"oven", "2147483647"}, "from 0 to 300, not 2147483647"},
+        {{"progress", "1e3"},
+         "progress needs a whole stage number from 0 to 3 (--last-stage sets the last), not 1e3"},
+        {{"progress", "4"}, "progress needs a whole stage number from 0 to 3"},
+        {{"progress", "-1"}, "from 0 to 3 (--last-stage sets the last), not -1"},
+        {{"elevator", "lift"},
+         "elevator needs fridge, ice, kebap or a state number from 0 to 2, not lift"},
+        {{"elevator", "3"}, "or a state number from 0 to 2, not 3"},
+        {{"elevator", "-1"}, "or a state number from 0 to 2, not -1"},
         {{"elevator"}, "elevator needs fridge, ice, kebap or a state number"},
-        {{"light", "bright"}, "light needs a brightness such as 0.5 (a finite 32-bit float)"},
+        {{"light", "bright"}, "light needs a brightness from 0 to 1, such as 0.5, not bright"},
+        {{"light", "1.5"}, "light needs a brightness from 0 to 1, such as 0.5, not 1.5"},
+        {{"light", "-0.1"}, "not -0.1"},
         {{"light", "NaN"}, "not NaN"},
         {{"light", "Infinity"}, "not Infinity"},
+        // send holds a known event to the kinds the headset reads and to the same ranges.
+        {{"send", "event_set_temperature_oven", "f:3.5"},
+         "send event_set_temperature_oven: data[0] must be Int32, not Single, which the headset "
+         "cannot use (--force sends it anyway, and the relay refuses it)"},
+        {{"send", "event_light_value", "i:1"},
+         "send event_light_value: data[0] must be Single, not Int32"},
+        {{"send", "event_set_elevator_state"},
+         "send event_set_elevator_state: data[0] must be Int32, and data is empty"},
+        {{"send", "submit_rating", "null"}, "data[0] must be Int32, not Null"},
+        {{"send", "event_set_temperature_oven", "i:301"},
+         "send event_set_temperature_oven: i:301 is outside 0 to 300 degrees (--force sends it "
+         "anyway)"},
+        {{"send", "event_set_elevator_state", "i:3"}, "i:3 is outside 0 to 2 (fridge, ice, kebap)"},
+        {{"send", "event_set_gameprogress", "i:4"},
+         "i:4 is outside the stages 0 to 3 (--last-stage sets the last)"},
+        {{"send", "event_light_value", "f:2"}, "send event_light_value: f:2 is outside 0 to 1"},
         {{"send"}, "send needs an event NAME"},
         {{"send", "message", "5"}, "an argument is i:INT32, f:FLOAT32, s:TEXT or null, not 5"},
         {{"send", "message", "i:x"}, "not a 32-bit integer: i:x"},
@@ -104,6 +139,31 @@ TEST(RemoteCommandParser, RefusesWrongWordsNamingTheCommand) {
     }
     // One wrong command spoils the whole line: nothing of it is sent.
     EXPECT_TRUE(RemoteCommandParser::Parse(Words{"refill", "oven", "x"}).events.empty());
+}
+
+TEST(RemoteCommandParser, TheLastStageIsASettingAndForceLetsSendThroughAsItIs) {
+    RemoteCommandParser::Settings longer;
+    longer.lastStage = 5;
+    EXPECT_EQ(RemoteCommandParser::Parse(Words{"progress", "5"}, longer).events,
+              (std::vector<NetEvent>{Event("event_set_gameprogress", {NetValue(5)})}));
+    EXPECT_NE(RemoteCommandParser::Parse(Words{"progress", "6"}, longer)
+                  .error.find("progress needs a whole stage number from 0 to 5"),
+              std::string::npos);
+
+    RemoteCommandParser::Settings forced;
+    forced.force = true;
+    const auto parsed = RemoteCommandParser::Parse(
+        Words{"send", "event_set_temperature_oven", "f:3.5", "send", "event_set_gameprogress",
+              "i:9", "send", "event_light_value"},
+        forced);
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_EQ(parsed.events, (std::vector<NetEvent>{
+                                 Event("event_set_temperature_oven", {NetValue(3.5f)}),
+                                 Event("event_set_gameprogress", {NetValue(9)}),
+                                 Event("event_light_value", {}),
+                             }));
+    // The commands that name the kitchen's controls keep their ranges.
+    EXPECT_FALSE(RemoteCommandParser::Parse(Words{"oven", "500"}, forced).ok());
 }
 
 }  // namespace

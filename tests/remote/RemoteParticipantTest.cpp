@@ -158,6 +158,7 @@ TEST(RemoteParticipant, SpeaksTheRelaysWords) {
     EXPECT_EQ(events::kRefusedTooManyAttempts, relay::RelayServer::kRefusedTooManyAttempts);
     EXPECT_EQ(events::kPlayerLeft, relay::RelayServer::kPlayerLeftEvent);
     EXPECT_EQ(events::kRoomClosed, relay::RelayServer::kRoomClosedEvent);
+    EXPECT_EQ(events::kEventRefused, relay::RelayServer::kEventRefusedEvent);
 }
 
 TEST(RemoteParticipant, EachCommandReachesTheHeadsetWithTheKindItReads) {
@@ -172,7 +173,7 @@ TEST(RemoteParticipant, EachCommandReachesTheHeadsetWithTheKindItReads) {
         {{"elevator", "fridge"}, {"event_set_elevator_state", std::vector<NetValue>{NetValue(0)}}},
         {{"elevator", "ice"}, {"event_set_elevator_state", std::vector<NetValue>{NetValue(1)}}},
         {{"elevator", "kebap"}, {"event_set_elevator_state", std::vector<NetValue>{NetValue(2)}}},
-        {{"elevator", "5"}, {"event_set_elevator_state", std::vector<NetValue>{NetValue(5)}}},
+        {{"elevator", "1"}, {"event_set_elevator_state", std::vector<NetValue>{NetValue(1)}}},
         {{"progress", "3"}, {"event_set_gameprogress", std::vector<NetValue>{NetValue(3)}}},
         {{"refill"}, {"event_refill_recipe", std::vector<NetValue>{}}},
         {{"light", "0.5"}, {"event_light_value", std::vector<NetValue>{NetValue(0.5f)}}},
@@ -213,13 +214,13 @@ TEST(RemoteParticipant, StandardInputLinesGoOutInOrderAsTheyCome) {
     remote.WriteLine("elevator kebap");
     remote.WriteLine("send message \"s:two words\"");
     remote.WriteLine("light 0.25 refill");
-    remote.WriteLine("progress 4\r");
+    remote.WriteLine("progress 3\r");
     remote.CloseInput();
     headset.ExpectReceived({"event_set_elevator_state", std::vector<NetValue>{NetValue(2)}});
     headset.ExpectReceived({"message", std::vector<NetValue>{NetValue("two words")}});
     headset.ExpectReceived({"event_light_value", std::vector<NetValue>{NetValue(0.25f)}});
     headset.ExpectReceived({"event_refill_recipe", std::vector<NetValue>{}});
-    headset.ExpectReceived({"event_set_gameprogress", std::vector<NetValue>{NetValue(4)}});
+    headset.ExpectReceived({"event_set_gameprogress", std::vector<NetValue>{NetValue(3)}});
     EXPECT_EQ(remote.Wait(), Exit(RemoteExit::Done)) << remote.err();
     EXPECT_EQ(headset.client->Expect("room_player_left"), "1");
 }
@@ -241,6 +242,48 @@ TEST(RemoteParticipant, ABadLineIsSkippedAndReportedTheOthersGoOut) {
         << remote.err();
     EXPECT_TRUE(Contains(remote.err(), "line 3: a double quote is not closed")) << remote.err();
     EXPECT_EQ(headset.client->Expect("room_player_left"), "1");
+}
+
+TEST(RemoteParticipant, AForcedEventOfTheWrongKindsIsRefusedByTheRelayAndExitsSeven) {
+    RemoteInRoom room({"--force", "send", "event_set_temperature_oven", "f:3.5", "oven", "200"});
+    // The refused one never reached the headset: the next event it gets is the one after it.
+    room.headset.ExpectReceived(
+        {"event_set_temperature_oven", std::vector<NetValue>{NetValue(200)}});
+    EXPECT_EQ(room.remote.Wait(), Exit(RemoteExit::EventRefused)) << room.remote.err();
+    EXPECT_EQ(Lines(room.remote.out()),
+              (std::vector<std::string>{
+                  "refused event_set_temperature_oven: data[0] must be Int32, not Single"}));
+    EXPECT_TRUE(Contains(room.remote.err(),
+                         "galley-remote: the relay refused event_set_temperature_oven: data[0] "
+                         "must be Int32, not Single\n"))
+        << room.remote.err();
+    EXPECT_EQ(room.headset.client->Expect("room_player_left"), "1");
+}
+
+TEST(RemoteParticipant, AForcedValueOutOfRangeGoesOut) {
+    RemoteInRoom room({"--force", "--last-stage", "1", "send", "event_set_gameprogress", "i:9"});
+    room.headset.ExpectReceived({"event_set_gameprogress", std::vector<NetValue>{NetValue(9)}});
+    EXPECT_EQ(room.remote.Wait(), Exit(RemoteExit::Done)) << room.remote.err();
+}
+
+TEST(RemoteParticipant, AnUnforcedLineOfTheWrongKindsIsRefusedHereAndTheOthersGoOut) {
+    RemoteInRoom room;
+    room.remote.WriteLine("send event_set_temperature_oven f:3.5");
+    room.remote.WriteLine("progress 4");
+    room.remote.WriteLine("oven 150");
+    room.remote.CloseInput();
+    room.headset.ExpectReceived(
+        {"event_set_temperature_oven", std::vector<NetValue>{NetValue(150)}});
+    EXPECT_EQ(room.remote.Wait(), Exit(RemoteExit::Usage));
+    EXPECT_TRUE(Contains(room.remote.err(),
+                         "line 1: send event_set_temperature_oven: data[0] must be Int32, not "
+                         "Single, which the headset cannot use (--force sends it anyway"))
+        << room.remote.err();
+    EXPECT_TRUE(Contains(room.remote.err(),
+                         "line 2: progress needs a whole stage number from 0 "
+                         "to 3 (--last-stage sets the last), not 4"))
+        << room.remote.err();
+    EXPECT_EQ(room.remote.out(), "");
 }
 
 TEST(RemoteParticipant, PrintsWhatTheHeadsetSendsInBothForms) {

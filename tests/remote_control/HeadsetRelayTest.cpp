@@ -102,19 +102,25 @@ TEST_F(HeadsetWithRelay, AnIntegerOvenTemperatureReachesTheStoveInALaterFrameAft
     EXPECT_EQ(scenes.stove->temperature, 200.0f);
 }
 
-TEST_F(HeadsetWithRelay, TheSameTemperatureAsAFloatEndsTheReceiveLoopAndLeavesTheStove) {
+TEST_F(HeadsetWithRelay, TheSameTemperatureAsAFloatIsRefusedAtTheRelayAndTheNextOneCounts) {
     EnterKitchen();
     engine::LogCapture log(scenes.engine.logSource());
+    const std::size_t before = remote.received().size();
     remote.client().Emit("event_set_temperature_oven", NetValue(200.0f));
     remote.client().Emit("event_set_temperature_oven", NetValue(180));
-    ASSERT_TRUE(
-        EventuallyLogged(log, "Client receive loop ended: event argument is Single, not Int32"));
-    const auto headset = MainSocket::ClientIn(scenes.engine);
-    EXPECT_FALSE(headset->IsReceiving());
-    EXPECT_TRUE(headset->connected);  // the loop ended, the connection did not
-    for (int frame = 0; frame < 3; ++frame) scenes.engine.Tick(0.02f);
-    EXPECT_EQ(scenes.stove->temperature, 20.0f);
-    EXPECT_EQ(log.CountContaining("Temperature of oven was updated"), 0);
+    // The sender hears why; the headset never sees the float.
+    const auto received = remote.WaitFor(before + 1);
+    ASSERT_EQ(received.size(), before + 1);
+    EXPECT_EQ(received.back(),
+              NetEvent("event_refused", Values{NetValue("event_set_temperature_oven"),
+                                               NetValue("data[0] must be Int32, not Single")}));
+    ASSERT_TRUE(EventuallyLogged(log, "Temperature of oven was updated: 180"));
+    EXPECT_EQ(LinesFrom(log, "event_set_temperature_oven"),
+              (Lines{"event_set_temperature_oven", "Temperature of oven was updated: 180"}));
+    EXPECT_EQ(log.texts(engine::LogType::Warning), Lines{});
+    scenes.engine.Tick(0.02f);
+    EXPECT_EQ(scenes.stove->temperature, 180.0f);
+    EXPECT_TRUE(relay.log().WaitFor({"event=event_refused", "reason=wrong_kinds"}));
 }
 
 TEST_F(HeadsetWithRelay, RemoteProgressChangesTheStagesAndIsNotSentBack) {

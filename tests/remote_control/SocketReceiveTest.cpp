@@ -56,36 +56,39 @@ TEST(SocketReceive, AnIntegerTemperatureReachesTheStoveInALaterFrameAfterItsLine
     }
 }
 
-TEST(SocketReceive, ATemperatureOrProgressThatIsNoIntegerEndsTheLoopAndChangesNothing) {
+TEST(SocketReceive, ATemperatureOrProgressThatIsNoIntegerIsDroppedAndTheNextEventCounts) {
     struct Case {
         const char* event;
         NetEvent::Data data;
+        const char* fault;
     };
     const Case cases[] = {
-        {"event_set_temperature_oven", Values{NetValue(220.0f)}},
-        {"event_set_temperature_oven", Values{NetValue("220")}},
-        {"event_set_temperature_oven", Values{}},
-        {"event_set_temperature_oven", Values{NetValue()}},
-        {"event_set_gameprogress", Values{NetValue(3.0f)}},
-        {"event_set_gameprogress", std::nullopt},
+        {"event_set_temperature_oven", Values{NetValue(220.0f)},
+         "event argument is Single, not Int32"},
+        {"event_set_temperature_oven", Values{NetValue("220")},
+         "event argument is String, not Int32"},
+        {"event_set_temperature_oven", Values{}, "\"event_set_temperature_oven\" without data"},
+        {"event_set_temperature_oven", Values{NetValue()}, "event argument is Null, not Int32"},
+        {"event_set_gameprogress", Values{NetValue(3.0f)}, "event argument is Single, not Int32"},
+        {"event_set_gameprogress", std::nullopt, "\"event_set_gameprogress\" without data"},
     };
     for (const auto& k : cases) {
-        SCOPED_TRACE(k.event);
+        SCOPED_TRACE(std::string(k.event) + ": " + k.fault);
         ScriptedRelay relay;
         relay.StartInKitchen();
         engine::LogCapture log(relay.scenes.engine.logSource());
         relay.Send(k.event, k.data);
         relay.Send("event_set_temperature_oven", Values{NetValue(99)});
-        ASSERT_TRUE(EventuallyLogged(log, "Client receive loop ended"));
-        // The event's own line, then the end of the loop; the temperature after it never came.
-        const Lines lines = log.texts();
-        ASSERT_EQ(lines.size(), 2u);
-        EXPECT_EQ(lines[0], k.event);
-        EXPECT_EQ(lines[1].rfind("Client receive loop ended: ", 0), 0u) << lines[1];
+        ASSERT_TRUE(EventuallyLogged(log, "Temperature of oven was updated: 99"));
+        // The event's own line, one warning naming it and the fault, then the next event.
+        EXPECT_EQ(log.texts(),
+                  (Lines{k.event, "Client dropped \"" + std::string(k.event) + "\": " + k.fault,
+                         "event_set_temperature_oven", "Temperature of oven was updated: 99"}));
+        EXPECT_EQ(log.texts(engine::LogType::Warning).size(), 1u);
         relay.scenes.engine.Tick(0.02f);
-        EXPECT_EQ(relay.scenes.stove->temperature, 20.0f);
+        EXPECT_EQ(relay.scenes.stove->temperature, 99.0f);
         EXPECT_EQ(relay.scenes.progress->unlockProgress(), 0);
-        EXPECT_FALSE(MainSocket::ClientIn(relay.scenes.engine)->IsReceiving());
+        EXPECT_TRUE(MainSocket::ClientIn(relay.scenes.engine)->IsReceiving());
     }
 }
 
@@ -137,18 +140,23 @@ TEST(SocketReceive, TheElevatorStateIsReadOnlyInTheAction) {
     }
 }
 
-TEST(SocketReceive, AnElevatorStateWithoutAFirstElementEndsTheLoop) {
+TEST(SocketReceive, AnElevatorStateWithoutAFirstElementIsDropped) {
     for (const NetEvent::Data& data :
          {NetEvent::Data(Values{}), NetEvent::Data(Values{NetValue()}), NetEvent::Data()}) {
         ScriptedRelay relay;
         relay.StartInKitchen();
         engine::LogCapture log(relay.scenes.engine.logSource());
         relay.Send("event_set_elevator_state", data);
-        ASSERT_TRUE(EventuallyLogged(log, "Client receive loop ended"));
+        relay.Send("event_set_elevator_state", Values{NetValue(1)});
+        ASSERT_TRUE(EventuallyLogged(log, "event_set_elevator_state: 1"));
+        const Lines warnings = log.texts(engine::LogType::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].rfind("Client dropped \"event_set_elevator_state\": ", 0), 0u)
+            << warnings[0];
         EXPECT_EQ(log.Count("event_set_elevator_state: "), 0);
         relay.scenes.engine.Tick(0.02f);
-        EXPECT_EQ(relay.scenes.elevator->GetState(), State::Fridge);
-        EXPECT_EQ(relay.scenes.elevator->active(), nullptr);  // no door sequence ran
+        // Only the second one reached the elevator.
+        EXPECT_EQ(relay.scenes.elevator->GetState(), State::Ice);
     }
 }
 

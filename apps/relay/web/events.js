@@ -1,7 +1,8 @@
 // The events the page sends and reads, in the JSON form the relay speaks:
 //   {"eventName":"event_set_temperature_oven","data":[{"type":"Int32","value":200}]}
-// The headset converts nothing (a float where it reads an integer ends its connection), so each
-// builder checks its argument and throws RangeError rather than send something else.
+// The headset converts nothing (the relay refuses a float where it reads an integer), and the
+// kitchen has no use for a value outside its bounds, so each builder checks its argument and
+// throws RangeError rather than send something else.
 
 const INT32_MIN = -2147483648;
 const INT32_MAX = 2147483647;
@@ -19,6 +20,11 @@ function single(value) {
   return { type: "Single", value };
 }
 
+function within(value, low, high) {
+  if (!(value >= low && value <= high)) throw new RangeError(`${value} is not in ${low}..${high}`);
+  return value;
+}
+
 function event(eventName, ...data) {
   return { eventName, data };
 }
@@ -26,16 +32,45 @@ function event(eventName, ...data) {
 // What the elevator brings up, numbered as the headset's elevator states.
 export const ElevatorGoods = Object.freeze({ Fridge: 0, Ice: 1, Kebap: 2 });
 
+// What the kitchen can use: the authored kitchen's until the relay's /kitchen.json says otherwise
+// (its lastStage is the relay's --last-stage).
+export const kitchen = {
+  ovenMinDegrees: 0,
+  ovenMaxDegrees: 300,
+  elevatorStates: 3,
+  lightMin: 0,
+  lightMax: 1,
+  lastStage: 3,
+};
+
+// Takes the bounds the relay serves; a field that is missing or no number keeps its value.
+export function setKitchen(bounds) {
+  for (const key of Object.keys(kitchen)) {
+    const value = bounds ? bounds[key] : undefined;
+    if (typeof value === "number" && Number.isFinite(value)) kitchen[key] = value;
+  }
+  return kitchen;
+}
+
 export const send = Object.freeze({
   roomJoin: (code) => event("room_join", { type: "String", value: String(code) }),
-  ovenTemperature: (degrees) => event("event_set_temperature_oven", int32(degrees)),
-  elevatorGoods: (state) => event("event_set_elevator_state", int32(state)),
-  stage: (stage) => event("event_set_gameprogress", int32(stage)),
+  ovenTemperature: (degrees) => event("event_set_temperature_oven",
+    int32(within(degrees, kitchen.ovenMinDegrees, kitchen.ovenMaxDegrees))),
+  elevatorGoods: (state) => event("event_set_elevator_state",
+    int32(within(state, 0, kitchen.elevatorStates - 1))),
+  stage: (stage) => event("event_set_gameprogress", int32(within(stage, 0, kitchen.lastStage))),
   refillRecipe: () => event("event_refill_recipe"),
-  lampBrightness: (brightness) => {
-    if (!(brightness >= 0 && brightness <= 1)) throw new RangeError(`${brightness} is not in 0..1`);
-    return event("event_light_value", single(brightness));
-  },
+  lampBrightness: (brightness) => event("event_light_value",
+    single(within(brightness, kitchen.lightMin, kitchen.lightMax))),
+});
+
+// What the page calls the events it sends, for a refusal's message.
+export const EventLabels = Object.freeze({
+  event_set_temperature_oven: "the oven temperature",
+  event_set_elevator_state: "the elevator goods",
+  event_set_gameprogress: "the progress stage",
+  event_refill_recipe: "the recipe-card refill",
+  event_light_value: "the lamp brightness",
 });
 
 // The headset's rating states (only Happy and Meh are ever submitted).
@@ -52,9 +87,14 @@ function firstInt(message) {
   return first && first.type === "Int32" ? first.value : undefined;
 }
 
+function textAt(message, index) {
+  const element = Array.isArray(message.data) ? message.data[index] : undefined;
+  return element && element.value !== null && element.value !== undefined
+    ? String(element.value) : "";
+}
+
 function firstText(message) {
-  const first = Array.isArray(message.data) ? message.data[0] : undefined;
-  return first && first.value !== null && first.value !== undefined ? String(first.value) : "";
+  return textAt(message, 0);
 }
 
 // A received message as what the page shows: { kind, ... }, or { kind: "other" }.
@@ -78,6 +118,9 @@ export function readIncoming(message) {
     }
     case "event_answer_call":
       return { kind: "callAnswered" };
+    case "event_refused":
+      // The relay's answer to an event of ours the headset cannot use: [name, reason].
+      return { kind: "refused", eventName: textAt(message, 0), reason: textAt(message, 1) };
     default:
       return { kind: "other" };
   }

@@ -30,6 +30,32 @@ export function showSent(text) {
   byId("sent").textContent = text;
 }
 
+// A refusal from the relay, plainly; "" clears it.
+export function showRefusal(text) {
+  byId("refusal").textContent = text;
+}
+
+// A slider's value as the kitchen has it: "—" while unknown (null), the slider itself marked so.
+export function showKnown(slider, output, value, text, spoken) {
+  if (value === null) {
+    slider.dataset.unknown = "";
+    slider.setAttribute("aria-valuetext", "unknown");
+    output.textContent = "—";
+    return;
+  }
+  delete slider.dataset.unknown;
+  slider.value = String(value);
+  slider.setAttribute("aria-valuetext", spoken(value));
+  output.textContent = text(value);
+}
+
+// The stage the stepper sends next, and its buttons within the kitchen's stages 0..last.
+export function showStepper(stage, last) {
+  byId("stage-value").textContent = String(stage);
+  byId("stage-down").disabled = stage <= 0;
+  byId("stage-up").disabled = stage >= last;
+}
+
 export function showStage(stage) {
   byId("current-stage").textContent = String(stage);
 }

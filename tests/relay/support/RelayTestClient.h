@@ -55,6 +55,8 @@ public:
 
     // Ends both directions without giving up the descriptor, so a thread blocked reading wakes.
     void Shutdown() { ::shutdown(fd_, SHUT_RDWR); }
+    // Ends the sending side only, as a peer that has said everything does; reading goes on.
+    void ShutdownSending() { ::shutdown(fd_, SHUT_WR); }
 
     void Close() {
         if (fd_ >= 0) ::close(fd_);

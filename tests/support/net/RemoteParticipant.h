@@ -37,7 +37,7 @@ public:
         }
         for (const char* name :
              {"room_join_answer", "room_player_joined", "room_player_left", "room_closed",
-              "event_set_gameprogress", "event_answer_call", "submit_rating"})
+              "event_set_gameprogress", "event_answer_call", "submit_rating", "event_refused"})
             client_->On(name, [this, n = std::string(name)](const NetEvent::Data& data) {
                 Record(NetEvent(n, data));
             });
