@@ -142,11 +142,9 @@ TEST_F(MeshAssetTest, EachFaultOfAMeshFromAModelRefusesTheAssetFileWithOneLine) 
     Write(content / "models" / "escape.gltf", Quad("../../outside.bin"));
     Write(root / "outside.bin", std::string(108, '\0'));
     fs::create_symlink(root / "outside.gltf", content / "models" / "linked.gltf");
-    {
-        std::ofstream(content / "models" / "huge.glb");
-        fs::resize_file(content / "models" / "huge.glb",
-                        engine::detail::kMaxReferencedFileBytes + 1);
-    }
+    // One byte over the bound, without writing 64 MiB: a sparse file.
+    Write(content / "models" / "huge.glb", "");
+    fs::resize_file(content / "models" / "huge.glb", engine::detail::kMaxReferencedFileBytes + 1);
     struct Case {
         const char* entry;
         std::string fault;  // the whole line, after the asset file's name where it is that file

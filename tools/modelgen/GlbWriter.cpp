@@ -86,8 +86,9 @@ std::vector<std::uint8_t> WriteGlb(const ModelFile& model) {
             // left without area is dropped.
             std::vector<std::uint32_t> corners;
             const auto& in = primitive.surface.indices;
-            auto at = [&](std::uint32_t i) {
-                return glm::vec3(positions[3 * i], positions[3 * i + 1], positions[3 * i + 2]);
+            auto at = [&](std::uint32_t index) {
+                const std::size_t i = 3 * std::size_t{index};
+                return glm::vec3(positions[i], positions[i + 1], positions[i + 2]);
             };
             for (std::size_t t = 0; t + 2 < in.size(); t += 3) {
                 const glm::vec3 a = at(in[t]), c = at(in[t + 1]), bb = at(in[t + 2]);

@@ -30,7 +30,8 @@ public:
     void Keys(const Json& object, const std::string& at,
               std::initializer_list<const char*> known) const {
         if (!object.is_object()) Fail(at, "expected an object");
-        for (const auto& [key, value] : object.items()) {
+        for (const auto& item : object.items()) {
+            const std::string& key = item.key();
             if (std::find_if(known.begin(), known.end(), [&](const char* k) { return key == k; }) ==
                 known.end())
                 Fail(at + "/" + key, "unknown key");
@@ -177,7 +178,8 @@ std::vector<Piece> ReadPart(const Reader& in, const Json& part, const std::strin
         all.insert(all.end(), keys);
         // Keys() takes a list: check against this one by hand.
         if (!part.is_object()) in.Fail(at, "expected an object");
-        for (const auto& [key, value] : part.items()) {
+        for (const auto& item : part.items()) {
+            const std::string& key = item.key();
             if (std::find_if(all.begin(), all.end(), [&](const char* k) { return key == k; }) ==
                 all.end())
                 in.Fail(at + "/" + key, "unknown key for a " + shape);
@@ -334,11 +336,12 @@ std::vector<ModelFile> ReadSpec(std::string_view text, const std::string& name) 
                     const auto [slot, added] =
                         fileMaterials.emplace(piece.material, file.materials.size());
                     if (added) file.materials.push_back(known->second);
-                    auto primitive = std::find_if(
-                        mesh.primitives.begin(), mesh.primitives.end(),
-                        [&](const Primitive& q) { return q.material == slot->second; });
+                    const std::size_t index = slot->second;
+                    auto primitive =
+                        std::find_if(mesh.primitives.begin(), mesh.primitives.end(),
+                                     [&](const Primitive& q) { return q.material == index; });
                     if (primitive == mesh.primitives.end()) {
-                        mesh.primitives.push_back({slot->second, {}});
+                        mesh.primitives.push_back({index, {}});
                         primitive = mesh.primitives.end() - 1;
                     }
                     primitive->surface.Append(piece.surface);
