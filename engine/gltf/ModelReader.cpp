@@ -315,6 +315,17 @@ void CheckMaterials(const Json& doc) {
 Prepared Prepare(const Json& doc, const Container& c, std::string_view reference,
                  const FileResolver& files) {
     Prepared prepared;
+    // Each file once, however often the model names it.
+    std::map<std::string, FileRead> read;
+    auto fetch = [&](const std::string& name) -> FileRead& {
+        const std::string beside = Beside(reference, name);
+        auto it = read.find(beside);
+        if (it == read.end()) it = read.emplace(beside, files(beside)).first;
+        return it->second;
+    };
+    // tinygltf copies a buffer's bytes for every buffer that names them (one file, or a GLB's
+    // BIN chunk, may be named by thousands): what they add up to is bounded before.
+    std::uint64_t total = 0;
     const Json& buffers = Array(doc, "buffers");
     for (std::size_t i = 0; i < buffers.size(); ++i) {
         const std::string at = Pointer("buffers", i);
@@ -324,6 +335,10 @@ Prepared Prepare(const Json& doc, const Container& c, std::string_view reference
         if (!length || !length->is_number_unsigned())
             Refuse(at + "/byteLength", "expected a number of bytes");
         const std::uint64_t byteLength = length->get<std::uint64_t>();
+        if (byteLength > kMaxModelBufferBytes - total)
+            Refuse(at + "/byteLength", "the model's buffers hold more than " +
+                                           N(kMaxModelBufferBytes >> 20) + " MiB in all");
+        total += byteLength;
         const Json* uri = Member(buffer, "uri");
         if (!uri) {
             if (!c.glb) Refuse(at, "a buffer without a uri, outside a GLB file");
@@ -351,12 +366,12 @@ Prepared Prepare(const Json& doc, const Container& c, std::string_view reference
             continue;
         }
         const FileName name = RelativeName(text, at + "/uri");
-        FileRead file = files(Beside(reference, name.name));
+        const FileRead& file = fetch(name.name);
         if (!file.ok()) Refuse(at + "/uri", Quote(text) + ": " + file.refusal);
         if (file.bytes.size() != byteLength)
             Refuse(at + "/byteLength", "byteLength says " + N(byteLength) + " bytes, " + file.path +
                                            " holds " + N(file.bytes.size()));
-        prepared.buffers[name.lookup] = std::move(file.bytes);
+        prepared.buffers.emplace(name.lookup, file.bytes);
     }
 
     const Json& images = Array(doc, "images");
@@ -371,7 +386,7 @@ Prepared Prepare(const Json& doc, const Container& c, std::string_view reference
         const std::string& text = uri->get_ref<const std::string&>();
         if (text.rfind("data:", 0) == 0) Refuse(at + "/uri", kInside);
         const FileName name = RelativeName(text, at + "/uri");
-        const FileRead file = files(Beside(reference, name.name));
+        const FileRead& file = fetch(name.name);
         if (!file.ok()) Refuse(at + "/uri", Quote(text) + ": " + file.refusal);
         if (!IsPngOrJpeg(file.bytes))
             Refuse(at + "/uri", file.path + " is not a PNG or JPEG image");

@@ -53,7 +53,7 @@ struct Model {
 // Nothing tinygltf found is taken on trust: every accessor read is checked against its buffer
 // view and buffer (component types, counts, strides, byte ranges), every index against the
 // vertex count, every material value against its range; a model over the reader's budget of
-// vertices or indices is refused rather than allocated.
+// buffer bytes, vertices or indices is refused rather than allocated.
 Model ReadModel(const FileResolver& files, std::string_view reference);
 
 // The same for a model's bytes at hand: `reference` is where files it names are found from
@@ -61,8 +61,10 @@ Model ReadModel(const FileResolver& files, std::string_view reference);
 Model ReadModelBytes(std::span<const std::uint8_t> bytes, std::string_view reference,
                      std::string file, const FileResolver& files);
 
-// How many vertices and indices one model may hold in all of its meshes.
+// How many vertices and indices one model may hold in all of its meshes, and how many bytes all
+// of its buffers.
 inline constexpr std::size_t kMaxModelVertices = std::size_t{1} << 22;
 inline constexpr std::size_t kMaxModelIndices = std::size_t{3} << 22;
+inline constexpr std::uint64_t kMaxModelBufferBytes = std::uint64_t{256} << 20;
 
 }  // namespace engine::gltf

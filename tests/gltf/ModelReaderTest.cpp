@@ -611,6 +611,30 @@ TEST(ModelReaderTest, AModelOverTheBudgetOfVerticesIsRefusedBeforeItIsRead) {
     EXPECT_EQ(model.fault->pointer, "/meshes/0/primitives/" + std::to_string(uses - 1));
 }
 
+TEST(ModelReaderTest, BuffersNamingTheSameBytesOverAndOverAreBoundedInAll) {
+    // One mebibyte in the BIN chunk, named by one buffer more than the budget holds.
+    Quad quad;
+    quad.bin.assign(std::size_t{1} << 20, 0);
+    const std::size_t buffers = (engine::gltf::kMaxModelBufferBytes >> 20) + 1;
+    quad.doc["buffers"] = Json::array();
+    for (std::size_t i = 0; i < buffers; ++i)
+        quad.doc["buffers"].push_back({{"byteLength", 1 << 20}});
+    const Model model = Read(Encode(quad, Form::Glb));
+    ASSERT_FALSE(model.ok());
+    EXPECT_EQ(model.fault->pointer, "/buffers/" + std::to_string(buffers - 1) + "/byteLength");
+    EXPECT_EQ(model.fault->message, "the model's buffers hold more than 256 MiB in all");
+}
+
+TEST(ModelReaderTest, AFileNamedTwiceIsAskedForOnce) {
+    Quad quad;
+    quad.doc["buffers"].push_back({{"byteLength", 140}, {"uri", "quad.bin"}});
+    quad.doc["bufferViews"][3]["buffer"] = 1;
+    const Encoded encoded = Encode(quad, Form::External);
+    const Model model = Read(encoded);
+    ASSERT_TRUE(model.ok()) << model.fault->ToString();
+    EXPECT_EQ(encoded.files.asked, std::vector<std::string>{"models/quad.bin"});
+}
+
 TEST(ModelReaderTest, AModelFileThatCannotBeReadIsRefusedAsItsResolverSays) {
     const Files files;
     const Model model = ReadModel(files.resolver(), "models/absent.glb");
