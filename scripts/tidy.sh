@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (.clang-tidy at the root) over our own sources in the compile database of
 # build/default, which `./test` writes. Exits nonzero on any finding.
-#   scripts/tidy.sh          protocol/, engine/, game/ and apps/
+#   scripts/tidy.sh          protocol/, engine/, game/, apps/ and tools/
 #   scripts/tidy.sh --all    also tests/, bench/ and fuzz/
 # TIDY_JOBS sets the parallel runs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
 build="$root/build/default"
-dirs="protocol|engine|game|apps"
-[[ "${1:-}" == "--all" ]] && dirs="protocol|engine|game|apps|tests|bench|fuzz"
+dirs="protocol|engine|game|apps|tools"
+[[ "${1:-}" == "--all" ]] && dirs="protocol|engine|game|apps|tools|tests|bench|fuzz"
 jobs="${TIDY_JOBS:-$(nproc)}"
 
 if [[ ! -f "$build/compile_commands.json" ]]; then

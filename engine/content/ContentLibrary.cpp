@@ -6,11 +6,13 @@
 #include <stdexcept>
 
 #include "engine/authoring/SceneBatch.h"
+#include "engine/content/AssetFiles.h"
 #include "engine/content/ContentRegistry.h"
 #include "engine/content/detail/ContentBuild.h"
 #include "engine/content/detail/ContentDump.h"
 #include "engine/content/detail/ContentStore.h"
 #include "engine/content/detail/JsonData.h"
+#include "engine/content/detail/ReferencedFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -65,6 +67,31 @@ bool BuildObjects(ContentStore& store, const ContentStore::SceneFile& scene, Sce
 }
 
 bool LoadAssetFile(ContentStore& store, const std::filesystem::path& file);
+
+// The files an asset entry names, for its kind's load step; faults land in the asset file at the
+// entry the build stands at, or in the file named.
+class EntryFiles final : public AssetFiles {
+public:
+    EntryFiles(ContentStore& store, ContentBuild& build, const std::string& file)
+        : store_(store), build_(build), file_(file) {}
+
+    gltf::FileRead Read(std::string_view reference) override {
+        return detail::ReadReferencedFile(store_.folder, file_, reference);
+    }
+    void Fault(std::string_view key, std::string message) override {
+        build_.Enter(key);
+        build_.Fault(std::move(message));
+        build_.Leave();
+    }
+    void FaultIn(std::string file, std::string pointer, std::string message) override {
+        store_.faults.push_back({std::move(file), std::move(pointer), std::move(message)});
+    }
+
+private:
+    ContentStore& store_;
+    ContentBuild& build_;
+    const std::string& file_;
+};
 
 bool LoadAssetText(ContentStore& store, std::string_view text, const std::string& name) {
     const std::size_t before = store.faults.size();
@@ -182,6 +209,10 @@ bool LoadAssetText(ContentStore& store, std::string_view text, const std::string
         if (p.kind->check && store.faults.size() == faultsBeforeAsset) {
             p.kind->check(record.get(),
                           [&build](std::string what) { build.Fault(std::move(what)); });
+        }
+        if (p.kind->load && store.faults.size() == faultsBeforeAsset) {
+            EntryFiles files(store, build, name);
+            p.kind->load(record.get(), files);
         }
         if (p.kind->apply) p.kind->apply(record.get(), p.asset.get());
         build.Leave();
@@ -323,6 +354,13 @@ bool ContentLibrary::LoadFolder(const std::filesystem::path& folder) {
         if (entry.path().extension() == ".json") scenes.push_back(entry.path());
     std::sort(assets.begin(), assets.end());
     std::sort(scenes.begin(), scenes.end());
+    // Files that content names lie inside this folder while it is read.
+    struct FolderScope {
+        std::filesystem::path& held;
+        std::filesystem::path before;
+        ~FolderScope() { held = std::move(before); }
+    } scope{store_->folder, store_->folder};
+    store_->folder = folder;
     bool ok = true;
     for (const auto& file : assets) ok = LoadAssets(file) && ok;
     for (const auto& file : scenes) ok = AddScene(file) && ok;

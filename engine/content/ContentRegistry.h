@@ -19,6 +19,8 @@
 
 namespace engine {
 
+class AssetFiles;
+
 // What content files may name: component classes, the operations editor event lists may call,
 // the kinds of content asset and the names of enumerators. The game fills one at start; the
 // engine knows only what it is given.
@@ -47,6 +49,9 @@ public:
             check;
         std::function<std::shared_ptr<void>()> makeRecord;           // none: the asset itself
         std::function<void(const void* record, void* asset)> apply;  // with makeRecord
+        // Reads the files the record names (a mesh's model) into it, once its fields are read
+        // and checked without fault, before `apply`; faults go through `files`.
+        std::function<void(void* record, AssetFiles& files)> load;
     };
 
     // Components by class name (see ComponentRegistry).
@@ -66,9 +71,13 @@ public:
     void Asset(std::string key, std::string noun, Fields fields, Check<T> check = nullptr);
 
     // An asset read through a record of type R: `fields` lists the record's, `apply` sets them on
-    // the asset once they are read (its id is known before, so others may refer to it).
+    // the asset once they are read (its id is known before, so others may refer to it); `load`,
+    // when given, reads the files the record names between the two.
+    template <class R>
+    using Load = std::function<void(R&, AssetFiles&)>;
     template <class T, class R, class Fields, class Apply>
-    void AssetThrough(std::string key, std::string noun, Fields fields, Apply apply);
+    void AssetThrough(std::string key, std::string noun, Fields fields, Apply apply,
+                      Load<R> load = nullptr);
 
     template <class E>
     requires std::is_enum_v<E>
@@ -143,7 +152,8 @@ void ContentRegistry::Asset(std::string key, std::string noun, Fields fields, Ch
 }
 
 template <class T, class R, class Fields, class Apply>
-void ContentRegistry::AssetThrough(std::string key, std::string noun, Fields fields, Apply apply) {
+void ContentRegistry::AssetThrough(std::string key, std::string noun, Fields fields, Apply apply,
+                                   Load<R> load) {
     AssetKind kind;
     kind.key = std::move(key);
     kind.noun = std::move(noun);
@@ -156,6 +166,11 @@ void ContentRegistry::AssetThrough(std::string key, std::string noun, Fields fie
     kind.apply = [apply](const void* record, void* asset) {
         apply(*static_cast<const R*>(record), *static_cast<T*>(asset));
     };
+    if (load) {
+        kind.load = [load](void* record, AssetFiles& files) {
+            load(*static_cast<R*>(record), files);
+        };
+    }
     Add(std::move(kind));
 }
 

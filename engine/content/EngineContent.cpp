@@ -7,7 +7,9 @@
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/content/AssetFiles.h"
 #include "engine/content/ContentRegistry.h"
+#include "engine/gltf/ModelReader.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -34,10 +36,57 @@ namespace {
 struct NameRecord {
     std::string name;
 };
+// A mesh named only (a name and a vertex count), or one from a model file: `model` names the
+// file relative to the asset file, `mesh` the glTF mesh in it.
 struct MeshRecord {
     std::string name;
     int vertexCount = 0;
+    std::string model;
+    std::string mesh;
+    std::shared_ptr<const Mesh> loaded;  // what the load step read from the model
 };
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+void LoadMesh(MeshRecord& r, AssetFiles& files) {
+    if (r.model.empty()) {
+        if (!r.mesh.empty())
+            files.Fault("mesh", "a mesh is found in a \"model\", which is missing");
+        return;
+    }
+    if (r.mesh.empty()) {
+        files.Fault("model", "names no \"mesh\" in the model");
+        return;
+    }
+    if (r.vertexCount != 0) {
+        files.Fault("vertexCount", "a mesh from a model has the model's vertex count");
+        return;
+    }
+    gltf::FileRead file = files.Read(r.model);
+    if (!file.ok()) {
+        files.Fault("model", Quoted(r.model) + ": " + file.refusal);
+        return;
+    }
+    const gltf::Model model =
+        gltf::ReadModelBytes(file.bytes, r.model, file.path, files.Resolver());
+    if (!model.ok()) {
+        files.FaultIn(model.fault->file, model.fault->pointer, model.fault->message);
+        return;
+    }
+    bool ambiguous = false;
+    const Mesh* mesh = model.Find(r.mesh, &ambiguous);
+    if (!mesh || ambiguous) {
+        std::string names;
+        for (const Mesh& m : model.meshes) names += (names.empty() ? "" : ", ") + Quoted(m.name());
+        files.Fault("mesh", file.path + (mesh ? " has more than one mesh " : " has no mesh ") +
+                                Quoted(r.mesh) + " (it has " + (names.empty() ? "none" : names) +
+                                ")");
+        return;
+    }
+    r.loaded = std::make_shared<const Mesh>(*mesh);
+}
 struct TextureRecord {
     std::string name;
     int width = 0;
@@ -61,9 +110,17 @@ void RegisterEngineAssets(ContentRegistry& registry) {
     registry.AssetThrough<Mesh, MeshRecord>(
         "meshes", "mesh",
         [](MeshRecord& r, FieldVisitor& visit) {
-            visit("name", r.name)("vertexCount", r.vertexCount);
+            visit("name", r.name)("vertexCount", r.vertexCount)("model", r.model)("mesh", r.mesh);
         },
-        [](const MeshRecord& r, Mesh& mesh) { mesh = Mesh(r.name, r.vertexCount); });
+        [](const MeshRecord& r, Mesh& mesh) {
+            if (r.loaded) {
+                mesh = *r.loaded;
+                mesh.SetName(r.name);
+            } else {
+                mesh = Mesh(r.name, r.vertexCount);
+            }
+        },
+        ContentRegistry::Load<MeshRecord>(LoadMesh));
     registry.AssetThrough<Texture, TextureRecord>(
         "textures", "texture",
         [](TextureRecord& r, FieldVisitor& visit) {

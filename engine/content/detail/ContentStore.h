@@ -33,6 +33,9 @@ struct ContentStore {
     std::map<const void*, std::string> assetIds;  // back from an asset to its id, for dumps
     std::map<std::string, Ref<GameObject>, std::less<>> prefabs;  // by the root's name
     std::set<std::filesystem::path> loadedFiles;                  // canonical asset file paths
+    // The folder files named in content must lie in while LoadFolder reads it; empty for a file
+    // read on its own, whose own folder it is.
+    std::filesystem::path folder;
 
     struct SceneFile {
         std::string name;

@@ -1,0 +1,25 @@
+# Makes the models of DESCRIPTION with PROGRAM into OUTPUT (emptied first) and fails unless they
+# are the files of COMMITTED, byte for byte, and no more nor fewer.
+file(REMOVE_RECURSE "${OUTPUT}")
+execute_process(COMMAND "${PROGRAM}" "${DESCRIPTION}" "${OUTPUT}" RESULT_VARIABLE made
+  OUTPUT_VARIABLE printed ERROR_VARIABLE errors)
+if(NOT made EQUAL 0)
+  message(FATAL_ERROR "galley-modelgen failed: ${errors}")
+endif()
+file(GLOB madeFiles RELATIVE "${OUTPUT}" "${OUTPUT}/*")
+file(GLOB committedFiles RELATIVE "${COMMITTED}" "${COMMITTED}/*")
+list(SORT madeFiles)
+list(SORT committedFiles)
+set(again "make them again: galley-modelgen tools/modelgen/kitchen.json content/models")
+if(NOT madeFiles STREQUAL committedFiles)
+  message(FATAL_ERROR "the description makes ${madeFiles}, content/models holds ${committedFiles}; ${again}")
+endif()
+foreach(name IN LISTS madeFiles)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${OUTPUT}/${name}" "${COMMITTED}/${name}"
+    RESULT_VARIABLE different)
+  if(NOT different EQUAL 0)
+    message(FATAL_ERROR "content/models/${name} is not what the description makes; ${again}")
+  endif()
+endforeach()
+list(LENGTH madeFiles count)
+message(STATUS "${count} models made again, each the same as the committed one")
