@@ -1,11 +1,10 @@
 #include "engine/content/ContentLibrary.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/authoring/SceneBatch.h"
+#include "engine/content/ContentFolder.h"
 #include "engine/content/ContentRegistry.h"
 #include "engine/content/detail/ContentBuild.h"
 #include "engine/content/detail/ContentDump.h"
@@ -25,23 +24,47 @@ namespace {
 using detail::ContentBuild;
 using detail::ContentStore;
 
-std::optional<std::string> ReadFile(const std::filesystem::path& file,
-                                    std::vector<ContentFault>& faults) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        faults.push_back({file.string(), "", "cannot be read"});
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+// The folder a file read on its own belongs to: the one given, or the file's own directory.
+ContentFolder FolderOf(const std::filesystem::path& file, const std::filesystem::path& folder) {
+    return ContentFolder(folder.empty() ? file.parent_path() : folder);
 }
 
 std::filesystem::path Canonical(const std::filesystem::path& file) {
     std::error_code error;
-    auto canonical = std::filesystem::weakly_canonical(file, error);
-    return error ? file : canonical;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+    auto canonical = std::filesystem::weakly_canonical(absolute, error);
+    return error ? absolute : canonical;
 }
+
+// The text of a file a caller names; a listed file of `folder` (`listed`) must lie inside it.
+std::optional<std::string> ReadFile(const ContentFolder& folder, const std::filesystem::path& file,
+                                    bool listed, std::vector<ContentFault>& faults) {
+    if (listed) {
+        if (const ContentFolder::Resolved checked = folder.Check(file); !checked) {
+            faults.push_back({file.string(), "", checked.refusal});
+            return std::nullopt;
+        }
+    }
+    std::string refusal;
+    std::optional<std::string> text = folder.Read(file, refusal);
+    if (!text) faults.push_back({file.string(), "", refusal});
+    return text;
+}
+
+// Marks a file as being read while it lives, so that a file that comes round to itself through
+// `uses` is seen rather than read again without end.
+class ReadingFile {
+public:
+    ReadingFile(ContentStore& store, std::filesystem::path canonical) : store_(store) {
+        store_.reading.push_back(std::move(canonical));
+    }
+    ~ReadingFile() { store_.reading.pop_back(); }
+    ReadingFile(const ReadingFile&) = delete;
+    ReadingFile& operator=(const ReadingFile&) = delete;
+
+private:
+    ContentStore& store_;
+};
 
 // Builds the objects of a scene file into `batch`; true when nothing was at fault.
 bool BuildObjects(ContentStore& store, const ContentStore::SceneFile& scene, SceneBatch& batch) {
@@ -64,9 +87,43 @@ bool BuildObjects(ContentStore& store, const ContentStore::SceneFile& scene, Sce
     return build.faultCount() == 0;
 }
 
-bool LoadAssetFile(ContentStore& store, const std::filesystem::path& file);
+bool LoadAssetFile(ContentStore& store, const ContentFolder& folder,
+                   const std::filesystem::path& file, const std::filesystem::path& canonical);
 
-bool LoadAssetText(ContentStore& store, std::string_view text, const std::string& name) {
+// The asset files a file (`name`) uses, relative to it, read before it: each must be a file of
+// the folder, and none may be one still being read (a cycle).
+void ReadUses(ContentStore& store, const ContentFolder& folder, ContentBuild& build,
+              const DataNode& root, const std::string& name) {
+    const DataNode* list = root.Find("uses");
+    std::vector<std::string> uses;
+    if (!list || !build.ReadMember(root, "uses", uses)) return;
+    build.Enter("uses");
+    for (std::size_t i = 0; i < uses.size(); ++i) {
+        build.Enter(i);
+        const ContentFolder::Resolved used = folder.Resolve(name, uses[i]);
+        const auto reading = std::find(store.reading.begin(), store.reading.end(), used.file);
+        if (!used) {
+            build.Fault(ContentFault::Quote(uses[i]) + ": " + used.refusal);
+        } else if (reading != store.reading.end()) {
+            std::string loop;
+            for (auto it = reading; it != store.reading.end(); ++it)
+                loop += folder.Name(*it) + " \u2192 ";
+            build.Fault("the files use each other in a cycle: " + loop + folder.Name(used.file));
+        } else if (store.reading.size() >= detail::kMaxUsesDepth) {
+            build.Fault("uses nested deeper than " + std::to_string(detail::kMaxUsesDepth) +
+                        " files");
+        } else {
+            LoadAssetFile(store, folder, std::filesystem::path(name).parent_path() / uses[i],
+                          used.file);
+        }
+        build.Leave();
+    }
+    build.Leave();
+}
+
+bool LoadAssetText(ContentStore& store, const ContentFolder& folder, std::string_view text,
+                   const std::string& name, const std::filesystem::path& canonical) {
+    const ReadingFile reading(store, canonical);
     const std::size_t before = store.faults.size();
     std::optional<DataNode> root = detail::ParseJson(text, name, store.faults);
     if (!root) return false;
@@ -77,10 +134,7 @@ bool LoadAssetText(ContentStore& store, std::string_view text, const std::string
     }
 
     // The asset files this one builds on, relative to it, first.
-    std::vector<std::string> uses;
-    build.ReadMember(*root, "uses", uses);
-    for (const std::string& use : uses)
-        LoadAssetFile(store, std::filesystem::path(name).parent_path() / use);
+    ReadUses(store, folder, build, *root, name);
     if (store.faults.size() != before) return false;
 
     // Every asset is made first, so that assets and prefabs of the file may refer to each other.
@@ -221,41 +275,36 @@ SceneManager::Builder SceneBuilder(const std::shared_ptr<ContentStore>& store,
     };
 }
 
-bool LoadAssetFile(ContentStore& store, const std::filesystem::path& file) {
-    const std::filesystem::path canonical = Canonical(file);
+// An asset file `uses` names: resolved already (to `canonical`) by the folder's rules.
+bool LoadAssetFile(ContentStore& store, const ContentFolder& folder,
+                   const std::filesystem::path& file, const std::filesystem::path& canonical) {
     if (store.loadedFiles.count(canonical)) return true;
-    const std::optional<std::string> text = ReadFile(file, store.faults);
-    if (!text) return false;
-    if (!LoadAssetText(store, *text, file.string())) return false;
+    std::string refusal;
+    const std::optional<std::string> text = folder.Read(canonical, refusal);
+    if (!text) {
+        store.faults.push_back({file.string(), "", refusal});
+        return false;
+    }
+    if (!LoadAssetText(store, folder, *text, file.string(), canonical)) return false;
     store.loadedFiles.insert(canonical);
     return true;
 }
 
-}  // namespace
-
-ContentLibrary::ContentLibrary(Engine& engine, const ContentRegistry& registry)
-    : store_(std::make_shared<ContentStore>()) {
-    store_->engine = &engine;
-    store_->registry = &registry;
+// An asset file a caller names (`listed`: one LoadFolder found in the folder).
+bool LoadNamedAssetFile(ContentStore& store, const ContentFolder& folder,
+                        const std::filesystem::path& file, bool listed) {
+    const std::filesystem::path canonical = Canonical(file);
+    if (store.loadedFiles.count(canonical)) return true;
+    const std::optional<std::string> text = ReadFile(folder, file, listed, store.faults);
+    if (!text) return false;
+    if (!LoadAssetText(store, folder, *text, file.string(), canonical)) return false;
+    store.loadedFiles.insert(canonical);
+    return true;
 }
 
-ContentLibrary::~ContentLibrary() = default;
-
-bool ContentLibrary::LoadAssets(const std::filesystem::path& file) {
-    return LoadAssetFile(*store_, file);
-}
-
-bool ContentLibrary::LoadAssetsText(std::string_view text, const std::string& file) {
-    return LoadAssetText(*store_, text, file);
-}
-
-bool ContentLibrary::AddScene(const std::filesystem::path& file) {
-    const std::optional<std::string> text = ReadFile(file, store_->faults);
-    return text && AddSceneText(*text, file);
-}
-
-bool ContentLibrary::AddSceneText(std::string_view text, const std::filesystem::path& file) {
-    ContentStore& store = *store_;
+bool AddSceneText(const std::shared_ptr<ContentStore>& shared, const ContentFolder& folder,
+                  std::string_view text, const std::filesystem::path& file) {
+    ContentStore& store = *shared;
     const std::string name = file.string();
     const std::size_t before = store.faults.size();
     std::optional<DataNode> root = detail::ParseJson(text, name, store.faults);
@@ -295,7 +344,10 @@ bool ContentLibrary::AddSceneText(std::string_view text, const std::filesystem::
     }
     if (store.faults.size() != before) return false;
     // The asset files it uses, relative to the scene file; each is read once per library.
-    for (const std::string& use : uses) LoadAssetFile(store, file.parent_path() / use);
+    {
+        const ReadingFile reading(store, Canonical(file));
+        ReadUses(store, folder, check, *root, name);
+    }
     if (store.faults.size() != before) return false;
 
     scene.root = std::move(*root);
@@ -303,7 +355,7 @@ bool ContentLibrary::AddSceneText(std::string_view text, const std::filesystem::
     const std::string sceneName = store.scenes.back().name;
     try {
         store.engine->scenes().Register(sceneName, store.scenes.back().buildIndex,
-                                        SceneBuilder(store_, sceneName));
+                                        SceneBuilder(shared, sceneName));
     } catch (const std::invalid_argument&) {
         // A scene registered in code holds the name or the build index.
         check.Fault("the scene \"" + sceneName + "\" or its build index is registered already");
@@ -311,6 +363,42 @@ bool ContentLibrary::AddSceneText(std::string_view text, const std::filesystem::
         return false;
     }
     return true;
+}
+
+bool AddSceneFile(const std::shared_ptr<ContentStore>& shared, const ContentFolder& folder,
+                  const std::filesystem::path& file, bool listed) {
+    const std::optional<std::string> text = ReadFile(folder, file, listed, shared->faults);
+    return text && AddSceneText(shared, folder, *text, file);
+}
+
+}  // namespace
+
+ContentLibrary::ContentLibrary(Engine& engine, const ContentRegistry& registry)
+    : store_(std::make_shared<ContentStore>()) {
+    store_->engine = &engine;
+    store_->registry = &registry;
+}
+
+ContentLibrary::~ContentLibrary() = default;
+
+bool ContentLibrary::LoadAssets(const std::filesystem::path& file,
+                                const std::filesystem::path& folder) {
+    return LoadNamedAssetFile(*store_, FolderOf(file, folder), file, false);
+}
+
+bool ContentLibrary::LoadAssetsText(std::string_view text, const std::string& file,
+                                    const std::filesystem::path& folder) {
+    return LoadAssetText(*store_, FolderOf(file, folder), text, file, Canonical(file));
+}
+
+bool ContentLibrary::AddScene(const std::filesystem::path& file,
+                              const std::filesystem::path& folder) {
+    return AddSceneFile(store_, FolderOf(file, folder), file, false);
+}
+
+bool ContentLibrary::AddSceneText(std::string_view text, const std::filesystem::path& file,
+                                  const std::filesystem::path& folder) {
+    return engine::AddSceneText(store_, FolderOf(file, folder), text, file);
 }
 
 bool ContentLibrary::LoadFolder(const std::filesystem::path& folder) {
@@ -323,9 +411,12 @@ bool ContentLibrary::LoadFolder(const std::filesystem::path& folder) {
         if (entry.path().extension() == ".json") scenes.push_back(entry.path());
     std::sort(assets.begin(), assets.end());
     std::sort(scenes.begin(), scenes.end());
+    // Every file is read by the folder's rules, the listed ones too (a link in assets/ may lead
+    // anywhere).
+    const ContentFolder files(folder);
     bool ok = true;
-    for (const auto& file : assets) ok = LoadAssets(file) && ok;
-    for (const auto& file : scenes) ok = AddScene(file) && ok;
+    for (const auto& file : assets) ok = LoadNamedAssetFile(*store_, files, file, true) && ok;
+    for (const auto& file : scenes) ok = AddSceneFile(store_, files, file, true) && ok;
     // What only a build finds (paths, operations, field values) is found now, not at the load.
     if (ok) {
         for (const auto& scene : sceneNames()) ok = CheckScene(scene) && ok;

@@ -419,7 +419,7 @@ TEST_F(ContentLibraryTest, FilesThatDoNotReadAreRefusedWithEveryFault) {
          {R"(s.json: /buildIndex: the build index 3 is taken by the scene "Pantry")"}},
         {"uses a file that is not there",
          R"({"scene": "Y", "uses": ["missing.json"]})",
-         {"missing.json: cannot be read"}},
+         {R"(s.json: /uses/0: "missing.json": no such file)"}},
     };
     ASSERT_TRUE(library.LoadAssetsText(kSpices, "spices.json"));
     ASSERT_TRUE(library.AddSceneText(kScene, "pantry.json"));
