@@ -2,20 +2,15 @@
 
 namespace engine {
 
-std::string ContentFault::Cut(std::string_view text) {
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        // A character starts at every byte that does not continue a UTF-8 sequence, so the cut
-        // never splits one.
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-        if (chars == kMaxQuotedChars) return std::string(text.substr(0, i)) + "…";
-        ++chars;
+std::vector<std::string> FaultLines(std::span<const ContentFault> faults) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < faults.size() && i < kMaxFaultLines; ++i)
+        lines.push_back(faults[i].ToString());
+    if (faults.size() > kMaxFaultLines) {
+        const std::size_t rest = faults.size() - kMaxFaultLines;
+        lines.push_back("... and " + std::to_string(rest) + " more fault" + (rest == 1 ? "" : "s"));
     }
-    return std::string(text);
-}
-
-std::string ContentFault::Quote(std::string_view text) {
-    return "\"" + Cut(text) + "\"";
+    return lines;
 }
 
 }  // namespace engine

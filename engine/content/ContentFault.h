@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
-#include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -18,15 +19,12 @@ struct ContentFault {
         return file + ": " + (pointer.empty() ? "" : pointer + ": ") + message;
     }
     friend bool operator==(const ContentFault&, const ContentFault&) = default;
-
-    // How much of a text from a file a fault quotes (in characters): a hostile file's million
-    // digits or a key of a megabyte make no readable line.
-    static constexpr std::size_t kMaxQuotedChars = 64;
-    // The text's first kMaxQuotedChars characters (UTF-8 code points), and "…" when there were
-    // more.
-    static std::string Cut(std::string_view text);
-    // The same in double quotes: "pott".
-    static std::string Quote(std::string_view text);
 };
+
+// How many faults are written out one a line; the rest are counted on one more line.
+inline constexpr std::size_t kMaxFaultLines = 100;
+// The lines that report `faults`: the first kMaxFaultLines as ContentFault::ToString gives them,
+// then "... and 999900 more faults" when there were more.
+std::vector<std::string> FaultLines(std::span<const ContentFault> faults);
 
 }  // namespace engine

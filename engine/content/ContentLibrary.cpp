@@ -12,6 +12,7 @@
 #include "engine/content/detail/JsonData.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/QuotedText.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
@@ -103,7 +104,7 @@ void ReadUses(ContentStore& store, const ContentFolder& folder, ContentBuild& bu
         const ContentFolder::Resolved used = folder.Resolve(name, uses[i]);
         const auto reading = std::find(store.reading.begin(), store.reading.end(), used.file);
         if (!used) {
-            build.Fault(ContentFault::Quote(uses[i]) + ": " + used.refusal);
+            build.Fault(QuotedText(uses[i]) + ": " + used.refusal);
         } else if (reading != store.reading.end()) {
             std::string loop;
             for (auto it = reading; it != store.reading.end(); ++it)
@@ -153,7 +154,7 @@ bool LoadAssetText(ContentStore& store, const ContentFolder& folder, std::string
         build.Enter(key);
         const ContentRegistry::AssetKind* kind = store.registry->FindAssetKind(key);
         if (!kind) {
-            build.Fault("unknown kind of asset " + ("\"" + key + "\""));
+            build.Fault("unknown kind of asset " + QuotedText(key));
         } else if (list.kind() != DataNode::Kind::Array) {
             build.Fault(std::string("expected an array, got ") + list.describe());
         } else {
@@ -169,7 +170,7 @@ bool LoadAssetText(ContentStore& store, const ContentFolder& folder, std::string
                     const ContentStore::AssetKey assetKey{kind->type, id};
                     if (store.assets.count(assetKey) || build.pendingAssets.count(assetKey)) {
                         build.Enter("id");
-                        build.Fault("duplicate " + kind->noun + " id \"" + id + "\"");
+                        build.Fault("duplicate " + kind->noun + " id " + QuotedText(id));
                         build.Leave();
                     } else {
                         std::shared_ptr<void> asset = kind->make();
@@ -199,7 +200,7 @@ bool LoadAssetText(ContentStore& store, const ContentFolder& folder, std::string
                     if (store.prefabs.count(prefab->name()) ||
                         build.pendingPrefabs.count(prefab->name())) {
                         build.Enter("name");
-                        build.Fault("duplicate prefab \"" + prefab->name() + "\"");
+                        build.Fault("duplicate prefab " + QuotedText(prefab->name()));
                         build.Leave();
                     } else {
                         build.pendingPrefabs.emplace(prefab->name(), prefab);
@@ -269,8 +270,8 @@ SceneManager::Builder SceneBuilder(const std::shared_ptr<ContentStore>& store,
         SceneBatch batch(*shared->engine);
         if (!BuildObjects(*shared, *shared->FindScene(name), batch)) {
             batch.Discard();
-            for (std::size_t i = first; i < shared->faults.size(); ++i)
-                Log::Error(shared->faults[i].ToString());
+            const std::span<const ContentFault> faults(shared->faults);
+            for (const std::string& line : FaultLines(faults.subspan(first))) Log::Error(line);
         }
     };
 }
@@ -325,7 +326,7 @@ bool AddSceneText(const std::shared_ptr<ContentStore>& shared, const ContentFold
     if (!scene.name.empty() &&
         (store.FindScene(scene.name) || store.engine->scenes().IsRegistered(scene.name))) {
         check.Enter("scene");
-        check.Fault("the scene \"" + scene.name + "\" is registered already");
+        check.Fault("the scene " + QuotedText(scene.name) + " is registered already");
         check.Leave();
     }
     if (root->Find("buildIndex")) {
@@ -333,7 +334,7 @@ bool AddSceneText(const std::shared_ptr<ContentStore>& shared, const ContentFold
             if (other.buildIndex != scene.buildIndex) continue;
             check.Enter("buildIndex");
             check.Fault("the build index " + std::to_string(scene.buildIndex) +
-                        " is taken by the scene \"" + other.name + "\"");
+                        " is taken by the scene " + QuotedText(other.name));
             check.Leave();
         }
     } else {
@@ -358,7 +359,8 @@ bool AddSceneText(const std::shared_ptr<ContentStore>& shared, const ContentFold
                                         SceneBuilder(shared, sceneName));
     } catch (const std::invalid_argument&) {
         // A scene registered in code holds the name or the build index.
-        check.Fault("the scene \"" + sceneName + "\" or its build index is registered already");
+        check.Fault("the scene " + QuotedText(sceneName) +
+                    " or its build index is registered already");
         store.scenes.pop_back();
         return false;
     }
