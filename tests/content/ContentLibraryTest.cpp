@@ -284,6 +284,62 @@ TEST_F(ContentLibraryTest, DumpLoadDumpIsTheSame) {
     EXPECT_EQ(copy.DumpScene(second.scenes().activeScene(), "Pantry"), first);
 }
 
+// A rotation given as Euler angles dumps as the quaternion it became, and that quaternion loads
+// back bit for bit: dump → load → dump is the same text, for angles whose quaternion is not of
+// length 1 exactly in floats (normalising it again would move its last bits). A quaternion given
+// as such is normalised once, also one too long or short to normalise in floats.
+TEST_F(ContentLibraryTest, RotationsDumpLoadAndDumpToTheSameText) {
+    const std::vector<std::pair<std::string, std::string>> rotations = {
+        {"euler", "[0.1, 0.2, 0.3]"},
+        {"euler", "[33.3, 66.6, 99.9]"},
+        {"euler", "[-179.99, 359.99, 720.5]"},
+        {"euler", "[1e-6, 45, 1e6]"},
+        {"euler", "[89.999, 90.001, -0.0001]"},
+        {"euler", "[12.345678, 98.765432, 45.678901]"},
+        {"euler", "[270, 180, 90]"},
+        {"euler", "[1234.5678, -987.654, 0.5]"},
+        {"euler", "[7, 11, 13]"},
+        {"euler", "[-45.5, 30.25, 60.125]"},
+        {"euler", "[0, 0, 1e-30]"},
+        {"euler", "[359.999, 359.999, 359.999]"},
+        {"euler", "[0, 0, 20]"},
+        {"euler", "[0, 0, 30]"},
+        {"euler", "[17.6746826, 133.358063, -134.443069]"},
+        {"euler", "[-49.8970337, 42.2566833, -30.8125305]"},
+        {"euler", "[237.314453, -298.768188, 236.985779]"},
+        {"rotation", "[0, 0.7071, 0, 0.7071]"},
+        {"rotation", "[0.5, 0.5, 0.5, 0.5]"},
+        {"rotation", "[2, 0, 0, 0]"},
+        {"rotation", "[1e20, 0, 0, 1e20]"},
+        {"rotation", "[1e-25, 0, 0, 1e-25]"},
+        {"rotation", "[0, 0, 0, 0]"},
+    };
+    for (std::size_t i = 0; i < rotations.size(); ++i) {
+        const auto& [key, value] = rotations[i];
+        SCOPED_TRACE(key + " " + value);
+        const std::string name = "Turned" + std::to_string(i);
+        std::string dumps[3];
+        dumps[0] = R"({"scene": ")" + name + R"(", "objects": [{"name": "A", ")" + key + R"(": )" +
+                   value + R"(, "children": [{"name": "B", ")" + key + R"(": )" + value + "}]}]}";
+        for (int round = 1; round < 3; ++round) {
+            engine::Engine loading;
+            ContentLibrary copy(loading, TestRegistry());
+            ASSERT_TRUE(copy.AddSceneText(dumps[round - 1], "turned.json"))
+                << ::testing::PrintToString(copy.faults().front().ToString());
+            engine::SceneBatch batch(loading);
+            ASSERT_TRUE(copy.BuildScene(name, batch));
+            for (GameObject* go : loading.AllGameObjects(true)) {
+                const glm::quat q = go->transform().localRotation();
+                EXPECT_NEAR(glm::dot(q, q), 1.0f, 1e-6f) << go->name();
+            }
+            dumps[round] = copy.DumpScene(loading.scenes().activeScene(), name);
+            batch.Discard();
+        }
+        EXPECT_THAT(dumps[1], ::testing::HasSubstr("\"rotation\""));
+        EXPECT_EQ(dumps[2], dumps[1]);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -195,7 +195,8 @@ GameObject* ContentBuild::CreateObject(SceneBatch& batch, const DataNode& node, 
         glm::vec3 euler{};
         if (ReadMember(node, "euler", euler)) object.LocalRotation(glm::quat(glm::radians(euler)));
     } else if (ReadMember(node, "rotation", rotation)) {
-        object.LocalRotation(rotation);
+        // As written: a dump's unit quaternion loads back bit for bit.
+        object.transform().RestoreLocalRotation(rotation);
     }
     glm::vec3 scale = object.transform().localScale();
     if (ReadMember(node, "scale", scale)) object.LocalScale(scale);
