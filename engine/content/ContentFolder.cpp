@@ -46,7 +46,7 @@ bool ContentFolder::Inside(const std::filesystem::path& path) const {
 }
 
 std::string ContentFolder::TooLarge() const {
-    constexpr std::uintmax_t kMiB = 1024 * 1024;
+    constexpr std::uintmax_t kMiB = std::uintmax_t{1024} * 1024;
     const std::string bound = maxFileBytes_ % kMiB == 0
                                   ? std::to_string(maxFileBytes_ / kMiB) + " MiB"
                                   : std::to_string(maxFileBytes_) + " bytes";
