@@ -26,6 +26,11 @@ constexpr std::string_view kAssets = R"({
   "prefabs": [{"name": "Tomato", "components": [{"class": "Ingredient", "fields": {"ingredientSo": "tomato"}}]}]
 })";
 
+// The input's file sits in a folder that does not exist, so whatever its `uses` name resolves to
+// no file at all, whichever directory the fuzzer runs in.
+constexpr const char* kInput = "/nonexistent/galley-content-fuzz/input.json";
+constexpr const char* kDump = "/nonexistent/galley-content-fuzz/dump.json";
+
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "content fuzz: %s\n", what);
     std::abort();
@@ -49,12 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // As an asset file: refused with at least one fault, or taken whole.
     const std::size_t faultsBefore = library.faults().size();
-    const bool assetsLoaded = library.LoadAssetsText(text, "input.json");
+    const bool assetsLoaded = library.LoadAssetsText(text, kInput);
     if (assetsLoaded != (library.faults().size() == faultsBefore))
         Fail("an asset file's outcome and its faults disagree");
 
     // As a scene file.
-    if (!library.AddSceneText(text, "input.json")) {
+    if (!library.AddSceneText(text, kInput)) {
         if (library.faults().size() == faultsBefore && !assetsLoaded)
             Fail("a refused scene file reported no fault");
         return 0;
@@ -76,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         engine::Engine second;
         engine::ContentLibrary copy(second, GalleyContentRegistry());
         if (!copy.LoadAssetsText(kAssets, "seed.json")) Fail("the seed assets do not load");
-        if (assetsLoaded && !copy.LoadAssetsText(text, "input.json")) Fail("assets load once only");
-        if (!copy.AddSceneText(first, "dump.json")) Fail("a dump is refused");
+        if (assetsLoaded && !copy.LoadAssetsText(text, kInput)) Fail("assets load once only");
+        if (!copy.AddSceneText(first, kDump)) Fail("a dump is refused");
         engine::SceneBatch again(second);
         if (!copy.BuildScene(name, again)) Fail("a dump does not build");
         if (copy.DumpScene(second.scenes().activeScene(), name) != first)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -17,5 +20,11 @@ struct ContentFault {
     }
     friend bool operator==(const ContentFault&, const ContentFault&) = default;
 };
+
+// How many faults are written out one a line; the rest are counted on one more line.
+inline constexpr std::size_t kMaxFaultLines = 100;
+// The lines that report `faults`: the first kMaxFaultLines as ContentFault::ToString gives them,
+// then "... and 999900 more faults" when there were more.
+std::vector<std::string> FaultLines(std::span<const ContentFault> faults);
 
 }  // namespace engine

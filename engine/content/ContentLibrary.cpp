@@ -1,20 +1,19 @@
 #include "engine/content/ContentLibrary.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/authoring/SceneBatch.h"
 #include "engine/content/AssetFiles.h"
+#include "engine/content/ContentFolder.h"
 #include "engine/content/ContentRegistry.h"
 #include "engine/content/detail/ContentBuild.h"
 #include "engine/content/detail/ContentDump.h"
 #include "engine/content/detail/ContentStore.h"
 #include "engine/content/detail/JsonData.h"
-#include "engine/content/detail/ReferencedFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/QuotedText.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
@@ -27,23 +26,47 @@ namespace {
 using detail::ContentBuild;
 using detail::ContentStore;
 
-std::optional<std::string> ReadFile(const std::filesystem::path& file,
-                                    std::vector<ContentFault>& faults) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        faults.push_back({file.string(), "", "cannot be read"});
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+// The folder a file read on its own belongs to: the one given, or the file's own directory.
+ContentFolder FolderOf(const std::filesystem::path& file, const std::filesystem::path& folder) {
+    return ContentFolder(folder.empty() ? file.parent_path() : folder);
 }
 
 std::filesystem::path Canonical(const std::filesystem::path& file) {
     std::error_code error;
-    auto canonical = std::filesystem::weakly_canonical(file, error);
-    return error ? file : canonical;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+    auto canonical = std::filesystem::weakly_canonical(absolute, error);
+    return error ? absolute : canonical;
 }
+
+// The text of a file a caller names; a listed file of `folder` (`listed`) must lie inside it.
+std::optional<std::string> ReadFile(const ContentFolder& folder, const std::filesystem::path& file,
+                                    bool listed, std::vector<ContentFault>& faults) {
+    if (listed) {
+        if (const ContentFolder::Resolved checked = folder.Check(file); !checked) {
+            faults.push_back({file.string(), "", checked.refusal});
+            return std::nullopt;
+        }
+    }
+    std::string refusal;
+    std::optional<std::string> text = folder.Read(file, refusal);
+    if (!text) faults.push_back({file.string(), "", refusal});
+    return text;
+}
+
+// Marks a file as being read while it lives, so that a file that comes round to itself through
+// `uses` is seen rather than read again without end.
+class ReadingFile {
+public:
+    ReadingFile(ContentStore& store, std::filesystem::path canonical) : store_(store) {
+        store_.reading.push_back(std::move(canonical));
+    }
+    ~ReadingFile() { store_.reading.pop_back(); }
+    ReadingFile(const ReadingFile&) = delete;
+    ReadingFile& operator=(const ReadingFile&) = delete;
+
+private:
+    ContentStore& store_;
+};
 
 // Builds the objects of a scene file into `batch`; true when nothing was at fault.
 bool BuildObjects(ContentStore& store, const ContentStore::SceneFile& scene, SceneBatch& batch) {
@@ -66,17 +89,37 @@ bool BuildObjects(ContentStore& store, const ContentStore::SceneFile& scene, Sce
     return build.faultCount() == 0;
 }
 
-bool LoadAssetFile(ContentStore& store, const std::filesystem::path& file);
+bool LoadAssetFile(ContentStore& store, const ContentFolder& folder,
+                   const std::filesystem::path& file, const std::filesystem::path& canonical);
 
 // The files an asset entry names, for its kind's load step; faults land in the asset file at the
 // entry the build stands at, or in the file named.
 class EntryFiles final : public AssetFiles {
 public:
-    EntryFiles(ContentStore& store, ContentBuild& build, const std::string& file)
-        : store_(store), build_(build), file_(file) {}
+    EntryFiles(ContentStore& store, const ContentFolder& folder, ContentBuild& build,
+               const std::string& file)
+        : store_(store), folder_(folder), build_(build), file_(file) {}
 
+    // By the folder's rule for every file content names; faults name the file as joined to the
+    // asset file's own path.
     gltf::FileRead Read(std::string_view reference) override {
-        return detail::ReadReferencedFile(store_.folder, file_, reference);
+        gltf::FileRead read;
+        read.path = (std::filesystem::path(file_).parent_path() / std::filesystem::path(reference))
+                        .lexically_normal()
+                        .generic_string();
+        const ContentFolder::Resolved resolved = folder_.Resolve(file_, reference);
+        if (!resolved) {
+            read.refusal = resolved.refusal;
+            return read;
+        }
+        std::string refusal;
+        const std::optional<std::string> bytes = folder_.Read(resolved.file, refusal);
+        if (!bytes) {
+            read.refusal = refusal;
+            return read;
+        }
+        read.bytes.assign(bytes->begin(), bytes->end());
+        return read;
     }
     void Fault(std::string_view key, std::string message) override {
         build_.Enter(key);
@@ -89,11 +132,45 @@ public:
 
 private:
     ContentStore& store_;
+    const ContentFolder& folder_;
     ContentBuild& build_;
     const std::string& file_;
 };
 
-bool LoadAssetText(ContentStore& store, std::string_view text, const std::string& name) {
+// The asset files a file (`name`) uses, relative to it, read before it: each must be a file of
+// the folder, and none may be one still being read (a cycle).
+void ReadUses(ContentStore& store, const ContentFolder& folder, ContentBuild& build,
+              const DataNode& root, const std::string& name) {
+    const DataNode* list = root.Find("uses");
+    std::vector<std::string> uses;
+    if (!list || !build.ReadMember(root, "uses", uses)) return;
+    build.Enter("uses");
+    for (std::size_t i = 0; i < uses.size(); ++i) {
+        build.Enter(i);
+        const ContentFolder::Resolved used = folder.Resolve(name, uses[i]);
+        const auto reading = std::find(store.reading.begin(), store.reading.end(), used.file);
+        if (!used) {
+            build.Fault(QuotedText(uses[i]) + ": " + used.refusal);
+        } else if (reading != store.reading.end()) {
+            std::string loop;
+            for (auto it = reading; it != store.reading.end(); ++it)
+                loop += folder.Name(*it) + " \u2192 ";
+            build.Fault("the files use each other in a cycle: " + loop + folder.Name(used.file));
+        } else if (store.reading.size() >= detail::kMaxUsesDepth) {
+            build.Fault("uses nested deeper than " + std::to_string(detail::kMaxUsesDepth) +
+                        " files");
+        } else {
+            LoadAssetFile(store, folder, std::filesystem::path(name).parent_path() / uses[i],
+                          used.file);
+        }
+        build.Leave();
+    }
+    build.Leave();
+}
+
+bool LoadAssetText(ContentStore& store, const ContentFolder& folder, std::string_view text,
+                   const std::string& name, const std::filesystem::path& canonical) {
+    const ReadingFile reading(store, canonical);
     const std::size_t before = store.faults.size();
     std::optional<DataNode> root = detail::ParseJson(text, name, store.faults);
     if (!root) return false;
@@ -104,10 +181,7 @@ bool LoadAssetText(ContentStore& store, std::string_view text, const std::string
     }
 
     // The asset files this one builds on, relative to it, first.
-    std::vector<std::string> uses;
-    build.ReadMember(*root, "uses", uses);
-    for (const std::string& use : uses)
-        LoadAssetFile(store, std::filesystem::path(name).parent_path() / use);
+    ReadUses(store, folder, build, *root, name);
     if (store.faults.size() != before) return false;
 
     // Every asset is made first, so that assets and prefabs of the file may refer to each other.
@@ -126,7 +200,7 @@ bool LoadAssetText(ContentStore& store, std::string_view text, const std::string
         build.Enter(key);
         const ContentRegistry::AssetKind* kind = store.registry->FindAssetKind(key);
         if (!kind) {
-            build.Fault("unknown kind of asset " + ("\"" + key + "\""));
+            build.Fault("unknown kind of asset " + QuotedText(key));
         } else if (list.kind() != DataNode::Kind::Array) {
             build.Fault(std::string("expected an array, got ") + list.describe());
         } else {
@@ -142,7 +216,7 @@ bool LoadAssetText(ContentStore& store, std::string_view text, const std::string
                     const ContentStore::AssetKey assetKey{kind->type, id};
                     if (store.assets.count(assetKey) || build.pendingAssets.count(assetKey)) {
                         build.Enter("id");
-                        build.Fault("duplicate " + kind->noun + " id \"" + id + "\"");
+                        build.Fault("duplicate " + kind->noun + " id " + QuotedText(id));
                         build.Leave();
                     } else {
                         std::shared_ptr<void> asset = kind->make();
@@ -172,7 +246,7 @@ bool LoadAssetText(ContentStore& store, std::string_view text, const std::string
                     if (store.prefabs.count(prefab->name()) ||
                         build.pendingPrefabs.count(prefab->name())) {
                         build.Enter("name");
-                        build.Fault("duplicate prefab \"" + prefab->name() + "\"");
+                        build.Fault("duplicate prefab " + QuotedText(prefab->name()));
                         build.Leave();
                     } else {
                         build.pendingPrefabs.emplace(prefab->name(), prefab);
@@ -211,7 +285,7 @@ bool LoadAssetText(ContentStore& store, std::string_view text, const std::string
                           [&build](std::string what) { build.Fault(std::move(what)); });
         }
         if (p.kind->load && store.faults.size() == faultsBeforeAsset) {
-            EntryFiles files(store, build, name);
+            EntryFiles files(store, folder, build, name);
             p.kind->load(record.get(), files);
         }
         if (p.kind->apply) p.kind->apply(record.get(), p.asset.get());
@@ -246,47 +320,42 @@ SceneManager::Builder SceneBuilder(const std::shared_ptr<ContentStore>& store,
         SceneBatch batch(*shared->engine);
         if (!BuildObjects(*shared, *shared->FindScene(name), batch)) {
             batch.Discard();
-            for (std::size_t i = first; i < shared->faults.size(); ++i)
-                Log::Error(shared->faults[i].ToString());
+            const std::span<const ContentFault> faults(shared->faults);
+            for (const std::string& line : FaultLines(faults.subspan(first))) Log::Error(line);
         }
     };
 }
 
-bool LoadAssetFile(ContentStore& store, const std::filesystem::path& file) {
-    const std::filesystem::path canonical = Canonical(file);
+// An asset file `uses` names: resolved already (to `canonical`) by the folder's rules.
+bool LoadAssetFile(ContentStore& store, const ContentFolder& folder,
+                   const std::filesystem::path& file, const std::filesystem::path& canonical) {
     if (store.loadedFiles.count(canonical)) return true;
-    const std::optional<std::string> text = ReadFile(file, store.faults);
-    if (!text) return false;
-    if (!LoadAssetText(store, *text, file.string())) return false;
+    std::string refusal;
+    const std::optional<std::string> text = folder.Read(canonical, refusal);
+    if (!text) {
+        store.faults.push_back({file.string(), "", refusal});
+        return false;
+    }
+    if (!LoadAssetText(store, folder, *text, file.string(), canonical)) return false;
     store.loadedFiles.insert(canonical);
     return true;
 }
 
-}  // namespace
-
-ContentLibrary::ContentLibrary(Engine& engine, const ContentRegistry& registry)
-    : store_(std::make_shared<ContentStore>()) {
-    store_->engine = &engine;
-    store_->registry = &registry;
+// An asset file a caller names (`listed`: one LoadFolder found in the folder).
+bool LoadNamedAssetFile(ContentStore& store, const ContentFolder& folder,
+                        const std::filesystem::path& file, bool listed) {
+    const std::filesystem::path canonical = Canonical(file);
+    if (store.loadedFiles.count(canonical)) return true;
+    const std::optional<std::string> text = ReadFile(folder, file, listed, store.faults);
+    if (!text) return false;
+    if (!LoadAssetText(store, folder, *text, file.string(), canonical)) return false;
+    store.loadedFiles.insert(canonical);
+    return true;
 }
 
-ContentLibrary::~ContentLibrary() = default;
-
-bool ContentLibrary::LoadAssets(const std::filesystem::path& file) {
-    return LoadAssetFile(*store_, file);
-}
-
-bool ContentLibrary::LoadAssetsText(std::string_view text, const std::string& file) {
-    return LoadAssetText(*store_, text, file);
-}
-
-bool ContentLibrary::AddScene(const std::filesystem::path& file) {
-    const std::optional<std::string> text = ReadFile(file, store_->faults);
-    return text && AddSceneText(*text, file);
-}
-
-bool ContentLibrary::AddSceneText(std::string_view text, const std::filesystem::path& file) {
-    ContentStore& store = *store_;
+bool AddSceneText(const std::shared_ptr<ContentStore>& shared, const ContentFolder& folder,
+                  std::string_view text, const std::filesystem::path& file) {
+    ContentStore& store = *shared;
     const std::string name = file.string();
     const std::size_t before = store.faults.size();
     std::optional<DataNode> root = detail::ParseJson(text, name, store.faults);
@@ -307,7 +376,7 @@ bool ContentLibrary::AddSceneText(std::string_view text, const std::filesystem::
     if (!scene.name.empty() &&
         (store.FindScene(scene.name) || store.engine->scenes().IsRegistered(scene.name))) {
         check.Enter("scene");
-        check.Fault("the scene \"" + scene.name + "\" is registered already");
+        check.Fault("the scene " + QuotedText(scene.name) + " is registered already");
         check.Leave();
     }
     if (root->Find("buildIndex")) {
@@ -315,7 +384,7 @@ bool ContentLibrary::AddSceneText(std::string_view text, const std::filesystem::
             if (other.buildIndex != scene.buildIndex) continue;
             check.Enter("buildIndex");
             check.Fault("the build index " + std::to_string(scene.buildIndex) +
-                        " is taken by the scene \"" + other.name + "\"");
+                        " is taken by the scene " + QuotedText(other.name));
             check.Leave();
         }
     } else {
@@ -326,7 +395,10 @@ bool ContentLibrary::AddSceneText(std::string_view text, const std::filesystem::
     }
     if (store.faults.size() != before) return false;
     // The asset files it uses, relative to the scene file; each is read once per library.
-    for (const std::string& use : uses) LoadAssetFile(store, file.parent_path() / use);
+    {
+        const ReadingFile reading(store, Canonical(file));
+        ReadUses(store, folder, check, *root, name);
+    }
     if (store.faults.size() != before) return false;
 
     scene.root = std::move(*root);
@@ -334,14 +406,51 @@ bool ContentLibrary::AddSceneText(std::string_view text, const std::filesystem::
     const std::string sceneName = store.scenes.back().name;
     try {
         store.engine->scenes().Register(sceneName, store.scenes.back().buildIndex,
-                                        SceneBuilder(store_, sceneName));
+                                        SceneBuilder(shared, sceneName));
     } catch (const std::invalid_argument&) {
         // A scene registered in code holds the name or the build index.
-        check.Fault("the scene \"" + sceneName + "\" or its build index is registered already");
+        check.Fault("the scene " + QuotedText(sceneName) +
+                    " or its build index is registered already");
         store.scenes.pop_back();
         return false;
     }
     return true;
+}
+
+bool AddSceneFile(const std::shared_ptr<ContentStore>& shared, const ContentFolder& folder,
+                  const std::filesystem::path& file, bool listed) {
+    const std::optional<std::string> text = ReadFile(folder, file, listed, shared->faults);
+    return text && AddSceneText(shared, folder, *text, file);
+}
+
+}  // namespace
+
+ContentLibrary::ContentLibrary(Engine& engine, const ContentRegistry& registry)
+    : store_(std::make_shared<ContentStore>()) {
+    store_->engine = &engine;
+    store_->registry = &registry;
+}
+
+ContentLibrary::~ContentLibrary() = default;
+
+bool ContentLibrary::LoadAssets(const std::filesystem::path& file,
+                                const std::filesystem::path& folder) {
+    return LoadNamedAssetFile(*store_, FolderOf(file, folder), file, false);
+}
+
+bool ContentLibrary::LoadAssetsText(std::string_view text, const std::string& file,
+                                    const std::filesystem::path& folder) {
+    return LoadAssetText(*store_, FolderOf(file, folder), text, file, Canonical(file));
+}
+
+bool ContentLibrary::AddScene(const std::filesystem::path& file,
+                              const std::filesystem::path& folder) {
+    return AddSceneFile(store_, FolderOf(file, folder), file, false);
+}
+
+bool ContentLibrary::AddSceneText(std::string_view text, const std::filesystem::path& file,
+                                  const std::filesystem::path& folder) {
+    return engine::AddSceneText(store_, FolderOf(file, folder), text, file);
 }
 
 bool ContentLibrary::LoadFolder(const std::filesystem::path& folder) {
@@ -354,16 +463,12 @@ bool ContentLibrary::LoadFolder(const std::filesystem::path& folder) {
         if (entry.path().extension() == ".json") scenes.push_back(entry.path());
     std::sort(assets.begin(), assets.end());
     std::sort(scenes.begin(), scenes.end());
-    // Files that content names lie inside this folder while it is read.
-    struct FolderScope {
-        std::filesystem::path& held;
-        std::filesystem::path before;
-        ~FolderScope() { held = std::move(before); }
-    } scope{store_->folder, store_->folder};
-    store_->folder = folder;
+    // Every file is read by the folder's rules, the listed ones too (a link in assets/ may lead
+    // anywhere).
+    const ContentFolder files(folder);
     bool ok = true;
-    for (const auto& file : assets) ok = LoadAssets(file) && ok;
-    for (const auto& file : scenes) ok = AddScene(file) && ok;
+    for (const auto& file : assets) ok = LoadNamedAssetFile(*store_, files, file, true) && ok;
+    for (const auto& file : scenes) ok = AddSceneFile(store_, files, file, true) && ok;
     // What only a build finds (paths, operations, field values) is found now, not at the load.
     if (ok) {
         for (const auto& scene : sceneNames()) ok = CheckScene(scene) && ok;

@@ -36,16 +36,23 @@ public:
     ContentLibrary(const ContentLibrary&) = delete;
     ContentLibrary& operator=(const ContentLibrary&) = delete;
 
+    // Files a content file names (an asset file's `uses`) are files of its content folder
+    // (ContentFolder): `folder`, or by default the directory of the file read. A file that comes
+    // round to itself through `uses` is refused, naming the files of the cycle.
+
     // Reads an asset file; a file already read (by its canonical path) is not read again.
-    bool LoadAssets(const std::filesystem::path& file);
-    // The same for an asset file held as text; `file` names it in faults.
-    bool LoadAssetsText(std::string_view text, const std::string& file);
+    bool LoadAssets(const std::filesystem::path& file, const std::filesystem::path& folder = {});
+    // The same for an asset file held as text; `file` names it in faults and places its `uses`.
+    bool LoadAssetsText(std::string_view text, const std::string& file,
+                        const std::filesystem::path& folder = {});
     // Reads a scene file, then the asset files it uses, and registers it for loading.
-    bool AddScene(const std::filesystem::path& file);
+    bool AddScene(const std::filesystem::path& file, const std::filesystem::path& folder = {});
     // The same for a scene held as text; `file` names it in faults and places its `uses`.
-    bool AddSceneText(std::string_view text, const std::filesystem::path& file);
-    // Every asset and scene file under a folder (assets/ first), in the order of their names;
-    // then every scene is built once, unrun (CheckScene), so that its faults are found now.
+    bool AddSceneText(std::string_view text, const std::filesystem::path& file,
+                      const std::filesystem::path& folder = {});
+    // Every asset and scene file under a folder (assets/ first), in the order of their names,
+    // with the folder as their content folder; then every scene is built once, unrun
+    // (CheckScene), so that its faults are found now.
     bool LoadFolder(const std::filesystem::path& folder);
 
     // Builds a registered scene's objects into the scene being loaded (or the active scene)

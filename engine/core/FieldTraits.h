@@ -22,6 +22,7 @@
 #include "engine/core/DataNode.h"
 #include "engine/core/FieldData.h"
 #include "engine/core/ObjectRemap.h"
+#include "engine/core/QuotedText.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -87,8 +88,8 @@ bool ReadPlain(T& value, const DataNode& data, FieldReader& reader) {
         if (data.kind() == DataNode::Kind::String) {
             const auto v = reader.EnumValue(typeid(T), data.string());
             if (!v) {
-                reader.Fault("unknown " + ReadableTypeName(typeid(T)) + " \"" + data.string() +
-                             "\"");
+                reader.Fault("unknown " + ReadableTypeName(typeid(T)) + " " +
+                             QuotedText(data.string()));
                 return false;
             }
             value = static_cast<T>(*v);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <stdexcept>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -17,7 +18,17 @@ namespace engine {
 
 namespace {
 std::atomic<std::uint64_t> poseVersion{1};
+
+// How far from 1 the squared length of a unit quaternion in floats may be: normalising in floats
+// leaves it within about 3e-7.
+constexpr double kUnitTolerance = 1e-6;
+
+double SquaredLength(const glm::quat& q) {
+    double sum = 0.0;
+    for (int i = 0; i < 4; ++i) sum += static_cast<double>(q[i]) * static_cast<double>(q[i]);
+    return sum;
 }
+}  // namespace
 
 Transform::Transform() {
     isTransform_ = true;
@@ -39,6 +50,24 @@ void Transform::SetLocalPosition(glm::vec3 position) {
 }
 void Transform::SetLocalRotation(glm::quat rotation) {
     localRotation_ = glm::normalize(rotation);
+    Touch();
+}
+void Transform::RestoreLocalRotation(glm::quat rotation) {
+    const double squared = SquaredLength(rotation);
+    if (std::abs(squared - 1.0) <= kUnitTolerance) {
+        localRotation_ = rotation;
+    } else {
+        localRotation_ = glm::normalize(rotation);
+        // The float normalisation overflows or underflows for lengths far from 1.
+        if (std::abs(SquaredLength(localRotation_) - 1.0) > kUnitTolerance) {
+            const double length = std::sqrt(squared);
+            localRotation_ = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+            if (length > 0.0 && std::isfinite(length)) {
+                for (int i = 0; i < 4; ++i)
+                    localRotation_[i] = static_cast<float>(rotation[i] / length);
+            }
+        }
+    }
     Touch();
 }
 void Transform::SetLocalScale(glm::vec3 scale) {

@@ -26,6 +26,11 @@ public:
     glm::vec3 localScale() const { return localScale_; }
     void SetLocalPosition(glm::vec3 position);
     void SetLocalRotation(glm::quat rotation);
+    // A local rotation read back from data (a scene file, a dump). One whose length is 1 to
+    // within float rounding is kept bit for bit: normalising it again may move its last bits, so
+    // that what was written would not read back as itself. Any other is normalised, as
+    // SetLocalRotation does, and one too large or small for that in floats in double precision.
+    void RestoreLocalRotation(glm::quat rotation);
     void SetLocalScale(glm::vec3 scale);
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(glm::vec3 degrees);

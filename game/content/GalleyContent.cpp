@@ -5,6 +5,7 @@
 
 #include "engine/content/ContentRegistry.h"
 #include "engine/content/EngineContent.h"
+#include "engine/core/QuotedText.h"
 #include "game/connection/GetRoomCode.h"
 #include "game/connection/MainSocket.h"
 #include "game/connection/NetworkRoomManager.h"
@@ -202,16 +203,17 @@ void RegisterAssets(engine::ContentRegistry& r) {
         },
         [](const Recipe& recipe, const Fault& fault) {
             if (recipe.ingredientSos.empty())
-                fault("recipe \"" + recipe.name + "\" has no ingredients");
+                fault("recipe " + engine::QuotedText(recipe.name) + " has no ingredients");
             for (const auto& kind : recipe.ingredientSos)
-                if (!kind) fault("recipe \"" + recipe.name + "\" lists a null ingredient");
+                if (!kind)
+                    fault("recipe " + engine::QuotedText(recipe.name) + " lists a null ingredient");
             if (recipe.conditions.minHeat > recipe.conditions.maxHeat)
-                fault("recipe \"" + recipe.name + "\": minHeat " +
+                fault("recipe " + engine::QuotedText(recipe.name) + ": minHeat " +
                       engine::FieldTraits<float>::Describe(recipe.conditions.minHeat) +
                       " is above maxHeat " +
                       engine::FieldTraits<float>::Describe(recipe.conditions.maxHeat));
             if (recipe.conditions.duration < 0.0f)
-                fault("recipe \"" + recipe.name + "\" has a negative duration");
+                fault("recipe " + engine::QuotedText(recipe.name) + " has a negative duration");
         });
     r.Asset<RecipeCollection>("recipeCollections", "recipe collection",
                               [](RecipeCollection& collection, engine::FieldVisitor& visit) {

@@ -284,6 +284,62 @@ TEST_F(ContentLibraryTest, DumpLoadDumpIsTheSame) {
     EXPECT_EQ(copy.DumpScene(second.scenes().activeScene(), "Pantry"), first);
 }
 
+// A rotation given as Euler angles dumps as the quaternion it became, and that quaternion loads
+// back bit for bit: dump → load → dump is the same text, for angles whose quaternion is not of
+// length 1 exactly in floats (normalising it again would move its last bits). A quaternion given
+// as such is normalised once, also one too long or short to normalise in floats.
+TEST_F(ContentLibraryTest, RotationsDumpLoadAndDumpToTheSameText) {
+    const std::vector<std::pair<std::string, std::string>> rotations = {
+        {"euler", "[0.1, 0.2, 0.3]"},
+        {"euler", "[33.3, 66.6, 99.9]"},
+        {"euler", "[-179.99, 359.99, 720.5]"},
+        {"euler", "[1e-6, 45, 1e6]"},
+        {"euler", "[89.999, 90.001, -0.0001]"},
+        {"euler", "[12.345678, 98.765432, 45.678901]"},
+        {"euler", "[270, 180, 90]"},
+        {"euler", "[1234.5678, -987.654, 0.5]"},
+        {"euler", "[7, 11, 13]"},
+        {"euler", "[-45.5, 30.25, 60.125]"},
+        {"euler", "[0, 0, 1e-30]"},
+        {"euler", "[359.999, 359.999, 359.999]"},
+        {"euler", "[0, 0, 20]"},
+        {"euler", "[0, 0, 30]"},
+        {"euler", "[17.6746826, 133.358063, -134.443069]"},
+        {"euler", "[-49.8970337, 42.2566833, -30.8125305]"},
+        {"euler", "[237.314453, -298.768188, 236.985779]"},
+        {"rotation", "[0, 0.7071, 0, 0.7071]"},
+        {"rotation", "[0.5, 0.5, 0.5, 0.5]"},
+        {"rotation", "[2, 0, 0, 0]"},
+        {"rotation", "[1e20, 0, 0, 1e20]"},
+        {"rotation", "[1e-25, 0, 0, 1e-25]"},
+        {"rotation", "[0, 0, 0, 0]"},
+    };
+    for (std::size_t i = 0; i < rotations.size(); ++i) {
+        const auto& [key, value] = rotations[i];
+        SCOPED_TRACE(key + " " + value);
+        const std::string name = "Turned" + std::to_string(i);
+        std::string dumps[3];
+        dumps[0] = R"({"scene": ")" + name + R"(", "objects": [{"name": "A", ")" + key + R"(": )" +
+                   value + R"(, "children": [{"name": "B", ")" + key + R"(": )" + value + "}]}]}";
+        for (int round = 1; round < 3; ++round) {
+            engine::Engine loading;
+            ContentLibrary copy(loading, TestRegistry());
+            ASSERT_TRUE(copy.AddSceneText(dumps[round - 1], "turned.json"))
+                << ::testing::PrintToString(copy.faults().front().ToString());
+            engine::SceneBatch batch(loading);
+            ASSERT_TRUE(copy.BuildScene(name, batch));
+            for (GameObject* go : loading.AllGameObjects(true)) {
+                const glm::quat q = go->transform().localRotation();
+                EXPECT_NEAR(glm::dot(q, q), 1.0f, 1e-6f) << go->name();
+            }
+            dumps[round] = copy.DumpScene(loading.scenes().activeScene(), name);
+            batch.Discard();
+        }
+        EXPECT_THAT(dumps[1], ::testing::HasSubstr("\"rotation\""));
+        EXPECT_EQ(dumps[2], dumps[1]);
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -417,9 +473,12 @@ TEST_F(ContentLibraryTest, FilesThatDoNotReadAreRefusedWithEveryFault) {
         {"a build index taken",
          R"({"scene": "Cellar", "buildIndex": 3})",
          {R"(s.json: /buildIndex: the build index 3 is taken by the scene "Pantry")"}},
+        {"a number past a double's range",
+         R"({"scene": "X", "buildIndex": 1e400})",
+         {"s.json: bad JSON: number overflow parsing '1e400'"}},
         {"uses a file that is not there",
          R"({"scene": "Y", "uses": ["missing.json"]})",
-         {"missing.json: cannot be read"}},
+         {R"(s.json: /uses/0: "missing.json": no such file)"}},
     };
     ASSERT_TRUE(library.LoadAssetsText(kSpices, "spices.json"));
     ASSERT_TRUE(library.AddSceneText(kScene, "pantry.json"));
@@ -439,6 +498,9 @@ TEST_F(ContentLibraryTest, FilesThatDoNotReadAreRefusedWithEveryFault) {
           R"(a.json: /spices/2/id: duplicate spice id "pepper")",
           R"(a.json: /prefabs/1/name: duplicate prefab "Box")",
           R"(a.json: /prefabs/2/name: duplicate prefab "Jar")"}},
+        {"a number past a double's range",
+         R"({"spices": [{"id": "chili", "heat": -1e400}]})",
+         {"a.json: bad JSON: number overflow parsing '-1e400'"}},
         {"asset faults",
          R"({"herbs": [], "spices": [{"name": "x"}, {"id": 3}, {"id": "chili", "heat": -1}, 5, {"id": "mint", "colour": 1}]})",
          {R"(a.json: /herbs: unknown kind of asset "herbs")",
@@ -458,6 +520,131 @@ TEST_F(ContentLibraryTest, FilesThatDoNotReadAreRefusedWithEveryFault) {
     EXPECT_EQ(library.Find<Spice>("cumin"), nullptr);
     EXPECT_EQ(library.Find<Spice>("chili"), nullptr);
     EXPECT_EQ(library.FindPrefab("Box"), nullptr);
+}
+
+// A fault quotes at most 64 characters of what a file holds, then "…", however long the number,
+// key, name, id or path: a hostile file's fault is still one short line.
+TEST_F(ContentLibraryTest, AFaultQuotesLongTextsCutShort) {
+    const std::string digits(1000000, '7');
+    const std::string key(100000, 'k');
+    std::string accents;
+    for (int i = 0; i < 70; ++i) accents += "\xc3\xa9";  // é, two bytes each
+    const auto cut = [](const std::string& text, std::size_t bytes) {
+        return text.substr(0, bytes) + "…";
+    };
+    const std::string k64 = cut(key, 64);
+    enum class Read { Assets, Scene, Build };
+    struct Case {
+        const char* what;
+        Read read;
+        std::string text;
+        std::string fault;
+    };
+    const std::vector<Case> cases = {
+        {"a number of a million digits", Read::Scene,
+         R"({"scene": "X", "buildIndex": )" + digits + "}",
+         "f.json: bad JSON: number overflow parsing '" + cut(digits, 64) + "'"},
+        {"an unknown key", Read::Scene, R"({"scene": "X", ")" + key + R"(": 1})",
+         "f.json: /" + k64 + ": unknown key \"" + k64 + "\""},
+        {"a key given twice", Read::Scene,
+         R"({"scene": "X", ")" + key + R"(": 1, ")" + key + R"(": 2})",
+         "f.json: /" + k64 + ": the key \"" + k64 + "\" is given twice"},
+        {"a path out of the folder", Read::Scene, R"({"scene": "X", "uses": ["/)" + key + R"("]})",
+         "f.json: /uses/0: \"/" + cut(key, 63) + "\": an absolute path is refused"},
+        {"an unknown kind of asset", Read::Assets, R"({")" + key + R"(": []})",
+         "f.json: /" + k64 + ": unknown kind of asset \"" + k64 + "\""},
+        {"a duplicate id", Read::Assets,
+         R"({"spices": [{"id": ")" + accents + R"("}, {"id": ")" + accents + R"("}]})",
+         "f.json: /spices/1/id: duplicate spice id \"" + cut(accents, 128) + "\""},
+        {"an unknown class", Read::Build,
+         R"([{"name": "A", "components": [{"class": ")" + key + R"("}]}])",
+         "f.json: /objects/0/components/0/class: unknown component class \"" + k64 + "\""},
+        {"an unknown enumerator, cut between characters", Read::Build,
+         R"([{"name": "A", "components": [{"class": "Recorder", "fields": {"mood": ")" + accents +
+             R"("}}]}])",
+         "f.json: /objects/0/components/0/fields/mood: unknown (anonymous namespace)::Mood \"" +
+             cut(accents, 128) + "\""},
+        {"an unknown asset", Read::Build,
+         R"([{"name": "A", "components": [{"class": "Recorder", "fields": {"spice": ")" + key +
+             R"("}}]}])",
+         "f.json: /objects/0/components/0/fields/spice: unknown spice \"" + k64 + "\""},
+        {"a path that names nothing", Read::Build,
+         R"([{"name": "A", "components": [{"class": "Recorder", "fields": {"object": {"ref": ")" +
+             key + R"("}}}]}])",
+         "f.json: /objects/0/components/0/fields/object/ref: no object at \"" + k64 + "\""},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        library.ClearFaults();
+        if (c.read == Read::Assets) {
+            EXPECT_FALSE(library.LoadAssetsText(c.text, "f.json"));
+        } else if (c.read == Read::Scene) {
+            EXPECT_FALSE(library.AddSceneText(c.text, "f.json"));
+        } else {
+            const std::string name = "Long" + std::to_string(i);
+            ASSERT_TRUE(library.AddSceneText(
+                R"({"scene": ")" + name + R"(", "objects": )" + c.text + "}", "f.json"));
+            EXPECT_FALSE(library.BuildScene(name));
+        }
+        EXPECT_THAT(Faults(), ::testing::ElementsAre(c.fault));
+    }
+
+    // The JSON library's own message quotes what it read last: cut as well.
+    library.ClearFaults();
+    EXPECT_FALSE(library.AddSceneText(R"({"scene": ")" + key + "\x01\"}", "f.json"));
+    ASSERT_EQ(Faults().size(), 1u);
+    EXPECT_THAT(Faults()[0], ::testing::StartsWith("f.json: bad JSON: parse error at line 1"));
+    EXPECT_THAT(Faults()[0], ::testing::EndsWith("; last read: '\"" + cut(key, 63) + "'"));
+}
+
+// Faults are written one a line up to 100; the rest are counted on one more line.
+TEST(FaultLines, TheFirstHundredAndACountOfTheRest) {
+    struct Case {
+        std::size_t faults;
+        std::size_t lines;
+        std::string last;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, ""},
+        {1, 1, "f.json: /0: wrong"},
+        {100, 100, "f.json: /99: wrong"},
+        {101, 101, "... and 1 more fault"},
+        {102, 101, "... and 2 more faults"},
+        {1000000, 101, "... and 999900 more faults"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.faults);
+        std::vector<engine::ContentFault> faults;
+        for (std::size_t i = 0; i < c.faults; ++i)
+            faults.push_back({"f.json", "/" + std::to_string(i), "wrong"});
+        const std::vector<std::string> lines = engine::FaultLines(faults);
+        ASSERT_EQ(lines.size(), c.lines);
+        if (lines.empty()) continue;
+        EXPECT_EQ(lines.front(), "f.json: /0: wrong");
+        EXPECT_EQ(lines.back(), c.last);
+        if (c.lines == 101) {
+            EXPECT_EQ(lines[99], "f.json: /99: wrong");
+        }
+    }
+}
+
+// A scene the SceneManager loads logs its faults as error lines, capped the same way.
+TEST_F(ContentLibraryTest, ASceneLoadLogsAtMostAHundredFaultLines) {
+    std::string objects;
+    for (int i = 0; i < 250; ++i)
+        objects += std::string(i ? ", " : "") + R"({"name": "A", "components": [{"class": "No"}]})";
+    ASSERT_TRUE(
+        library.AddSceneText(R"({"scene": "Many", "objects": [)" + objects + "]}", "m.json"));
+    engine.scenes().LoadScene("Many");
+    engine.Tick(0.01f);
+    EXPECT_EQ(library.faults().size(), 250u);
+    const std::vector<std::string> errors = log.texts(engine::LogType::Error);
+    ASSERT_EQ(errors.size(), 101u);
+    EXPECT_EQ(errors[0], R"(m.json: /objects/0/components/0/class: unknown component class "No")");
+    EXPECT_EQ(errors[99],
+              R"(m.json: /objects/99/components/0/class: unknown component class "No")");
+    EXPECT_EQ(errors[100], "... and 150 more faults");
 }
 
 // A scene with a single fault, in its last field, builds none of its objects, also when the

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/ContentFolder.h"
 #include "engine/content/ContentRegistry.h"
 #include "engine/content/EngineContent.h"
-#include "engine/content/detail/ReferencedFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Mesh.h"
@@ -142,9 +142,9 @@ TEST_F(MeshAssetTest, EachFaultOfAMeshFromAModelRefusesTheAssetFileWithOneLine) 
     Write(content / "models" / "escape.gltf", Quad("../../outside.bin"));
     Write(root / "outside.bin", std::string(108, '\0'));
     fs::create_symlink(root / "outside.gltf", content / "models" / "linked.gltf");
-    // One byte over the bound, without writing 64 MiB: a sparse file.
+    // One byte over the bound, without writing 16 MiB: a sparse file.
     Write(content / "models" / "huge.glb", "");
-    fs::resize_file(content / "models" / "huge.glb", engine::detail::kMaxReferencedFileBytes + 1);
+    fs::resize_file(content / "models" / "huge.glb", engine::ContentFolder::kMaxFileBytes + 1);
     struct Case {
         const char* entry;
         std::string fault;  // the whole line, after the asset file's name where it is that file
@@ -154,17 +154,15 @@ TEST_F(MeshAssetTest, EachFaultOfAMeshFromAModelRefusesTheAssetFileWithOneLine) 
         {R"({"id": "m", "model": "../models/none.glb", "mesh": "Quad"})",
          at + "model: \"../models/none.glb\": no such file"},
         {R"({"id": "m", "model": "../../outside.gltf", "mesh": "Quad"})",
-         at + "model: \"../../outside.gltf\": leaves the content folder"},
+         at + "model: \"../../outside.gltf\": a path out of the content folder is refused"},
         {R"({"id": "m", "model": "/etc/passwd", "mesh": "Quad"})",
-         at + "model: \"/etc/passwd\": an absolute path; files are named relative to the file that "
-              "names them"},
+         at + "model: \"/etc/passwd\": an absolute path is refused"},
         {R"({"id": "m", "model": "../models/linked.gltf", "mesh": "Quad"})",
-         at + "model: \"../models/linked.gltf\": leads out of the content folder through a link"},
+         at + "model: \"../models/linked.gltf\": a link out of the content folder is refused"},
         {R"({"id": "m", "model": "../models", "mesh": "Quad"})",
          at + "model: \"../models\": not a regular file"},
         {R"({"id": "m", "model": "../models/huge.glb", "mesh": "Quad"})",
-         at + "model: \"../models/huge.glb\": more than the 64 MiB a file content refers to may "
-              "hold"},
+         at + "model: \"../models/huge.glb\": larger than 16 MiB, the bound for one content file"},
         {R"({"id": "m", "model": "../models/quad.gltf", "mesh": "Cube"})",
          at + "mesh: " + Model("quad.gltf") + " has no mesh \"Cube\" (it has \"Quad\")"},
         {R"({"id": "m", "model": "../models/quad.gltf"})",
@@ -193,8 +191,8 @@ TEST_F(MeshAssetTest, EachFaultOfAMeshFromAModelRefusesTheAssetFileWithOneLine) 
     const std::vector<std::pair<const char*, std::string>> inModels = {
         {"bad.gltf", Model("bad.gltf") +
                          ": /meshes/0/primitives/0/indices: 5 indices do not make whole triangles"},
-        {"escape.gltf", Model("escape.gltf") +
-                            ": /buffers/0/uri: \"../../outside.bin\": leaves the content folder"},
+        {"escape.gltf", Model("escape.gltf") + ": /buffers/0/uri: \"../../outside.bin\": a path "
+                                               "out of the content folder is refused"},
     };
     for (const auto& [model, fault] : inModels) {
         SCOPED_TRACE(model);
@@ -217,7 +215,7 @@ TEST_F(MeshAssetTest, AnAssetFileReadOnItsOwnIsItsOwnContentFolder) {
     EXPECT_FALSE(library.LoadAssets(content / "assets" / "meshes.json"));
     EXPECT_THAT(Faults(),
                 ::testing::ElementsAre(Assets() + ": /meshes/0/model: \"../models/quad.gltf\": "
-                                                  "leaves the content folder"));
+                                                  "a path out of the content folder is refused"));
     library.ClearFaults();
     Write(content / "assets" / "beside.json",
           R"({"meshes": [{"id": "tile", "model": "quad.gltf", "mesh": "Quad"}]})");

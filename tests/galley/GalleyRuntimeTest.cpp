@@ -314,19 +314,31 @@ TEST(GalleyRuntime, PlaysTheKitchenToItsEndWithTheParticipant) {
 }
 
 // A script with faults is refused with its messages before anything is played.
+// A faulty script, whether its values or its JSON are at fault (a number past a double's range
+// among them), is refused with the file, the pointer and what is wrong, and nothing is played.
 TEST(GalleyRuntime, AFaultyScriptIsRefused) {
     const std::string path = TempPath("script.json");
-    {
-        std::ofstream script(path);
-        script << R"({"script": "x", "steps": [{"wait": "long"}]})";
+    struct Case {
+        const char* text;
+        std::string fault;
+    };
+    const std::vector<Case> cases = {
+        {R"({"script": "x", "steps": [{"wait": "long"}]})",
+         ": /steps/0/wait: expected a number of seconds, got a string"},
+        {R"({"script": "x", "steps": [{"wait": 1e400}]})",
+         ": /: not JSON: number overflow parsing '1e400'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(path) << c.text;
+        RuntimeOptions options;
+        options.script = path;
+        options.quiet = true;
+        std::ostringstream out, err;
+        EXPECT_EQ(GalleyRuntime::Play(options, out, err), 2);
+        EXPECT_EQ(err.str(), "galley: " + path + c.fault + "\n");
+        EXPECT_EQ(out.str().find("room code"), std::string::npos) << out.str();
     }
-    RuntimeOptions options;
-    options.script = path;
-    options.quiet = true;
-    std::ostringstream out, err;
-    EXPECT_EQ(GalleyRuntime::Play(options, out, err), 2);
-    EXPECT_NE(err.str().find("script.json"), std::string::npos) << err.str();
-    EXPECT_EQ(out.str().find("room code"), std::string::npos) << out.str();
     std::remove(path.c_str());
 }
 

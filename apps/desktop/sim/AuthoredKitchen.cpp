@@ -49,7 +49,8 @@ void AuthoredKitchen::Load(engine::Engine& engine) {
     library_->LoadFolder(content_);
     if (!library_->faults().empty()) {
         std::string message = "the content folder " + content_.string() + " has faults:";
-        for (const auto& fault : library_->faults()) message += "\n  " + fault.ToString();
+        for (const std::string& line : engine::FaultLines(library_->faults()))
+            message += "\n  " + line;
         throw std::runtime_error(message);
     }
     engine.scenes().LoadScene(firstScene_);

@@ -59,9 +59,7 @@ void KitchenSession::CheckContent(const std::filesystem::path& folder) {
         for (const auto& scene : library.sceneNames()) library.CheckScene(scene);
     }
     if (library.faults().empty()) return;
-    std::vector<std::string> faults;
-    for (const auto& fault : library.faults()) faults.push_back(fault.ToString());
-    throw ContentError(std::move(faults));
+    throw ContentError(engine::FaultLines(library.faults()));
 }
 
 std::filesystem::path KitchenSession::DefaultContent() {

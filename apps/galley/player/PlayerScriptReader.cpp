@@ -12,6 +12,7 @@
 
 #include "apps/galley/player/PlayerScriptError.h"
 #include "engine/core/MathUtil.h"
+#include "engine/core/QuotedText.h"
 
 namespace {
 
@@ -38,6 +39,49 @@ const char* KindOf(const json& value) {
             return "something else";
     }
 }
+
+// The JSON library's own tree builder, but a fault of the text is kept with the token it stopped
+// at rather than thrown: a number past a double's range is its out_of_range, not a parse_error,
+// and the token may be a whole file of digits.
+class ScriptParser {
+public:
+    explicit ScriptParser(json& root) : dom_(root, false) {}
+
+    // "parse error at line 2, column 12: ..." or "number overflow parsing '1e400'", without the
+    // library's tag and with the token cut short; empty while the text is JSON.
+    const std::string& fault() const { return fault_; }
+
+    bool null() { return dom_.null(); }
+    bool boolean(bool value) { return dom_.boolean(value); }
+    bool number_integer(json::number_integer_t value) { return dom_.number_integer(value); }
+    bool number_unsigned(json::number_unsigned_t value) { return dom_.number_unsigned(value); }
+    bool number_float(json::number_float_t value, const json::string_t& text) {
+        return dom_.number_float(value, text);
+    }
+    bool string(json::string_t& value) { return dom_.string(value); }
+    bool binary(json::binary_t& value) { return dom_.binary(value); }
+    bool start_object(std::size_t size) { return dom_.start_object(size); }
+    bool key(json::string_t& value) { return dom_.key(value); }
+    bool end_object() { return dom_.end_object(); }
+    bool start_array(std::size_t size) { return dom_.start_array(size); }
+    bool end_array() { return dom_.end_array(); }
+    bool parse_error(std::size_t position, const std::string& token,
+                     const nlohmann::detail::exception& error) {
+        std::string what = error.what();
+        if (const auto end = what.find("] "); what.starts_with("[json.") && end != what.npos)
+            what.erase(0, end + 2);
+        const std::string quoted = "'" + token + "'";
+        if (const auto at = what.find(quoted);
+            at != what.npos && token.size() > engine::kMaxQuotedChars)
+            what.replace(at, quoted.size(), "'" + engine::ShortText(token) + "'");
+        fault_ = what;
+        return dom_.parse_error(position, token, error);
+    }
+
+private:
+    nlohmann::detail::json_sax_dom_parser<json> dom_;
+    std::string fault_;
+};
 
 constexpr std::array<std::pair<const char*, engine::XRButton>, 11> kButtons{{
     {"One", engine::XRButton::One},
@@ -329,11 +373,10 @@ private:
 PlayerScript PlayerScriptReader::Read(std::string_view text, const std::string& file) {
     Reader reader(file);
     json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& error) {
-        // nlohmann's message names the line and column of the fault.
-        reader.Fault("", std::string("not JSON: ") + error.what());
+    ScriptParser parser(root);
+    // Every fault of the text comes back through the parser, none as the library's exception.
+    if (!json::sax_parse(text, &parser) || !parser.fault().empty()) {
+        reader.Fault("", "not JSON: " + parser.fault());
         throw PlayerScriptError(reader.faults());
     }
     PlayerScript script = reader.Script(root);

@@ -7,6 +7,7 @@
 #include "engine/content/detail/JsonData.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/QuotedText.h"
 #include "engine/core/Transform.h"
 
 namespace engine::detail {
@@ -40,10 +41,6 @@ protected:
         if (!entries.empty()) entries.back().aliases.emplace_back(name);
     }
 };
-
-std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
 
 const char* ArgumentName(const std::type_info& type) {
     if (type == typeid(bool)) return "a bool";
@@ -108,7 +105,8 @@ void ContentBuild::Enter(std::size_t index) {
     pointer_.push_back(std::to_string(index));
 }
 void ContentBuild::Enter(std::string_view key) {
-    pointer_.push_back(PointerToken(key));
+    // A key is quoted in the pointer like any text of the file: cut when it is long.
+    pointer_.push_back(PointerToken(ShortText(key)));
 }
 void ContentBuild::Leave() {
     pointer_.pop_back();
@@ -121,7 +119,7 @@ void ContentBuild::CheckKeys(const DataNode& object,
         for (std::string_view k : known) found = found || k == key;
         if (!found) {
             Enter(key);
-            Fault("unknown key " + Quoted(key));
+            Fault("unknown key " + QuotedText(key));
             Leave();
         }
     }
@@ -145,7 +143,7 @@ GameObject* ContentBuild::CreateObject(SceneBatch& batch, const DataNode& node, 
         Fault("an object needs a name");
     } else if (ReadMember(node, "name", name) && name.find('/') != std::string::npos) {
         Enter("name");
-        Fault("an object's name may not hold \"/\": " + Quoted(name));
+        Fault("an object's name may not hold \"/\": " + QuotedText(name));
         Leave();
     }
 
@@ -197,7 +195,8 @@ GameObject* ContentBuild::CreateObject(SceneBatch& batch, const DataNode& node, 
         glm::vec3 euler{};
         if (ReadMember(node, "euler", euler)) object.LocalRotation(glm::quat(glm::radians(euler)));
     } else if (ReadMember(node, "rotation", rotation)) {
-        object.LocalRotation(rotation);
+        // As written: a dump's unit quaternion loads back bit for bit.
+        object.transform().RestoreLocalRotation(rotation);
     }
     glm::vec3 scale = object.transform().localScale();
     if (ReadMember(node, "scale", scale)) object.LocalScale(scale);
@@ -246,7 +245,7 @@ void ContentBuild::CreateComponent(ObjectBuilder& object, const DataNode& node) 
     if (!ReadMember(node, "class", className)) return;
     if (!store_.registry->components().Contains(className)) {
         Enter("class");
-        Fault("unknown component class " + Quoted(className));
+        Fault("unknown component class " + QuotedText(className));
         Leave();
         return;
     }
@@ -300,10 +299,10 @@ bool ContentBuild::ReadFields(const DataNode& data, const MemberList& members,
         Enter(key);
         const FieldIndex::Entry* entry = index.Find(key);
         if (!entry) {
-            Fault(owner + " has no field " + Quoted(key));
+            Fault(owner + " has no field " + QuotedText(key));
             ok = false;
         } else if (std::find(seen.begin(), seen.end(), entry) != seen.end()) {
-            Fault("the field " + Quoted(entry->name) + " is given twice");
+            Fault("the field " + QuotedText(entry->name) + " is given twice");
             ok = false;
         } else {
             seen.push_back(entry);
@@ -328,11 +327,11 @@ GameObject* ContentBuild::FindPrefabPath(std::string_view path) {
     }
     const std::vector<GameObject*> matches = FindByPath(roots, path);
     if (matches.empty()) {
-        Fault("no prefab part at " + Quoted(path));
+        Fault("no prefab part at " + QuotedText(path));
         return nullptr;
     }
     if (matches.size() > 1) {
-        Fault(Quoted(path) + " names " + std::to_string(matches.size()) + " prefab parts");
+        Fault(QuotedText(path) + " names " + std::to_string(matches.size()) + " prefab parts");
         return nullptr;
     }
     return matches.front();
@@ -358,9 +357,10 @@ std::optional<GameObject*> ContentBuild::ResolveObject(const DataNode& value) {
     } else {
         const std::vector<GameObject*> matches = FindByPath(referenceRoots, path.string());
         if (matches.empty()) {
-            Fault("no object at " + Quoted(path.string()));
+            Fault("no object at " + QuotedText(path.string()));
         } else if (matches.size() > 1) {
-            Fault(Quoted(path.string()) + " names " + std::to_string(matches.size()) + " objects");
+            Fault(QuotedText(path.string()) + " names " + std::to_string(matches.size()) +
+                  " objects");
         } else {
             result = matches.front();
         }
@@ -386,7 +386,7 @@ std::optional<Object*> ContentBuild::Reference(const DataNode& value, const std:
         std::optional<Object*> result;
         if (ReadMember(value, "component", className)) {
             if (!store_.registry->components().Contains(className)) {
-                Fault("unknown component class " + Quoted(className));
+                Fault("unknown component class " + QuotedText(className));
             } else {
                 for (const auto& c : go.components()) {
                     const Component& candidate = *c;
@@ -397,7 +397,7 @@ std::optional<Object*> ContentBuild::Reference(const DataNode& value, const std:
                     }
                 }
                 if (!result) {
-                    Fault("object " + Quoted(PathOf(go)) + " has no " + className);
+                    Fault("object " + QuotedText(PathOf(go)) + " has no " + className);
                 } else if (!accepts(*result)) {
                     Fault(className + " is not a " + wanted);
                     result.reset();
@@ -410,7 +410,7 @@ std::optional<Object*> ContentBuild::Reference(const DataNode& value, const std:
     if (accepts(&go)) return &go;
     for (const auto& c : go.components())
         if (accepts(c.get())) return c.get();
-    Fault("object " + Quoted(PathOf(go)) + " has no " + wanted);
+    Fault("object " + QuotedText(PathOf(go)) + " has no " + wanted);
     return std::nullopt;
 }
 
@@ -444,7 +444,7 @@ std::optional<std::shared_ptr<void>> ContentBuild::Asset(const DataNode& value,
         } else if (auto found = store_.assets.find(key); found != store_.assets.end()) {
             result = found->second;
         } else {
-            Fault("unknown " + kind->noun + " " + Quoted(id->string()));
+            Fault("unknown " + kind->noun + " " + QuotedText(id->string()));
         }
     }
     if (entered) Leave();
@@ -475,7 +475,7 @@ std::optional<BoundListener> ContentBuild::Listener(const DataNode& call,
         op = store_.registry->FindOperation(operationName);
         if (!op) {
             Enter("operation");
-            Fault("unknown operation " + Quoted(operationName));
+            Fault("unknown operation " + QuotedText(operationName));
             Leave();
         }
     }
@@ -484,9 +484,9 @@ std::optional<BoundListener> ContentBuild::Listener(const DataNode& call,
         Enter("target");
         const std::vector<GameObject*> matches = FindByPath(referenceRoots, targetPath);
         if (matches.empty()) {
-            Fault("no object at " + Quoted(targetPath));
+            Fault("no object at " + QuotedText(targetPath));
         } else if (matches.size() > 1) {
-            Fault(Quoted(targetPath) + " names " + std::to_string(matches.size()) + " objects");
+            Fault(QuotedText(targetPath) + " names " + std::to_string(matches.size()) + " objects");
         } else {
             target = matches.front();
         }
@@ -497,7 +497,7 @@ std::optional<BoundListener> ContentBuild::Listener(const DataNode& call,
         acting = op->target(*target);
         if (!acting) {
             Enter("target");
-            Fault("object " + Quoted(targetPath) + " has no " + op->targetClass + " for " +
+            Fault("object " + QuotedText(targetPath) + " has no " + op->targetClass + " for " +
                   op->name);
             Leave();
         }

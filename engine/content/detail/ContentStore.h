@@ -22,6 +22,10 @@ class GameObject;
 
 namespace engine::detail {
 
+// How many asset files deep `uses` may lead, so that a long chain of files cannot exhaust the
+// stack as a cycle would.
+inline constexpr std::size_t kMaxUsesDepth = 64;
+
 // What a ContentLibrary holds: the interned assets, the prefabs and the registered scene files.
 struct ContentStore {
     using AssetKey = std::pair<std::type_index, std::string>;
@@ -33,9 +37,8 @@ struct ContentStore {
     std::map<const void*, std::string> assetIds;  // back from an asset to its id, for dumps
     std::map<std::string, Ref<GameObject>, std::less<>> prefabs;  // by the root's name
     std::set<std::filesystem::path> loadedFiles;                  // canonical asset file paths
-    // The folder files named in content must lie in while LoadFolder reads it; empty for a file
-    // read on its own, whose own folder it is.
-    std::filesystem::path folder;
+    std::vector<std::filesystem::path>
+        reading;  // canonical paths of the files being read, outermost first
 
     struct SceneFile {
         std::string name;

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/QuotedText.h"
+
 namespace engine::detail {
 
 namespace {
@@ -38,20 +40,16 @@ public:
     bool key(string_t& value) override {
         Frame& top = stack_.back();
         if (top.node.Find(value)) {
-            faults_.push_back({file_, Pointer() + "/" + PointerToken(value),
-                               "the key \"" + value + "\" is given twice"});
+            faults_.push_back({file_, Pointer() + "/" + PointerToken(ShortText(value)),
+                               "the key " + QuotedText(value) + " is given twice"});
             return false;
         }
         top.key = value;
         return true;
     }
-    bool parse_error(std::size_t, const std::string&,
+    bool parse_error(std::size_t, const std::string& token,
                      const nlohmann::detail::exception& error) override {
-        std::string what = error.what();
-        // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." without the tag.
-        if (const auto end = what.find("] "); what.starts_with("[json.") && end != what.npos)
-            what.erase(0, end + 2);
-        faults_.push_back({file_, "", "bad JSON: " + what});
+        faults_.push_back({file_, "", "bad JSON: " + JsonErrorText(error.what(), token)});
         return false;
     }
 
@@ -92,7 +90,7 @@ private:
             const Frame& parent = stack_[i - 1];
             out += "/" + (parent.node.kind() == DataNode::Kind::Array
                               ? std::to_string(parent.node.size())
-                              : PointerToken(parent.key));
+                              : PointerToken(ShortText(parent.key)));
         }
         return out;
     }
@@ -174,6 +172,21 @@ std::string PrintJson(const DataNode& node) {
     std::string out;
     Print(node, 0, out);
     return out + "\n";
+}
+
+std::string JsonErrorText(std::string_view what, std::string_view token) {
+    std::string text(what);
+    // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." without the tag.
+    if (const auto end = text.find("] "); text.starts_with("[json.") && end != text.npos)
+        text.erase(0, end + 2);
+    // The token it quotes ("last read: '...'", "number overflow parsing '...'") may be a whole
+    // file's worth of digits.
+    if (token.size() > kMaxQuotedChars) {
+        const std::string quoted = "'" + std::string(token) + "'";
+        if (const auto at = text.find(quoted); at != text.npos)
+            text.replace(at, quoted.size(), "'" + ShortText(token) + "'");
+    }
+    return text;
 }
 
 std::string PointerToken(std::string_view key) {

@@ -19,6 +19,9 @@ std::optional<DataNode> ParseJson(std::string_view text, const std::string& file
 // Indented by two spaces, members in their order, ending in a newline.
 std::string PrintJson(const DataNode& node);
 
+// The JSON library's message of a fault, without its tag and with the token it quotes cut short.
+std::string JsonErrorText(std::string_view what, std::string_view token);
+
 // A JSON pointer token: "~" and "/" escaped.
 std::string PointerToken(std::string_view key);
 

@@ -61,6 +61,35 @@ TEST_F(KitchenContent, BothScenesLoadAndBuildWithoutAFault) {
     EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
+// A folder with a million faults is refused with the first hundred lines and a count of the
+// rest, not with a hundred megabytes of them.
+TEST_F(KitchenContent, AMillionFaultsAreReportedAsAHundredLinesAndACount) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("galley-many-faults-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "assets");
+    {
+        std::string list = "1";
+        list.reserve(2000000);
+        for (int i = 1; i < 1000000; ++i) list += ",1";
+        std::ofstream(folder / "assets/many.json") << R"({"meshes": [)" << list << "]}";
+    }
+    KitchenSession session({KitchenSession::DefaultScript(), 1, folder});
+    try {
+        session.Begin();
+        ADD_FAILURE() << "began with a faulty folder";
+    } catch (const ContentError& error) {
+        ASSERT_EQ(error.faults().size(), 101u);
+        EXPECT_EQ(error.faults()[0], (folder / "assets/many.json").string() +
+                                         ": /meshes/0: expected an object, got an integer");
+        EXPECT_EQ(error.faults()[99], (folder / "assets/many.json").string() +
+                                          ": /meshes/99: expected an object, got an integer");
+        EXPECT_EQ(error.faults()[100], "... and 999900 more faults");
+        EXPECT_LT(std::string_view(error.what()).size(), 10000u);
+    }
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(KitchenContent, AFaultyKitchenIsRefusedBeforeTheSessionBegins) {
     const auto folder = EditedCopy("scenes/kitchen.json", [](std::string text) {
         const std::string from = "\"FoodHole.DestroyContent\"";

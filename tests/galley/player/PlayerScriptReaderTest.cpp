@@ -149,6 +149,34 @@ TEST(PlayerScriptReader, TextThatIsNotJsonNamesWhereItBreaks) {
     EXPECT_THAT(faults[0], ::testing::HasSubstr("line 2"));
 }
 
+// A number past a double's range is a fault of the file like any bad JSON, not the JSON
+// library's exception; a token it quotes (a number's digits, a string's text) is cut short.
+TEST(PlayerScriptReader, ANumberBeyondADoubleIsAFaultOfTheFile) {
+    const std::string digits(1000000, '9');
+    struct Case {
+        std::string text;
+        std::string fault;
+    };
+    const std::vector<Case> cases = {
+        {R"({"steps":[{"wait":1e400}]})", "bad.json: /: not JSON: number overflow parsing '1e400'"},
+        {R"({"steps":[{"wait":-1e400}]})",
+         "bad.json: /: not JSON: number overflow parsing '-1e400'"},
+        {R"({"start": {"left": [1e999, 0, 0]}, "steps": [{"wait": 1}]})",
+         "bad.json: /: not JSON: number overflow parsing '1e999'"},
+        {R"({"steps":[{"wait":)" + digits + "}]}",
+         "bad.json: /: not JSON: number overflow parsing '" + digits.substr(0, 64) + "…'"},
+        {R"({"steps":[{"wait":")" + digits + "\x01\"}]}",
+         "bad.json: /: not JSON: parse error at line 1, column 1000020: syntax error while "
+         "parsing value - invalid string: control character U+0001 (SOH) must be escaped to "
+         "\\u0001; last read: '\"" +
+             digits.substr(0, 63) + "…'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        EXPECT_THAT(FaultsOf(c.text), ::testing::ElementsAre(c.fault));
+    }
+}
+
 TEST(PlayerScriptReader, AFileThatCannotBeReadSaysSo) {
     try {
         PlayerScriptReader::ReadFile("/nonexistent/script.json");
