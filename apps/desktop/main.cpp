@@ -13,7 +13,6 @@
 
 #include "apps/desktop/DesktopCommandLine.h"
 #include "apps/desktop/gl/DesktopApp.h"
-#include "apps/desktop/gl/Screenshot.h"
 #include "apps/desktop/sim/AuthoredKitchen.h"
 #include "apps/desktop/sim/DesktopSession.h"
 #include "apps/desktop/xvfb/XvfbDisplay.h"

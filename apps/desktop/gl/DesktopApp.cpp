@@ -7,13 +7,13 @@
 #include "apps/desktop/gl/DebugOverlay.h"
 #include "apps/desktop/gl/DesktopWindow.h"
 #include "apps/desktop/gl/GlfwInputRouter.h"
-#include "apps/desktop/gl/ParticleRenderer.h"
-#include "apps/desktop/gl/SceneRenderer.h"
 #include "apps/desktop/gl/SceneTarget.h"
-#include "apps/desktop/gl/Screenshot.h"
-#include "apps/desktop/gl/WidgetRenderer.h"
 #include "apps/desktop/sim/CameraView.h"
 #include "apps/desktop/sim/DesktopSession.h"
+#include "engine/render_gl/ParticleRenderer.h"
+#include "engine/render_gl/SceneRenderer.h"
+#include "engine/render_gl/View.h"
+#include "engine/render_gl/WidgetRenderer.h"
 
 namespace desktop {
 
@@ -24,9 +24,9 @@ DesktopApp::DesktopApp(const KitchenLoader& load, const Options& options)
       router_(std::make_unique<GlfwInputRouter>(session_->controls(), window_->handle())),
       renderScale_(options.renderScale),
       target_(std::make_unique<SceneTarget>()),
-      scene_(std::make_unique<SceneRenderer>()),
-      particles_(std::make_unique<ParticleRenderer>()),
-      widgets_(std::make_unique<WidgetRenderer>()) {
+      scene_(std::make_unique<engine::render_gl::SceneRenderer>()),
+      particles_(std::make_unique<engine::render_gl::ParticleRenderer>()),
+      widgets_(std::make_unique<engine::render_gl::WidgetRenderer>()) {
     session_->controls().SetViewport(window_->framebufferSize());
     if (options_.overlay) overlay_ = std::make_unique<DebugOverlay>(window_->handle());
     window_->Route(router_.get());
@@ -86,7 +86,8 @@ void DesktopApp::Draw() {
     glClearColor(0.55f, 0.7f, 0.85f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // The eye keeps the window's aspect: the scene's pixels may be a hair off square.
-    const CameraView eye = Eye();
+    const CameraView camera = Eye();
+    const engine::render_gl::View eye{camera.ViewMatrix(), camera.ProjectionMatrix(), sceneSize()};
     scene_->Draw(session_->engine(), eye);
     particles_->Draw(session_->engine(), eye);
     widgets_->Draw(session_->engine(), eye);

@@ -7,6 +7,13 @@
 #include "apps/desktop/sim/DesktopControls.h"
 #include "apps/desktop/sim/KitchenLoader.h"
 #include "apps/desktop/sim/RenderScale.h"
+#include "engine/render_gl/Screenshot.h"
+
+namespace engine::render_gl {
+class ParticleRenderer;
+class SceneRenderer;
+class WidgetRenderer;
+}  // namespace engine::render_gl
 
 namespace desktop {
 
@@ -14,12 +21,9 @@ class DebugOverlay;
 class DesktopSession;
 class DesktopWindow;
 class GlfwInputRouter;
-class ParticleRenderer;
-class SceneRenderer;
 class SceneTarget;
-class WidgetRenderer;
 struct CameraView;
-struct Screenshot;
+using engine::render_gl::Screenshot;
 
 // The desktop simulator: a window onto a running kitchen. Each frame it takes the window's
 // events, steps the session (controls into the simulated XR input, then the engine), draws the
@@ -68,9 +72,9 @@ private:
     std::unique_ptr<GlfwInputRouter> router_;
     RenderScale renderScale_;
     std::unique_ptr<SceneTarget> target_;
-    std::unique_ptr<SceneRenderer> scene_;
-    std::unique_ptr<ParticleRenderer> particles_;
-    std::unique_ptr<WidgetRenderer> widgets_;
+    std::unique_ptr<engine::render_gl::SceneRenderer> scene_;
+    std::unique_ptr<engine::render_gl::ParticleRenderer> particles_;
+    std::unique_ptr<engine::render_gl::WidgetRenderer> widgets_;
     std::unique_ptr<DebugOverlay> overlay_;
     float lastFrameSeconds_ = 0.0f;
 };

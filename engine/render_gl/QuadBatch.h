@@ -9,7 +9,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-namespace desktop {
+namespace engine::render_gl {
 
 class ShaderProgram;
 
@@ -43,4 +43,4 @@ private:
     std::vector<Vertex> vertices_;
 };
 
-}  // namespace desktop
+}  // namespace engine::render_gl

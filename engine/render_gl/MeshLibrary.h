@@ -4,7 +4,7 @@
 
 #include <epoxy/gl.h>
 
-namespace desktop {
+namespace engine::render_gl {
 
 // The unit shapes meshes are drawn with, on the GPU: positions and normals, indexed triangles.
 // Sizes follow the usual primitives: a cube of side 1, a sphere of diameter 1, a cylinder and
@@ -34,4 +34,4 @@ private:
     GpuMesh meshes_[5];
 };
 
-}  // namespace desktop
+}  // namespace engine::render_gl

@@ -1,4 +1,4 @@
-#include "apps/desktop/gl/MeshLibrary.h"
+#include "engine/render_gl/MeshLibrary.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +12,7 @@
 #include <glm/gtc/constants.hpp>
 #include <glm/vec3.hpp>
 
-namespace desktop {
+namespace engine::render_gl {
 
 namespace {
 
@@ -198,4 +198,4 @@ void MeshLibrary::Draw(Shape shape) const {
     glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
 }
 
-}  // namespace desktop
+}  // namespace engine::render_gl

@@ -1,15 +1,15 @@
-#include "apps/desktop/gl/ParticleRenderer.h"
+#include "engine/render_gl/ParticleRenderer.h"
 
 #include <cmath>
 
-#include "apps/desktop/gl/QuadBatch.h"
-#include "apps/desktop/sim/CameraView.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render_gl/QuadBatch.h"
+#include "engine/render_gl/View.h"
 
-namespace desktop {
+namespace engine::render_gl {
 
 namespace {
 constexpr float kRiseSeconds = 2.0f;
@@ -23,10 +23,11 @@ float Fraction(float x) {
 ParticleRenderer::ParticleRenderer() : batch_(std::make_unique<QuadBatch>()) {}
 ParticleRenderer::~ParticleRenderer() = default;
 
-void ParticleRenderer::Draw(engine::Engine& engine, const CameraView& eye) {
+void ParticleRenderer::Draw(engine::Engine& engine, const View& eye) {
     const float time = static_cast<float>(engine.clock().time);
-    const glm::vec3 right = eye.rotation * glm::vec3(1, 0, 0);
-    const glm::vec3 up = eye.rotation * glm::vec3(0, 1, 0);
+    const glm::mat3 axes = eye.EyeAxes();
+    const glm::vec3 right = axes[0];
+    const glm::vec3 up = axes[1];
     const glm::vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (engine::ParticleSystem* effect : engine.FindObjectsOfType<engine::ParticleSystem>()) {
         if (!effect->hasParticles()) continue;
@@ -50,4 +51,4 @@ void ParticleRenderer::Draw(engine::Engine& engine, const CameraView& eye) {
     batch_->Flush(eye.ViewProjection(), QuadBatch::Fill::Disc);
 }
 
-}  // namespace desktop
+}  // namespace engine::render_gl

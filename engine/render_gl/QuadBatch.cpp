@@ -1,10 +1,10 @@
-#include "apps/desktop/gl/QuadBatch.h"
+#include "engine/render_gl/QuadBatch.h"
 
 #include <cstddef>
 
-#include "apps/desktop/gl/ShaderProgram.h"
+#include "engine/render_gl/ShaderProgram.h"
 
-namespace desktop {
+namespace engine::render_gl {
 
 namespace {
 const char* kVertex = R"(#version 330 core
@@ -89,4 +89,4 @@ void QuadBatch::Flush(const glm::mat4& viewProjection, Fill fill, GLuint texture
     vertices_.clear();
 }
 
-}  // namespace desktop
+}  // namespace engine::render_gl

@@ -1,4 +1,4 @@
-#include "apps/desktop/gl/MeshLibrary.h"
+#include "engine/render_gl/MeshLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace desktop {
+namespace engine::render_gl {
 namespace {
 
 TEST(MeshLibrary, AMeshNameStandsForThePrimitiveItNames) {
@@ -24,4 +24,4 @@ TEST(MeshLibrary, AMeshNameStandsForThePrimitiveItNames) {
 }
 
 }  // namespace
-}  // namespace desktop
+}  // namespace engine::render_gl

@@ -1,20 +1,20 @@
-#include "apps/desktop/gl/WidgetRenderer.h"
+#include "engine/render_gl/WidgetRenderer.h"
 
 #include <string>
 #include <vector>
 
 #include <imgui.h>
 
-#include "apps/desktop/gl/QuadBatch.h"
-#include "apps/desktop/sim/CameraView.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render_gl/QuadBatch.h"
+#include "engine/render_gl/View.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 
-namespace desktop {
+namespace engine::render_gl {
 
 namespace {
 constexpr float kFontPixels = 32.0f;
@@ -106,7 +106,7 @@ void WidgetRenderer::AddText(const std::string& text, const glm::mat4& toWorld, 
     }
 }
 
-void WidgetRenderer::Draw(engine::Engine& engine, const CameraView& eye) {
+void WidgetRenderer::Draw(engine::Engine& engine, const View& eye) {
     // Pictures first, so text widgets in front of them stay readable.
     const glm::vec2 white{atlas_->TexUvWhitePixel.x, atlas_->TexUvWhitePixel.y};
     const glm::vec2 solid[4] = {white, white, white, white};
@@ -135,4 +135,4 @@ void WidgetRenderer::Draw(engine::Engine& engine, const CameraView& eye) {
     batch_->Flush(eye.ViewProjection(), QuadBatch::Fill::Texture, texture_);
 }
 
-}  // namespace desktop
+}  // namespace engine::render_gl

@@ -6,9 +6,9 @@ namespace engine {
 class Engine;
 }
 
-namespace desktop {
+namespace engine::render_gl {
 
-struct CameraView;
+struct View;
 class QuadBatch;
 
 // Draws each particle effect that shows particles as a plume of soft grey sprites rising from
@@ -23,10 +23,10 @@ public:
     ParticleRenderer(const ParticleRenderer&) = delete;
     ParticleRenderer& operator=(const ParticleRenderer&) = delete;
 
-    void Draw(engine::Engine& engine, const CameraView& eye);
+    void Draw(engine::Engine& engine, const View& eye);
 
 private:
     std::unique_ptr<QuadBatch> batch_;
 };
 
-}  // namespace desktop
+}  // namespace engine::render_gl

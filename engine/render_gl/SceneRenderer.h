@@ -7,9 +7,9 @@ namespace engine {
 class Engine;
 }
 
-namespace desktop {
+namespace engine::render_gl {
 
-struct CameraView;
+struct View;
 class MeshLibrary;
 class ShaderProgram;
 
@@ -26,7 +26,7 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    void Draw(engine::Engine& engine, const CameraView& eye);
+    void Draw(engine::Engine& engine, const View& eye);
 
 private:
     struct LitProgram;
@@ -35,4 +35,4 @@ private:
     std::unique_ptr<MeshLibrary> meshes_;
 };
 
-}  // namespace desktop
+}  // namespace engine::render_gl

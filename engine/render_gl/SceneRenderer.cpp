@@ -1,4 +1,4 @@
-#include "apps/desktop/gl/SceneRenderer.h"
+#include "engine/render_gl/SceneRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,6 @@
 
 #include <glm/gtc/matrix_inverse.hpp>
 
-#include "apps/desktop/gl/MeshLibrary.h"
-#include "apps/desktop/gl/ShaderProgram.h"
-#include "apps/desktop/sim/CameraView.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -18,8 +15,11 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render_gl/MeshLibrary.h"
+#include "engine/render_gl/ShaderProgram.h"
+#include "engine/render_gl/View.h"
 
-namespace desktop {
+namespace engine::render_gl {
 
 namespace {
 
@@ -136,7 +136,7 @@ SceneRenderer::SceneRenderer() : meshes_(std::make_unique<MeshLibrary>()) {}
 
 SceneRenderer::~SceneRenderer() = default;
 
-void SceneRenderer::Draw(engine::Engine& engine, const CameraView& eye) {
+void SceneRenderer::Draw(engine::Engine& engine, const View& eye) {
     engine::Engine::Scope scope(engine);
     std::vector<Lamp> lamps;
     for (engine::Light* light : engine.FindObjectsOfType<engine::Light>()) {
@@ -167,8 +167,9 @@ void SceneRenderer::Draw(engine::Engine& engine, const CameraView& eye) {
     std::unique_ptr<LitProgram>& lit = lit_[lamps.size()];
     if (!lit) lit = std::make_unique<LitProgram>(static_cast<int>(lamps.size()));
     lit->program.Use();
+    const glm::vec3 eyePosition = eye.EyePosition();
     ShaderProgram::Set(lit->viewProjection, eye.ViewProjection());
-    ShaderProgram::Set(lit->eye, eye.position);
+    ShaderProgram::Set(lit->eye, eyePosition);
     ShaderProgram::Set(lit->ambient, glm::vec3(engine::RenderSettings::ambientLight()));
     if (!lamps.empty()) {
         // Each array in one call.
@@ -216,33 +217,37 @@ void SceneRenderer::Draw(engine::Engine& engine, const CameraView& eye) {
     // which is in front.
     for (Item& item : opaque) {
         const glm::vec3 half = HalfExtent(item.shape);
-        const glm::vec3 local = glm::vec3(glm::inverse(item.model) * glm::vec4(eye.position, 1.0f));
+        const glm::vec3 local = glm::vec3(glm::inverse(item.model) * glm::vec4(eyePosition, 1.0f));
         const glm::vec3 nearest =
             glm::vec3(item.model * glm::vec4(glm::clamp(local, -half, half), 1.0f));
-        item.depth = glm::length(nearest - eye.position);
+        item.depth = glm::length(nearest - eyePosition);
         // A flattened object has no inverse: its centre has to do.
         if (!std::isfinite(item.depth))
-            item.depth = glm::length(glm::vec3(item.model[3]) - eye.position);
+            item.depth = glm::length(glm::vec3(item.model[3]) - eyePosition);
     }
     std::sort(opaque.begin(), opaque.end(),
               [](const Item& a, const Item& b) { return a.depth < b.depth; });
     // Blended ones farthest first by their centres, each over what lies behind it.
-    const glm::mat4 view = eye.ViewMatrix();
-    for (Item& item : transparent) item.depth = (view * item.model[3]).z;
+    // A perspective projection's w is the depth in front of the eye, whichever way it looks.
+    const glm::mat4 viewProjection = eye.ViewProjection();
+    for (Item& item : transparent) item.depth = (viewProjection * item.model[3]).w;
     std::sort(transparent.begin(), transparent.end(),
               [](const Item& a, const Item& b) { return a.depth > b.depth; });
 
     glEnable(GL_DEPTH_TEST);
-    // Back faces are culled, as a software rasteriser would otherwise fill each box twice. The
-    // eye's frame mirrors OpenGL's (it looks along +Z with +X on the right), so a face that
-    // winds counter-clockwise seen from outside shows clockwise; a mirrored object flips it back.
+    // Back faces are culled, as a software rasteriser would otherwise fill each box twice. A face
+    // that winds counter-clockwise seen from outside shows counter-clockwise when the view and
+    // projection mirror the world (OpenGL's usual right-handed eye), clockwise when they do not
+    // (the engine's eye, looking along +Z with +X on the right); a mirrored object flips it again.
+    const bool viewMirrors = glm::determinant(eye.ViewProjection()) < 0.0f;
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     // The winding only changes the rasteriser's state when it differs from the last draw's.
     GLenum frontFace = GL_CCW;
     glFrontFace(frontFace);
     auto draw = [&](const Item& item) {
-        const GLenum wanted = glm::determinant(glm::mat3(item.model)) >= 0.0f ? GL_CW : GL_CCW;
+        const bool mirrored = (glm::determinant(glm::mat3(item.model)) < 0.0f) != viewMirrors;
+        const GLenum wanted = mirrored ? GL_CCW : GL_CW;
         if (wanted != frontFace) glFrontFace(frontFace = wanted);
         ShaderProgram::Set(lit->model, item.model);
         ShaderProgram::Set(lit->normalMatrix, glm::inverseTranspose(glm::mat3(item.model)));
@@ -265,4 +270,4 @@ void SceneRenderer::Draw(engine::Engine& engine, const CameraView& eye) {
     glBindVertexArray(0);
 }
 
-}  // namespace desktop
+}  // namespace engine::render_gl
