@@ -29,6 +29,7 @@ void ParticleRenderer::Draw(engine::Engine& engine, const View& eye) {
     const glm::vec3 right = axes[0];
     const glm::vec3 up = axes[1];
     const glm::vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    batch_->Clear();
     for (engine::ParticleSystem* effect : engine.FindObjectsOfType<engine::ParticleSystem>()) {
         if (!effect->hasParticles()) continue;
         const glm::vec3 origin = effect->transform().position();
@@ -48,7 +49,7 @@ void ParticleRenderer::Draw(engine::Engine& engine, const View& eye) {
             batch_->Add(corners, uv, {0.85f, 0.85f, 0.85f, alpha});
         }
     }
-    batch_->Flush(eye.ViewProjection(), QuadBatch::Fill::Disc);
+    batch_->Draw(eye.ViewProjection(), QuadBatch::Fill::Disc);
 }
 
 }  // namespace engine::render_gl

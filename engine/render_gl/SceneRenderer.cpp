@@ -6,18 +6,22 @@
 #include <vector>
 
 #include <glm/gtc/matrix_inverse.hpp>
+#include <glm/matrix.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/render_gl/MeshLibrary.h"
+#include "engine/render/SurfaceMaterial.h"
+#include "engine/render_gl/ParticleRenderer.h"
+#include "engine/render_gl/RenderTarget.h"
 #include "engine/render_gl/ShaderProgram.h"
-#include "engine/render_gl/View.h"
+#include "engine/render_gl/WidgetRenderer.h"
 
 namespace engine::render_gl {
 
@@ -93,22 +97,6 @@ std::string LitVertexSource(int lamps) {
 constexpr float kSpotEdge = 0.85f;
 constexpr float kSpotFull = 0.95f;
 
-// The unit shape's bounds in its own frame (see MeshLibrary).
-glm::vec3 HalfExtent(MeshLibrary::Shape shape) {
-    switch (shape) {
-        case MeshLibrary::Shape::Cylinder:
-            return {0.5f, 1.0f, 0.5f};
-        case MeshLibrary::Shape::Quad:
-            return {0.5f, 0.5f, 0.0f};
-        case MeshLibrary::Shape::Plane:
-            return {5.0f, 0.0f, 5.0f};
-        case MeshLibrary::Shape::Cube:
-        case MeshLibrary::Shape::Sphere:
-            break;
-    }
-    return glm::vec3(0.5f);
-}
-
 }  // namespace
 
 // A lit program with its uniforms' locations, looked up once.
@@ -132,30 +120,52 @@ struct SceneRenderer::LitProgram {
     GLint lampPosition, lampDirection, lampColour, lampFalloff;
 };
 
-SceneRenderer::SceneRenderer() : meshes_(std::make_unique<MeshLibrary>()) {}
+SceneRenderer::SceneRenderer()
+    : meshes_(std::make_unique<MeshCache>()),
+      particles_(std::make_unique<ParticleRenderer>()),
+      widgets_(std::make_unique<WidgetRenderer>()) {}
 
 SceneRenderer::~SceneRenderer() = default;
 
-void SceneRenderer::Draw(engine::Engine& engine, const View& eye) {
-    engine::Engine::Scope scope(engine);
+void SceneRenderer::Draw(Engine& engine, std::span<const ViewTarget> views) {
+    Engine::Scope scope(engine);
+    meshDraws_ = 0;
+    LitProgram& lit = Gather(engine);
+    widgets_->Gather(engine);
+    for (const ViewTarget& each : views) {
+        each.target->Begin();
+        if (each.view.viewport.x > 0 && each.view.viewport.y > 0)
+            glViewport(0, 0, each.view.viewport.x, each.view.viewport.y);
+        glClearColor(clearColour_.r, clearColour_.g, clearColour_.b, clearColour_.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        DrawMeshes(lit, each.view);
+        particles_->Draw(engine, each.view);
+        widgets_->Draw(each.view);
+        each.target->End();
+    }
+    // Copies of meshes whose assets went with the objects of a scene that was left.
+    meshes_->ReleaseUnused();
+}
+
+SceneRenderer::LitProgram& SceneRenderer::Gather(Engine& engine) {
     std::vector<Lamp> lamps;
-    for (engine::Light* light : engine.FindObjectsOfType<engine::Light>()) {
+    for (Light* light : engine.FindObjectsOfType<Light>()) {
         if (static_cast<int>(lamps.size()) == kMaxLights) break;
-        const engine::Transform& t = light->transform();
+        const Transform& t = light->transform();
         const glm::vec3 colour = glm::vec3(light->color()) * light->intensity();
         const float inverseRange = light->range() > 0.0f ? 1.0f / light->range() : 0.0f;
         switch (light->type()) {
-            case engine::Light::Type::Directional:
+            case Light::Type::Directional:
                 lamps.push_back(
                     {glm::vec4(-t.forward(), 0.0f), t.forward(), colour, {0.0f, -3.0f, -2.0f}});
                 break;
-            case engine::Light::Type::Spot:
+            case Light::Type::Spot:
                 lamps.push_back({glm::vec4(t.position(), 1.0f),
                                  t.forward(),
                                  colour,
                                  {inverseRange, kSpotEdge, kSpotFull}});
                 break;
-            case engine::Light::Type::Point:
+            case Light::Type::Point:
                 lamps.push_back({glm::vec4(t.position(), 1.0f),
                                  t.forward(),
                                  colour,
@@ -167,10 +177,7 @@ void SceneRenderer::Draw(engine::Engine& engine, const View& eye) {
     std::unique_ptr<LitProgram>& lit = lit_[lamps.size()];
     if (!lit) lit = std::make_unique<LitProgram>(static_cast<int>(lamps.size()));
     lit->program.Use();
-    const glm::vec3 eyePosition = eye.EyePosition();
-    ShaderProgram::Set(lit->viewProjection, eye.ViewProjection());
-    ShaderProgram::Set(lit->eye, eyePosition);
-    ShaderProgram::Set(lit->ambient, glm::vec3(engine::RenderSettings::ambientLight()));
+    ShaderProgram::Set(lit->ambient, glm::vec3(RenderSettings::ambientLight()));
     if (!lamps.empty()) {
         // Each array in one call.
         const auto count = static_cast<GLsizei>(lamps.size());
@@ -188,58 +195,74 @@ void SceneRenderer::Draw(engine::Engine& engine, const View& eye) {
         glUniform3fv(lit->lampFalloff, count, &falloffs[0].x);
     }
 
-    struct Item {
-        glm::mat4 model;
-        MeshLibrary::Shape shape;
-        glm::vec4 colour;
-        glm::vec3 emission;
-        float depth = 0.0f;
-    };
-    std::vector<Item> opaque, transparent;
-    for (engine::MeshRenderer* renderer : engine.FindObjectsOfType<engine::MeshRenderer>()) {
-        auto* filter = renderer->GetComponent<engine::MeshFilter>();
+    opaque_.clear();
+    transparent_.clear();
+    for (MeshRenderer* renderer : engine.FindObjectsOfType<MeshRenderer>()) {
+        auto* filter = renderer->GetComponent<MeshFilter>();
         if (!filter || !filter->sharedMesh()) continue;
-        // The shared material, read as it stands: asking for the instance would make one.
-        const std::shared_ptr<engine::Material> material = renderer->sharedMaterial();
-        const glm::vec4 colour = material ? material->color() : glm::vec4(1.0f);
-        glm::vec3 emission(0.0f);
-        if (material && material->HasProperty("_EmissionColor")) {
-            const glm::vec4 e = material->GetColor("_EmissionColor");
-            emission = glm::vec3(e) * e.a;
+        const std::shared_ptr<Mesh>& mesh = filter->sharedMesh();
+        const MeshCache::GpuMesh& gpu = meshes_->Get(mesh);
+        const glm::mat4 model = renderer->transform().localToWorldMatrix();
+        // The shared materials, read as they stand: asking for the instances would make them.
+        const std::vector<std::shared_ptr<Material>>& materials = renderer->sharedMaterials();
+        for (std::size_t part = 0; part < gpu.ranges.size(); ++part) {
+            const std::shared_ptr<Material> material = part < materials.size() && materials[part]
+                                                           ? materials[part]
+                                                           : renderer->sharedMaterial();
+            glm::vec4 colour = material ? material->color() : glm::vec4(1.0f);
+            glm::vec3 emission(0.0f);
+            if (material && material->HasProperty("_EmissionColor")) {
+                const glm::vec4 e = material->GetColor("_EmissionColor");
+                emission = glm::vec3(e) * e.a;
+            }
+            bool blends = false;
+            if (mesh->hasGeometry()) {
+                const SurfaceMaterial& surface = mesh->geometry().subMeshes[part].material;
+                colour *= surface.baseColor;
+                emission += surface.emissive;
+                blends = surface.alphaMode == SurfaceMaterial::AlphaMode::Blend;
+            }
+            const Item item{model, &gpu, gpu.ranges[part], colour, emission};
+            (blends || colour.a < 1.0f ? transparent_ : opaque_).push_back(item);
         }
-        Item item{renderer->transform().localToWorldMatrix(),
-                  MeshLibrary::ShapeFor(filter->sharedMesh()->name()), colour, emission};
-        (colour.a < 1.0f ? transparent : opaque).push_back(item);
     }
+    return *lit;
+}
+
+void SceneRenderer::DrawMeshes(LitProgram& lit, const View& eye) {
+    const glm::vec3 eyePosition = eye.EyePosition();
+    const glm::mat4 viewProjection = eye.ViewProjection();
+    lit.program.Use();
+    ShaderProgram::Set(lit.viewProjection, viewProjection);
+    ShaderProgram::Set(lit.eye, eyePosition);
 
     // Opaque ones by how near their nearest point is, so hidden pixels fail the depth test
     // before they are written: with large boxes around the eye, their centres would not say
     // which is in front.
-    for (Item& item : opaque) {
-        const glm::vec3 half = HalfExtent(item.shape);
+    for (Item& item : opaque_) {
         const glm::vec3 local = glm::vec3(glm::inverse(item.model) * glm::vec4(eyePosition, 1.0f));
-        const glm::vec3 nearest =
-            glm::vec3(item.model * glm::vec4(glm::clamp(local, -half, half), 1.0f));
+        const glm::vec3 nearest = glm::vec3(
+            item.model *
+            glm::vec4(glm::clamp(local, item.mesh->boundsMin, item.mesh->boundsMax), 1.0f));
         item.depth = glm::length(nearest - eyePosition);
         // A flattened object has no inverse: its centre has to do.
         if (!std::isfinite(item.depth))
             item.depth = glm::length(glm::vec3(item.model[3]) - eyePosition);
     }
-    std::sort(opaque.begin(), opaque.end(),
-              [](const Item& a, const Item& b) { return a.depth < b.depth; });
-    // Blended ones farthest first by their centres, each over what lies behind it.
-    // A perspective projection's w is the depth in front of the eye, whichever way it looks.
-    const glm::mat4 viewProjection = eye.ViewProjection();
-    for (Item& item : transparent) item.depth = (viewProjection * item.model[3]).w;
-    std::sort(transparent.begin(), transparent.end(),
-              [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    std::stable_sort(opaque_.begin(), opaque_.end(),
+                     [](const Item& a, const Item& b) { return a.depth < b.depth; });
+    // Blended ones farthest first by their centres, each over what lies behind it. A
+    // perspective projection's w is the depth in front of the eye, whichever way it looks.
+    for (Item& item : transparent_) item.depth = (viewProjection * item.model[3]).w;
+    std::stable_sort(transparent_.begin(), transparent_.end(),
+                     [](const Item& a, const Item& b) { return a.depth > b.depth; });
 
     glEnable(GL_DEPTH_TEST);
     // Back faces are culled, as a software rasteriser would otherwise fill each box twice. A face
     // that winds counter-clockwise seen from outside shows counter-clockwise when the view and
     // projection mirror the world (OpenGL's usual right-handed eye), clockwise when they do not
     // (the engine's eye, looking along +Z with +X on the right); a mirrored object flips it again.
-    const bool viewMirrors = glm::determinant(eye.ViewProjection()) < 0.0f;
+    const bool viewMirrors = glm::determinant(viewProjection) < 0.0f;
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     // The winding only changes the rasteriser's state when it differs from the last draw's.
@@ -249,19 +272,20 @@ void SceneRenderer::Draw(engine::Engine& engine, const View& eye) {
         const bool mirrored = (glm::determinant(glm::mat3(item.model)) < 0.0f) != viewMirrors;
         const GLenum wanted = mirrored ? GL_CCW : GL_CW;
         if (wanted != frontFace) glFrontFace(frontFace = wanted);
-        ShaderProgram::Set(lit->model, item.model);
-        ShaderProgram::Set(lit->normalMatrix, glm::inverseTranspose(glm::mat3(item.model)));
-        ShaderProgram::Set(lit->colour, item.colour);
-        ShaderProgram::Set(lit->emission, item.emission);
-        meshes_->Draw(item.shape);
+        ShaderProgram::Set(lit.model, item.model);
+        ShaderProgram::Set(lit.normalMatrix, glm::inverseTranspose(glm::mat3(item.model)));
+        ShaderProgram::Set(lit.colour, item.colour);
+        ShaderProgram::Set(lit.emission, item.emission);
+        MeshCache::Draw(*item.mesh, item.range);
+        ++meshDraws_;
     };
     glDisable(GL_BLEND);
-    for (const Item& item : opaque) draw(item);
-    if (!transparent.empty()) {
+    for (const Item& item : opaque_) draw(item);
+    if (!transparent_.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const Item& item : transparent) draw(item);
+        for (const Item& item : transparent_) draw(item);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

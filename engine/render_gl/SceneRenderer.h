@@ -2,37 +2,85 @@
 
 #include <array>
 #include <memory>
+#include <span>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/render_gl/MeshCache.h"
+#include "engine/render_gl/View.h"
 
 namespace engine {
 class Engine;
-}
+class Mesh;
+}  // namespace engine
 
 namespace engine::render_gl {
 
-struct View;
-class MeshLibrary;
-class ShaderProgram;
+class ParticleRenderer;
+class RenderTarget;
+class WidgetRenderer;
 
-// Draws every enabled mesh renderer of an engine's active objects: its filter's mesh as a unit
-// shape under the object's transform, in its shared material's colour (transparent when the
-// colour's alpha is below 1) plus its emission ("_EmissionColor", scaled by its alpha), lit by
-// the ambient light and up to eight enabled lamps. Reads the render state and changes nothing.
+// One view of a frame and the target its picture goes to.
+struct ViewTarget {
+    View view;
+    const RenderTarget* target = nullptr;
+};
+
+// Draws an engine's scene from its render state, which it reads and never changes, once for
+// each view of a frame, into that view's target: a window has one view, a headset two, and the
+// scene is gathered once for all of them.
+//
+// Every enabled mesh renderer of the active objects draws its filter's mesh under its object's
+// transform: a mesh with geometry one draw per sub-mesh, a mesh named only as the unit primitive
+// its name stands for (MeshCache). A sub-mesh's colour is its surface material's base colour
+// times the renderer's material for that slot (the first material for slots it lacks: the
+// game's colour, as cooking changes it), plus the emission ("_EmissionColor", scaled by its
+// alpha); transparent when its alpha is below 1 or its surface blends. Lit by the ambient light
+// and up to kMaxLights enabled lamps. Then the particle effects, the pictures and the text.
 class SceneRenderer {
 public:
     static constexpr int kMaxLights = 8;
+    // The sky behind everything, as content colours are: sRGB.
+    static constexpr glm::vec4 kDefaultClearColour{0.55f, 0.7f, 0.85f, 1.0f};
 
     SceneRenderer();
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    void Draw(engine::Engine& engine, const View& eye);
+    // One frame: each view cleared and drawn into its target, in order.
+    void Draw(Engine& engine, std::span<const ViewTarget> views);
+
+    void SetClearColour(glm::vec4 colour) { clearColour_ = colour; }
+    const MeshCache& meshes() const { return *meshes_; }
+    // Mesh draws of the last frame, all views together.
+    int meshDraws() const { return meshDraws_; }
 
 private:
     struct LitProgram;
+    struct Item {
+        glm::mat4 model;
+        const MeshCache::GpuMesh* mesh;
+        MeshCache::Range range;
+        glm::vec4 colour;
+        glm::vec3 emission;
+        float depth = 0.0f;
+    };
+
+    LitProgram& Gather(Engine& engine);
+    void DrawMeshes(LitProgram& lit, const View& view);
+
     // One program per lamp count, made when first needed.
     std::array<std::unique_ptr<LitProgram>, kMaxLights + 1> lit_;
-    std::unique_ptr<MeshLibrary> meshes_;
+    std::unique_ptr<MeshCache> meshes_;
+    std::unique_ptr<ParticleRenderer> particles_;
+    std::unique_ptr<WidgetRenderer> widgets_;
+    std::vector<Item> opaque_, transparent_;
+    glm::vec4 clearColour_ = kDefaultClearColour;
+    int meshDraws_ = 0;
 };
 
 }  // namespace engine::render_gl

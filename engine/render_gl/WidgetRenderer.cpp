@@ -106,7 +106,8 @@ void WidgetRenderer::AddText(const std::string& text, const glm::mat4& toWorld, 
     }
 }
 
-void WidgetRenderer::Draw(engine::Engine& engine, const View& eye) {
+void WidgetRenderer::Gather(engine::Engine& engine) {
+    batch_->Clear();
     // Pictures first, so text widgets in front of them stay readable.
     const glm::vec2 white{atlas_->TexUvWhitePixel.x, atlas_->TexUvWhitePixel.y};
     const glm::vec2 solid[4] = {white, white, white, white};
@@ -132,7 +133,10 @@ void WidgetRenderer::Draw(engine::Engine& engine, const View& eye) {
             AddText(shown, widget->transform().localToWorldMatrix(), kLineHeight, widget->color());
         }
     }
-    batch_->Flush(eye.ViewProjection(), QuadBatch::Fill::Texture, texture_);
+}
+
+void WidgetRenderer::Draw(const View& eye) {
+    batch_->Draw(eye.ViewProjection(), QuadBatch::Fill::Texture, texture_);
 }
 
 }  // namespace engine::render_gl

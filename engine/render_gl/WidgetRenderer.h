@@ -36,7 +36,9 @@ public:
     WidgetRenderer(const WidgetRenderer&) = delete;
     WidgetRenderer& operator=(const WidgetRenderer&) = delete;
 
-    void Draw(engine::Engine& engine, const View& eye);
+    // Lays out the widgets as they stand, once a frame; then draws them for each view.
+    void Gather(engine::Engine& engine);
+    void Draw(const View& eye);
 
 private:
     // Glyphs of `text`, centred on the origin of `toWorld`'s frame, `lineHeight` metres a line.

@@ -7,13 +7,11 @@
 #include "apps/desktop/gl/DebugOverlay.h"
 #include "apps/desktop/gl/DesktopWindow.h"
 #include "apps/desktop/gl/GlfwInputRouter.h"
-#include "apps/desktop/gl/SceneTarget.h"
 #include "apps/desktop/sim/CameraView.h"
 #include "apps/desktop/sim/DesktopSession.h"
-#include "engine/render_gl/ParticleRenderer.h"
+#include "engine/render_gl/RenderTarget.h"
 #include "engine/render_gl/SceneRenderer.h"
 #include "engine/render_gl/View.h"
-#include "engine/render_gl/WidgetRenderer.h"
 
 namespace desktop {
 
@@ -23,10 +21,7 @@ DesktopApp::DesktopApp(const KitchenLoader& load, const Options& options)
       session_(std::make_unique<DesktopSession>(load, options.controls)),
       router_(std::make_unique<GlfwInputRouter>(session_->controls(), window_->handle())),
       renderScale_(options.renderScale),
-      target_(std::make_unique<SceneTarget>()),
-      scene_(std::make_unique<engine::render_gl::SceneRenderer>()),
-      particles_(std::make_unique<engine::render_gl::ParticleRenderer>()),
-      widgets_(std::make_unique<engine::render_gl::WidgetRenderer>()) {
+      scene_(std::make_unique<engine::render_gl::SceneRenderer>()) {
     session_->controls().SetViewport(window_->framebufferSize());
     if (options_.overlay) overlay_ = std::make_unique<DebugOverlay>(window_->handle());
     window_->Route(router_.get());
@@ -36,10 +31,8 @@ DesktopApp::~DesktopApp() {
     window_->Route(nullptr);
     // GL objects go while their context is still there.
     overlay_.reset();
-    widgets_.reset();
-    particles_.reset();
     scene_.reset();
-    target_.reset();
+    sceneTarget_.reset();
 }
 
 glm::ivec2 DesktopApp::size() const {
@@ -81,18 +74,28 @@ Screenshot DesktopApp::Capture() {
 }
 
 void DesktopApp::Draw() {
+    using engine::render_gl::RenderTarget;
     const glm::ivec2 s = size();
-    target_->Begin(s, sceneSize());
-    glClearColor(0.55f, 0.7f, 0.85f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const glm::ivec2 scene = sceneSize();
+    const RenderTarget window = RenderTarget::Window(s);
+    // Below the window's resolution the scene goes to a picture of its own, stretched over the
+    // window; at full resolution straight into the window.
+    const bool offscreen = scene.x < s.x || scene.y < s.y;
+    if (offscreen) {
+        if (!sceneTarget_) {
+            sceneTarget_ = std::make_unique<RenderTarget>(RenderTarget::Offscreen(scene));
+        } else {
+            sceneTarget_->Resize(scene);
+        }
+    }
     // The eye keeps the window's aspect: the scene's pixels may be a hair off square.
-    const CameraView camera = Eye();
-    const engine::render_gl::View eye{camera.ViewMatrix(), camera.ProjectionMatrix(), sceneSize()};
-    scene_->Draw(session_->engine(), eye);
-    particles_->Draw(session_->engine(), eye);
-    widgets_->Draw(session_->engine(), eye);
-    target_->Present();
-    if (overlay_) overlay_->Draw(*session_, lastFrameSeconds_, renderScale_, sceneSize());
+    const CameraView eye = Eye();
+    const engine::render_gl::ViewTarget view{{eye.ViewMatrix(), eye.ProjectionMatrix(), scene},
+                                             offscreen ? sceneTarget_.get() : &window};
+    scene_->Draw(session_->engine(), {&view, 1});
+    if (offscreen) sceneTarget_->BlitTo(window);
+    window.Begin();
+    if (overlay_) overlay_->Draw(*session_, lastFrameSeconds_, renderScale_, scene);
 }
 
 }  // namespace desktop

@@ -10,9 +10,8 @@
 #include "engine/render_gl/Screenshot.h"
 
 namespace engine::render_gl {
-class ParticleRenderer;
+class RenderTarget;
 class SceneRenderer;
-class WidgetRenderer;
 }  // namespace engine::render_gl
 
 namespace desktop {
@@ -21,7 +20,6 @@ class DebugOverlay;
 class DesktopSession;
 class DesktopWindow;
 class GlfwInputRouter;
-class SceneTarget;
 struct CameraView;
 using engine::render_gl::Screenshot;
 
@@ -71,10 +69,9 @@ private:
     std::unique_ptr<DesktopSession> session_;
     std::unique_ptr<GlfwInputRouter> router_;
     RenderScale renderScale_;
-    std::unique_ptr<SceneTarget> target_;
+    // The scene's own picture while the render scale is below 1.
+    std::unique_ptr<engine::render_gl::RenderTarget> sceneTarget_;
     std::unique_ptr<engine::render_gl::SceneRenderer> scene_;
-    std::unique_ptr<engine::render_gl::ParticleRenderer> particles_;
-    std::unique_ptr<engine::render_gl::WidgetRenderer> widgets_;
     std::unique_ptr<DebugOverlay> overlay_;
     float lastFrameSeconds_ = 0.0f;
 };
