@@ -30,10 +30,9 @@ struct Geometry {
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
 
-    // A flat quad from four corners in order around it, cut into a grid: the light is worked
-    // out at the vertices, and a wall lit from one side needs some inside its face. Few cells
-    // all the same: a software rasteriser sets up every triangle on the drawing thread and
-    // shades the pixel blocks along every edge, inside or not.
+    // A flat quad from four corners in order around it, cut into a grid of cells (one: the
+    // light is worked out per pixel, and a software rasteriser sets up every triangle on the
+    // drawing thread and shades the pixel blocks along every edge, inside or not).
     void Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal,
               int cells = kCells) {
         const auto base = static_cast<GLuint>(vertices.size());
@@ -52,7 +51,7 @@ struct Geometry {
             }
         }
     }
-    static constexpr int kCells = 4;
+    static constexpr int kCells = 1;
 };
 
 Geometry Cube() {

@@ -65,22 +65,35 @@ private:
         glm::mat4 model;
         const MeshCache::GpuMesh* mesh;
         MeshCache::Range range;
-        glm::vec4 colour;
-        glm::vec3 emission;
+        glm::vec4 colour;    // linear, with its alpha
+        glm::vec3 emission;  // linear
+        float metallic = 0.0f;
+        float roughness = 1.0f;
+        bool doubleSided = false;
         float depth = 0.0f;
     };
+    // The frame's lamps, each array as the shaders take it.
+    struct Lamps {
+        std::vector<glm::vec4> positions;
+        std::vector<glm::vec3> directions, colours, falloffs;
+    };
 
-    LitProgram& Gather(Engine& engine);
-    void DrawMeshes(LitProgram& lit, const View& view);
+    void Gather(Engine& engine);
+    void DrawMeshes(const View& view, int stamp);
+    LitProgram& Program(bool specular);
 
-    // One program per lamp count, made when first needed.
-    std::array<std::unique_ptr<LitProgram>, kMaxLights + 1> lit_;
+    // One program per lamp count and highlight, made when first needed.
+    std::array<std::array<std::unique_ptr<LitProgram>, 2>, kMaxLights + 1> lit_;
+    Lamps lamps_;
+    glm::vec3 ambient_{0.0f};
     std::unique_ptr<MeshCache> meshes_;
     std::unique_ptr<ParticleRenderer> particles_;
     std::unique_ptr<WidgetRenderer> widgets_;
     std::vector<Item> opaque_, transparent_;
     glm::vec4 clearColour_ = kDefaultClearColour;
     int meshDraws_ = 0;
+    // Counts the views drawn, so each program takes a view's uniforms once.
+    int stamp_ = 0;
 };
 
 }  // namespace engine::render_gl

@@ -335,5 +335,88 @@ TEST_F(SceneRendererTest, AMeshIsUploadedOnceAndReleasedWhenItsAssetGoes) {
     EXPECT_EQ(renderer_->meshDraws(), 1);
 }
 
+// The standard sRGB curves, both ways.
+float Decode(float srgb) {
+    return srgb <= 0.04045f ? srgb / 12.92f : std::pow((srgb + 0.055f) / 1.055f, 2.4f);
+}
+float Encode(float linear) {
+    return linear <= 0.0031308f ? linear * 12.92f : 1.055f * std::pow(linear, 1.0f / 2.4f) - 0.055f;
+}
+
+TEST_F(SceneRendererTest, ColoursAreLitLinearAndStoredAsSrgb) {
+    // A grey box face on to the eye and to the light; content colours are sRGB.
+    struct Case {
+        const char* name;
+        float grey;       // the material's colour, sRGB
+        float intensity;  // the light's, head on
+        float ambient;    // sRGB
+        float emission;   // sRGB, the material's _EmissionColor
+        int expected;     // the stored value, 0..255
+    };
+    const Case cases[] = {
+        // Mid grey in full light stays mid grey (128); at half the light, half the linear value:
+        // 92, where lighting the stored values themselves would give 64.
+        {"full light", 0.5f, 1.0f, 0.0f, 0.0f, 128},
+        {"half light", 0.5f, 0.5f, 0.0f, 0.0f, 92},
+        // White lit by 21.4 % of the light is perceptual mid grey.
+        {"a fifth of the light", 1.0f, Decode(0.5f), 0.0f, 0.0f, 128},
+        {"ambient alone", 1.0f, 0.0f, 0.5f, 0.0f, 128},
+        {"glow alone", 0.0f, 0.0f, 0.0f, 0.5f, 128},
+        // Light and ambient add up linearly.
+        {"light and ambient", 0.5f, 0.5f, 0.5f, 0.0f,
+         static_cast<int>(std::lround(255.0f * Encode(Decode(0.5f) * (0.5f + Decode(0.5f)))))},
+    };
+    for (const Case& c : cases) {
+        engine_ = std::make_unique<Engine>();
+        Engine::Scope scope(*engine_);
+        RenderSettings::SetAmbientLight({c.ambient, c.ambient, c.ambient, 1.0f});
+        if (c.intensity > 0.0f) AddLight(c.intensity);
+        GameObject& box = AddMesh("Box", std::make_shared<Mesh>("Cube"), {0, 0, 0.5f},
+                                  {c.grey, c.grey, c.grey, 1.0f}, glm::vec3(0.2f));
+        if (c.emission > 0.0f) {
+            box.GetComponent<MeshRenderer>()->sharedMaterial()->SetColor(
+                "_EmissionColor", {c.emission, c.emission, c.emission, 1.0f});
+        }
+        const Screenshot shot = DrawOne(EngineEye({0, 0, 0}));
+        const glm::vec4 middle = shot.At(kSize.x / 2, kSize.y / 2) * 255.0f;
+        EXPECT_NEAR(middle.r, static_cast<float>(c.expected), 1.01f) << c.name;
+        EXPECT_NEAR(middle.g, middle.r, 0.01f) << c.name;
+        EXPECT_NEAR(middle.b, middle.r, 0.01f) << c.name;
+    }
+}
+
+TEST_F(SceneRendererTest, ASmoothSurfaceShowsAHighlightWhereARoughOneDoesNot) {
+    AddLight();
+    // Two dielectric balls side by side, one rough and one smooth, the light behind the eye:
+    // the smooth one mirrors it where its surface faces the eye.
+    const glm::vec4 base{0.5f, 0.2f, 0.2f, 1.0f};
+    auto rough = std::make_shared<Mesh>("Rough");
+    rough->SetGeometry(Sphere(0.04f, false, base));
+    MeshGeometry smoothGeometry = Sphere(0.04f, false, base);
+    smoothGeometry.subMeshes[0].material.roughness = 0.3f;
+    auto smooth = std::make_shared<Mesh>("Smooth");
+    smooth->SetGeometry(smoothGeometry);
+    const glm::vec3 left{-0.06f, 0.0f, 0.4f}, right{0.06f, 0.0f, 0.4f};
+    AddMesh("Rough", rough, left);
+    AddMesh("Smooth", smooth, right);
+    const View eye = EngineEye({0, 0, 0});
+    const Screenshot shot = DrawOne(eye);
+
+    // Where each ball's surface faces half way between the light and the eye: the rough one
+    // shows its colour lit head on, the smooth one a highlight, nearly white.
+    auto facing = [&](glm::vec3 centre) {
+        const glm::vec3 toEye = glm::normalize(-centre);
+        const glm::vec3 halfway = glm::normalize(toEye + glm::vec3(0, 0, -1));
+        const glm::vec2 p = PixelOf(eye, centre + halfway * 0.04f);
+        return shot.At(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    const glm::vec4 dull = facing(left), shiny = facing(right);
+    // A surface's base colour is linear, as a model file gives it.
+    EXPECT_NEAR(dull.r, Encode(0.5f), 0.03f);
+    EXPECT_NEAR(dull.g, Encode(0.2f), 0.03f);
+    EXPECT_GT(shiny.g, dull.g + 0.3f);
+    EXPECT_GT(shiny.r, dull.r + 0.2f);
+}
+
 }  // namespace
 }  // namespace engine::render_gl

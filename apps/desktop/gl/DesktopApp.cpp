@@ -78,12 +78,13 @@ void DesktopApp::Draw() {
     const glm::ivec2 s = size();
     const glm::ivec2 scene = sceneSize();
     const RenderTarget window = RenderTarget::Window(s);
-    // Below the window's resolution the scene goes to a picture of its own, stretched over the
-    // window; at full resolution straight into the window.
-    const bool offscreen = scene.x < s.x || scene.y < s.y;
+    // Below the window's resolution, or multisampled, the scene goes to a picture of its own,
+    // stretched over the window; at full resolution straight into the window.
+    const bool offscreen = scene.x < s.x || scene.y < s.y || options_.samples > 1;
     if (offscreen) {
         if (!sceneTarget_) {
-            sceneTarget_ = std::make_unique<RenderTarget>(RenderTarget::Offscreen(scene));
+            sceneTarget_ =
+                std::make_unique<RenderTarget>(RenderTarget::Offscreen(scene, options_.samples));
         } else {
             sceneTarget_->Resize(scene);
         }

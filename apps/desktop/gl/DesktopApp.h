@@ -38,6 +38,9 @@ public:
         RenderScale renderScale = RenderScale::Automatic();
         // The controls': where the head starts, how fast it walks, the field of view.
         DesktopControls::Settings controls{};
+        // Above 1, the scene is drawn multisampled (into a picture of its own even at full
+        // resolution), as far as the OpenGL implementation offers.
+        int samples = 1;
     };
 
     DesktopApp(const KitchenLoader& load, const Options& options);
