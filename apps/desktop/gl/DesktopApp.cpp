@@ -9,6 +9,7 @@
 #include "apps/desktop/gl/GlfwInputRouter.h"
 #include "apps/desktop/sim/CameraView.h"
 #include "apps/desktop/sim/DesktopSession.h"
+#include "engine/render_gl/FxaaPass.h"
 #include "engine/render_gl/RenderTarget.h"
 #include "engine/render_gl/SceneRenderer.h"
 #include "engine/render_gl/View.h"
@@ -22,6 +23,7 @@ DesktopApp::DesktopApp(const KitchenLoader& load, const Options& options)
       router_(std::make_unique<GlfwInputRouter>(session_->controls(), window_->handle())),
       renderScale_(options.renderScale),
       scene_(std::make_unique<engine::render_gl::SceneRenderer>()) {
+    if (options_.fxaa) fxaa_ = std::make_unique<engine::render_gl::FxaaPass>();
     session_->controls().SetViewport(window_->framebufferSize());
     if (options_.overlay) overlay_ = std::make_unique<DebugOverlay>(window_->handle());
     window_->Route(router_.get());
@@ -32,6 +34,8 @@ DesktopApp::~DesktopApp() {
     // GL objects go while their context is still there.
     overlay_.reset();
     scene_.reset();
+    fxaa_.reset();
+    smoothTarget_.reset();
     sceneTarget_.reset();
 }
 
@@ -78,23 +82,33 @@ void DesktopApp::Draw() {
     const glm::ivec2 s = size();
     const glm::ivec2 scene = sceneSize();
     const RenderTarget window = RenderTarget::Window(s);
-    // Below the window's resolution, or multisampled, the scene goes to a picture of its own,
-    // stretched over the window; at full resolution straight into the window.
-    const bool offscreen = scene.x < s.x || scene.y < s.y || options_.samples > 1;
-    if (offscreen) {
-        if (!sceneTarget_) {
-            sceneTarget_ =
-                std::make_unique<RenderTarget>(RenderTarget::Offscreen(scene, options_.samples));
+    const bool smaller = scene.x < s.x || scene.y < s.y;
+    // Below the window's resolution, multisampled or to be smoothed, the scene goes to a picture
+    // of its own, which ends up stretched over the window; otherwise straight into the window.
+    const bool offscreen = smaller || options_.samples > 1 || fxaa_;
+    auto fit = [&](std::unique_ptr<RenderTarget>& target, int samples) {
+        if (!target) {
+            target = std::make_unique<RenderTarget>(RenderTarget::Offscreen(scene, samples));
         } else {
-            sceneTarget_->Resize(scene);
+            target->Resize(scene);
         }
-    }
+    };
+    if (offscreen) fit(sceneTarget_, options_.samples);
     // The eye keeps the window's aspect: the scene's pixels may be a hair off square.
     const CameraView eye = Eye();
     const engine::render_gl::ViewTarget view{{eye.ViewMatrix(), eye.ProjectionMatrix(), scene},
                                              offscreen ? sceneTarget_.get() : &window};
     scene_->Draw(session_->engine(), {&view, 1});
-    if (offscreen) sceneTarget_->BlitTo(window);
+    if (fxaa_ && smaller) {
+        // Smoothed at the scene's resolution, then stretched: each scene pixel stays a block.
+        fit(smoothTarget_, 1);
+        fxaa_->Apply(*sceneTarget_, *smoothTarget_);
+        smoothTarget_->BlitTo(window);
+    } else if (fxaa_) {
+        fxaa_->Apply(*sceneTarget_, window);
+    } else if (offscreen) {
+        sceneTarget_->BlitTo(window);
+    }
     window.Begin();
     if (overlay_) overlay_->Draw(*session_, lastFrameSeconds_, renderScale_, scene);
 }

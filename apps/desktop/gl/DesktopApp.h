@@ -10,6 +10,7 @@
 #include "engine/render_gl/Screenshot.h"
 
 namespace engine::render_gl {
+class FxaaPass;
 class RenderTarget;
 class SceneRenderer;
 }  // namespace engine::render_gl
@@ -41,6 +42,8 @@ public:
         // Above 1, the scene is drawn multisampled (into a picture of its own even at full
         // resolution), as far as the OpenGL implementation offers.
         int samples = 1;
+        // The scene's edges smoothed after it is drawn (FxaaPass), at the scene's resolution.
+        bool fxaa = true;
     };
 
     DesktopApp(const KitchenLoader& load, const Options& options);
@@ -74,6 +77,9 @@ private:
     RenderScale renderScale_;
     // The scene's own picture while the render scale is below 1.
     std::unique_ptr<engine::render_gl::RenderTarget> sceneTarget_;
+    // The smoothed scene, when it is smaller than the window.
+    std::unique_ptr<engine::render_gl::RenderTarget> smoothTarget_;
+    std::unique_ptr<engine::render_gl::FxaaPass> fxaa_;
     std::unique_ptr<engine::render_gl::SceneRenderer> scene_;
     std::unique_ptr<DebugOverlay> overlay_;
     float lastFrameSeconds_ = 0.0f;
