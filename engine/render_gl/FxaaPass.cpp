@@ -31,12 +31,17 @@ const float kSpanMax = 8.0;
 const float kEdgeMin = 1.0 / 16.0;
 const float kEdgeShare = 1.0 / 8.0;
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+// The neighbours are whole pixels: read as they are, unfiltered, which a software sampler does at
+// a quarter of the cost.
+vec3 At(ivec2 p, ivec2 last) { return texelFetch(uPicture, clamp(p, ivec2(0), last), 0).rgb; }
 void main() {
-    vec3 nw = texture(uPicture, vUv + vec2(-1.0, -1.0) * uTexel).rgb;
-    vec3 ne = texture(uPicture, vUv + vec2(1.0, -1.0) * uTexel).rgb;
-    vec3 sw = texture(uPicture, vUv + vec2(-1.0, 1.0) * uTexel).rgb;
-    vec3 se = texture(uPicture, vUv + vec2(1.0, 1.0) * uTexel).rgb;
-    vec4 m = texture(uPicture, vUv);
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(uPicture, 0) - 1;
+    vec3 nw = At(p + ivec2(-1, -1), last);
+    vec3 ne = At(p + ivec2(1, -1), last);
+    vec3 sw = At(p + ivec2(-1, 1), last);
+    vec3 se = At(p + ivec2(1, 1), last);
+    vec4 m = texelFetch(uPicture, p, 0);
     float lumaNw = Luma(nw), lumaNe = Luma(ne), lumaSw = Luma(sw), lumaSe = Luma(se);
     float lumaM = Luma(m.rgb);
     float lumaMin = min(lumaM, min(min(lumaNw, lumaNe), min(lumaSw, lumaSe)));

@@ -11,9 +11,9 @@ class ShaderProgram;
 
 // Smooths the stair-stepped edges of a finished picture after the fact (fast approximate
 // anti-aliasing, after Timothy Lottes' FXAA): where the brightness changes sharply, each pixel is
-// blended along the edge with its neighbours. One full-picture pass of nine filtered reads a
-// pixel, where multisampling would fill every pixel four times over: on a software rasteriser
-// the cheaper of the two by far.
+// blended along the edge with its neighbours. One full-picture pass: five plain reads a pixel,
+// and four filtered ones more on an edge, where multisampling would fill every pixel four times
+// over: on a software rasteriser the cheaper of the two by far.
 class FxaaPass {
 public:
     FxaaPass();
