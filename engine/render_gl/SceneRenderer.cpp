@@ -167,7 +167,7 @@ struct SceneRenderer::LitProgram {
     GLint model, normalMatrix, viewProjection, ambient, eye, baseColour, emission, surface;
     GLint lampPosition, lampDirection, lampColour, lampFalloff;
     // The view whose uniforms it holds.
-    int stamp = -1;
+    std::uint64_t stamp = 0;
 };
 
 SceneRenderer::SceneRenderer()
@@ -278,7 +278,7 @@ void SceneRenderer::Gather(Engine& engine) {
     }
 }
 
-void SceneRenderer::DrawMeshes(const View& eye, int stamp) {
+void SceneRenderer::DrawMeshes(const View& eye, std::uint64_t stamp) {
     const glm::vec3 eyePosition = eye.EyePosition();
     const glm::mat4 viewProjection = eye.ViewProjection();
     // A program takes the view's and the frame's uniforms the first time it draws in a view.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -79,7 +80,7 @@ private:
     };
 
     void Gather(Engine& engine);
-    void DrawMeshes(const View& view, int stamp);
+    void DrawMeshes(const View& view, std::uint64_t stamp);
     LitProgram& Program(bool specular);
 
     // One program per lamp count and highlight, made when first needed.
@@ -93,7 +94,7 @@ private:
     glm::vec4 clearColour_ = kDefaultClearColour;
     int meshDraws_ = 0;
     // Counts the views drawn, so each program takes a view's uniforms once.
-    int stamp_ = 0;
+    std::uint64_t stamp_ = 0;
 };
 
 }  // namespace engine::render_gl

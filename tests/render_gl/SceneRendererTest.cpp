@@ -385,6 +385,41 @@ TEST_F(SceneRendererTest, ColoursAreLitLinearAndStoredAsSrgb) {
     }
 }
 
+TEST_F(SceneRendererTest, ATextureMadeElsewhereTakesThePictureAsASwapchainImageWould) {
+    // A mid-grey box in full light, drawn into a colour texture the test owns, as a headset's
+    // runtime hands out its swapchain images: linear or sRGB format, with or without
+    // multisampling. Either format holds the sRGB value (128): an sRGB image's reader decodes it.
+    AddLight();
+    AddMesh("Box", std::make_shared<Mesh>("Cube"), {0, 0, 0.5f}, {0.5f, 0.5f, 0.5f, 1.0f},
+            glm::vec3(0.2f));
+    struct Case {
+        GLenum format;
+        int samples;
+    };
+    for (const Case c : {Case{GL_RGBA8, 1}, Case{GL_SRGB8_ALPHA8, 1}, Case{GL_RGBA8, 4},
+                         Case{GL_SRGB8_ALPHA8, 4}}) {
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(c.format), kSize.x, kSize.y, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        {
+            const RenderTarget image = RenderTarget::OfTexture(texture, kSize, c.samples);
+            const ViewTarget view{EngineEye({0, 0, 0}), &image};
+            renderer_->Draw(*engine_, {&view, 1});
+            EXPECT_EQ(image.colourTexture(), texture);
+            const glm::vec4 middle = image.Read().At(kSize.x / 2, kSize.y / 2) * 255.0f;
+            EXPECT_NEAR(middle.r, 128.0f, 1.01f) << c.format << " " << c.samples;
+            // The sky around it: the whole texture was drawn.
+            EXPECT_LT(FromSky(image.Read().At(1, 1)), 0.01f) << c.format << " " << c.samples;
+        }
+        // The target leaves the texture to its owner.
+        EXPECT_EQ(glIsTexture(texture), GL_TRUE);
+        glDeleteTextures(1, &texture);
+    }
+}
+
 TEST_F(SceneRendererTest, ASmoothSurfaceShowsAHighlightWhereARoughOneDoesNot) {
     AddLight();
     // Two dielectric balls side by side, one rough and one smooth, the light behind the eye:
