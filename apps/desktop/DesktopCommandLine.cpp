@@ -44,6 +44,16 @@ std::string Apply(DesktopOptions& options, const app::OptionScanner::Use& use) {
         } else {
             return "--render-scale takes auto or a number from 0.25 to 1";
         }
+    } else if (name == "--antialias") {
+        if (value == "fxaa") {
+            options.antialias = DesktopOptions::Antialias::Fxaa;
+        } else if (value == "msaa") {
+            options.antialias = DesktopOptions::Antialias::Multisample;
+        } else if (value == "none") {
+            options.antialias = DesktopOptions::Antialias::None;
+        } else {
+            return "--antialias takes fxaa, msaa or none";
+        }
     } else if (name == "--frames") {
         const auto frames = WholeNumberIn(value, 1, 100000000);
         if (!frames) return "--frames takes a number of frames from 1";
@@ -70,10 +80,10 @@ std::string Apply(DesktopOptions& options, const app::OptionScanner::Use& use) {
 }
 
 constexpr app::OptionScanner::Option kOptions[] = {
-    {"--size", true},        {"--render-scale", true}, {"--frames", true},
-    {"--screenshot", true},  {"--scene", true},        {"--content", true},
-    {"--fixed-step", false}, {"--xvfb", false},        {"--no-overlay", false},
-    {"--quiet", false},
+    {"--size", true},        {"--render-scale", true}, {"--antialias", true},
+    {"--frames", true},      {"--screenshot", true},   {"--scene", true},
+    {"--content", true},     {"--fixed-step", false},  {"--xvfb", false},
+    {"--no-overlay", false}, {"--quiet", false},
 };
 
 }  // namespace

@@ -17,7 +17,7 @@ public:
 
     static constexpr const char* kHelpText =
         "usage: galley-desktop [--size WxH] [--render-scale S|auto] [--frames N] [--fixed-step]\n"
-        "                      [--screenshot FILE.png]\n"
+        "                      [--antialias fxaa|msaa|none] [--screenshot FILE.png]\n"
         "                      [--xvfb] [--no-overlay] [--quiet]\n"
         "                      [--scene NAME] [--content DIR]\n"
         "  Opens a window onto the kitchen, played with mouse and keyboard.\n"
@@ -29,6 +29,9 @@ public:
         "                  stretch it over the window; auto (the default) lowers it (not\n"
         "                  below 0.5) while frames take longer than 1/90 s and raises it again\n"
         "                  when they fit. The overlay keeps the window's resolution\n"
+        "  --antialias A   smooth the scene's edges after drawing it (fxaa, the default), by\n"
+        "                  drawing 4 samples a pixel (msaa: slower by far on a software\n"
+        "                  renderer) or not at all (none)\n"
         "  --frames N      quit after N frames (default: when the window closes)\n"
         "  --fixed-step    step the game 1/90 s per frame instead of the time that passed\n"
         "  --screenshot F  write the last frame to F as PNG before quitting\n"

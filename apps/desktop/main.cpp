@@ -13,7 +13,6 @@
 
 #include "apps/desktop/DesktopCommandLine.h"
 #include "apps/desktop/gl/DesktopApp.h"
-#include "apps/desktop/gl/Screenshot.h"
 #include "apps/desktop/sim/AuthoredKitchen.h"
 #include "apps/desktop/sim/DesktopSession.h"
 #include "apps/desktop/xvfb/XvfbDisplay.h"
@@ -42,11 +41,14 @@ int main(int argc, char** argv) {
                                               ? desktop::AuthoredKitchen::DefaultContent()
                                               : std::filesystem::path(line.content),
                                           line.scene);
-        desktop::DesktopApp app(authored.loader(),
-                                {line.size, !line.noOverlay,
-                                 line.renderScale ? desktop::RenderScale::Fixed(*line.renderScale)
-                                                  : desktop::RenderScale::Automatic(),
-                                 authored.ControlSettings()});
+        using Antialias = desktop::DesktopOptions::Antialias;
+        desktop::DesktopApp app(
+            authored.loader(),
+            {line.size, !line.noOverlay,
+             line.renderScale ? desktop::RenderScale::Fixed(*line.renderScale)
+                              : desktop::RenderScale::Automatic(),
+             authored.ControlSettings(), line.antialias == Antialias::Multisample ? 4 : 1,
+             line.antialias == Antialias::Fxaa});
         if (!line.quiet)
             std::fprintf(stderr, "galley-desktop: drawing with %s\n", app.rendererName());
         using Clock = std::chrono::steady_clock;

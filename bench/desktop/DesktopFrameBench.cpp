@@ -3,10 +3,11 @@
 // scene and the overlay, showing it). Reports the 50th and 99th percentile frame times, the
 // frame rate the 99th percentile holds (the goal is 90 frames per second) and the render scale
 // the last frame drew at. The third argument is the render scale in hundredths, 0 for the
-// window's default, the automatic scale.
+// window's default, the automatic scale; the fourth the samples per pixel (1: no multisampling),
+// the fifth 1 to smooth the edges with FxaaPass.
 //
 //   build/default/bench/desktop/desktop_bench
-//   taskset -c 2,3 build/default/bench/desktop/desktop_bench     # on two cores
+//   taskset -c 12,13 build/default/bench/desktop/desktop_bench   # on two cores
 //
 // Skips when Xvfb cannot start.
 
@@ -39,6 +40,8 @@ void WindowFrame(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     const auto hundredths = static_cast<float>(state.range(2));
+    const auto samples = static_cast<int>(state.range(3));
+    const bool fxaa = state.range(4) != 0;
     const desktop::RenderScale scale = hundredths > 0.0f
                                            ? desktop::RenderScale::Fixed(hundredths / 100.0f)
                                            : desktop::RenderScale::Automatic();
@@ -53,7 +56,8 @@ void WindowFrame(benchmark::State& state) {
     desktop::AuthoredKitchen kitchen(desktop::AuthoredKitchen::DefaultContent(), "Kitchen");
     auto app = std::make_unique<desktop::DesktopApp>(
         kitchen.loader(),
-        desktop::DesktopApp::Options{{width, height}, true, scale, kitchen.ControlSettings()});
+        desktop::DesktopApp::Options{
+            {width, height}, true, scale, kitchen.ControlSettings(), samples, fxaa});
     for (int i = 0; i < kWarmUpFrames; ++i) app->Frame(desktop::DesktopSession::kFixedStep);
 
     std::vector<double> milliseconds;
@@ -78,11 +82,15 @@ void WindowFrame(benchmark::State& state) {
 }
 
 BENCHMARK(WindowFrame)
-    ->Args({1280, 720, 0})
-    ->Args({960, 540, 0})
-    ->Args({1280, 720, 100})
-    ->Args({960, 540, 100})
-    ->Args({960, 540, 50})
+    ->Args({1280, 720, 0, 1, 0})
+    ->Args({960, 540, 0, 1, 0})
+    ->Args({1280, 720, 100, 1, 0})
+    ->Args({960, 540, 100, 1, 0})
+    ->Args({960, 540, 50, 1, 0})
+    ->Args({1280, 720, 0, 4, 0})
+    ->Args({960, 540, 0, 4, 0})
+    ->Args({1280, 720, 0, 1, 1})
+    ->Args({960, 540, 0, 1, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(600);

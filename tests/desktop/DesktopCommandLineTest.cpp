@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace desktop {
@@ -51,6 +52,18 @@ TEST(DesktopCommandLine, TheRenderScaleIsAutomaticUnlessANumberIsGiven) {
     EXPECT_EQ(Parse({"--render-scale", "0.25"}).options.renderScale, 0.25f);
 }
 
+TEST(DesktopCommandLine, TheEdgesAreSmoothedAfterDrawingUnlessAskedOtherwise) {
+    using Antialias = DesktopOptions::Antialias;
+    EXPECT_EQ(Parse({}).options.antialias, Antialias::Fxaa);
+    const std::vector<std::pair<std::string, Antialias>> cases{
+        {"fxaa", Antialias::Fxaa}, {"msaa", Antialias::Multisample}, {"none", Antialias::None}};
+    for (const auto& [word, antialias] : cases) {
+        const auto parsed = Parse({"--antialias", word});
+        ASSERT_EQ(parsed.outcome, Outcome::Run) << word << ": " << parsed.error;
+        EXPECT_EQ(parsed.options.antialias, antialias) << word;
+    }
+}
+
 TEST(DesktopCommandLine, RefusesBadValues) {
     const std::vector<std::vector<std::string>> bad{
         {"--size", "640"},
@@ -73,6 +86,10 @@ TEST(DesktopCommandLine, RefusesBadValues) {
         {"--render-scale", ""},
         {"--render-scale", "."},
         {"--render-scale", ".5"},
+        {"--antialias"},
+        {"--antialias", "FXAA"},
+        {"--antialias", "4"},
+        {"--antialias", ""},
         {"--size", "--frames"},
         {"--quiet=1"},
         {"kitchen"},

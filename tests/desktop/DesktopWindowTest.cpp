@@ -11,7 +11,6 @@
 #include <GLFW/glfw3.h>
 
 #include "apps/desktop/gl/GlfwInputRouter.h"
-#include "apps/desktop/gl/Screenshot.h"
 #include "apps/desktop/sim/AuthoredKitchen.h"
 #include "apps/desktop/sim/CameraView.h"
 #include "apps/desktop/sim/DesktopSession.h"

@@ -7,13 +7,12 @@
 #include "apps/desktop/gl/DebugOverlay.h"
 #include "apps/desktop/gl/DesktopWindow.h"
 #include "apps/desktop/gl/GlfwInputRouter.h"
-#include "apps/desktop/gl/ParticleRenderer.h"
-#include "apps/desktop/gl/SceneRenderer.h"
-#include "apps/desktop/gl/SceneTarget.h"
-#include "apps/desktop/gl/Screenshot.h"
-#include "apps/desktop/gl/WidgetRenderer.h"
 #include "apps/desktop/sim/CameraView.h"
 #include "apps/desktop/sim/DesktopSession.h"
+#include "engine/render_gl/FxaaPass.h"
+#include "engine/render_gl/RenderTarget.h"
+#include "engine/render_gl/SceneRenderer.h"
+#include "engine/render_gl/View.h"
 
 namespace desktop {
 
@@ -23,10 +22,8 @@ DesktopApp::DesktopApp(const KitchenLoader& load, const Options& options)
       session_(std::make_unique<DesktopSession>(load, options.controls)),
       router_(std::make_unique<GlfwInputRouter>(session_->controls(), window_->handle())),
       renderScale_(options.renderScale),
-      target_(std::make_unique<SceneTarget>()),
-      scene_(std::make_unique<SceneRenderer>()),
-      particles_(std::make_unique<ParticleRenderer>()),
-      widgets_(std::make_unique<WidgetRenderer>()) {
+      scene_(std::make_unique<engine::render_gl::SceneRenderer>()) {
+    if (options_.fxaa) fxaa_ = std::make_unique<engine::render_gl::FxaaPass>();
     session_->controls().SetViewport(window_->framebufferSize());
     if (options_.overlay) overlay_ = std::make_unique<DebugOverlay>(window_->handle());
     window_->Route(router_.get());
@@ -36,10 +33,10 @@ DesktopApp::~DesktopApp() {
     window_->Route(nullptr);
     // GL objects go while their context is still there.
     overlay_.reset();
-    widgets_.reset();
-    particles_.reset();
     scene_.reset();
-    target_.reset();
+    fxaa_.reset();
+    smoothTarget_.reset();
+    sceneTarget_.reset();
 }
 
 glm::ivec2 DesktopApp::size() const {
@@ -81,17 +78,39 @@ Screenshot DesktopApp::Capture() {
 }
 
 void DesktopApp::Draw() {
+    using engine::render_gl::RenderTarget;
     const glm::ivec2 s = size();
-    target_->Begin(s, sceneSize());
-    glClearColor(0.55f, 0.7f, 0.85f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const glm::ivec2 scene = sceneSize();
+    const RenderTarget window = RenderTarget::Window(s);
+    const bool smaller = scene.x < s.x || scene.y < s.y;
+    // Below the window's resolution, multisampled or to be smoothed, the scene goes to a picture
+    // of its own, which ends up stretched over the window; otherwise straight into the window.
+    const bool offscreen = smaller || options_.samples > 1 || fxaa_;
+    auto fit = [&](std::unique_ptr<RenderTarget>& target, int samples) {
+        if (!target) {
+            target = std::make_unique<RenderTarget>(RenderTarget::Offscreen(scene, samples));
+        } else {
+            target->Resize(scene);
+        }
+    };
+    if (offscreen) fit(sceneTarget_, options_.samples);
     // The eye keeps the window's aspect: the scene's pixels may be a hair off square.
     const CameraView eye = Eye();
-    scene_->Draw(session_->engine(), eye);
-    particles_->Draw(session_->engine(), eye);
-    widgets_->Draw(session_->engine(), eye);
-    target_->Present();
-    if (overlay_) overlay_->Draw(*session_, lastFrameSeconds_, renderScale_, sceneSize());
+    const engine::render_gl::ViewTarget view{{eye.ViewMatrix(), eye.ProjectionMatrix(), scene},
+                                             offscreen ? sceneTarget_.get() : &window};
+    scene_->Draw(session_->engine(), {&view, 1});
+    if (fxaa_ && smaller) {
+        // Smoothed at the scene's resolution, then stretched: each scene pixel stays a block.
+        fit(smoothTarget_, 1);
+        fxaa_->Apply(*sceneTarget_, *smoothTarget_);
+        smoothTarget_->BlitTo(window);
+    } else if (fxaa_) {
+        fxaa_->Apply(*sceneTarget_, window);
+    } else if (offscreen) {
+        sceneTarget_->BlitTo(window);
+    }
+    window.Begin();
+    if (overlay_) overlay_->Draw(*session_, lastFrameSeconds_, renderScale_, scene);
 }
 
 }  // namespace desktop

@@ -7,6 +7,13 @@
 #include "apps/desktop/sim/DesktopControls.h"
 #include "apps/desktop/sim/KitchenLoader.h"
 #include "apps/desktop/sim/RenderScale.h"
+#include "engine/render_gl/Screenshot.h"
+
+namespace engine::render_gl {
+class FxaaPass;
+class RenderTarget;
+class SceneRenderer;
+}  // namespace engine::render_gl
 
 namespace desktop {
 
@@ -14,12 +21,8 @@ class DebugOverlay;
 class DesktopSession;
 class DesktopWindow;
 class GlfwInputRouter;
-class ParticleRenderer;
-class SceneRenderer;
-class SceneTarget;
-class WidgetRenderer;
 struct CameraView;
-struct Screenshot;
+using engine::render_gl::Screenshot;
 
 // The desktop simulator: a window onto a running kitchen. Each frame it takes the window's
 // events, steps the session (controls into the simulated XR input, then the engine), draws the
@@ -36,6 +39,11 @@ public:
         RenderScale renderScale = RenderScale::Automatic();
         // The controls': where the head starts, how fast it walks, the field of view.
         DesktopControls::Settings controls{};
+        // Above 1, the scene is drawn multisampled (into a picture of its own even at full
+        // resolution), as far as the OpenGL implementation offers.
+        int samples = 1;
+        // The scene's edges smoothed after it is drawn (FxaaPass), at the scene's resolution.
+        bool fxaa = true;
     };
 
     DesktopApp(const KitchenLoader& load, const Options& options);
@@ -67,10 +75,12 @@ private:
     std::unique_ptr<DesktopSession> session_;
     std::unique_ptr<GlfwInputRouter> router_;
     RenderScale renderScale_;
-    std::unique_ptr<SceneTarget> target_;
-    std::unique_ptr<SceneRenderer> scene_;
-    std::unique_ptr<ParticleRenderer> particles_;
-    std::unique_ptr<WidgetRenderer> widgets_;
+    // The scene's own picture while the render scale is below 1.
+    std::unique_ptr<engine::render_gl::RenderTarget> sceneTarget_;
+    // The smoothed scene, when it is smaller than the window.
+    std::unique_ptr<engine::render_gl::RenderTarget> smoothTarget_;
+    std::unique_ptr<engine::render_gl::FxaaPass> fxaa_;
+    std::unique_ptr<engine::render_gl::SceneRenderer> scene_;
     std::unique_ptr<DebugOverlay> overlay_;
     float lastFrameSeconds_ = 0.0f;
 };

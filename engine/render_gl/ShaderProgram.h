@@ -8,7 +8,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-namespace desktop {
+namespace engine::render_gl {
 
 // A linked vertex + fragment program; throws with the driver's log when either fails.
 class ShaderProgram {
@@ -36,4 +36,4 @@ private:
     GLuint program_ = 0;
 };
 
-}  // namespace desktop
+}  // namespace engine::render_gl

@@ -1,10 +1,10 @@
-#include "apps/desktop/gl/QuadBatch.h"
+#include "engine/render_gl/QuadBatch.h"
 
 #include <cstddef>
 
-#include "apps/desktop/gl/ShaderProgram.h"
+#include "engine/render_gl/ShaderProgram.h"
 
-namespace desktop {
+namespace engine::render_gl {
 
 namespace {
 const char* kVertex = R"(#version 330 core
@@ -66,7 +66,7 @@ void QuadBatch::Add(const glm::vec3 (&corners)[4], const glm::vec2 (&uv)[4], glm
     for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back({corners[i], uv[i], colour});
 }
 
-void QuadBatch::Flush(const glm::mat4& viewProjection, Fill fill, GLuint texture) {
+void QuadBatch::Draw(const glm::mat4& viewProjection, Fill fill, GLuint texture) {
     if (vertices_.empty()) return;
     program_->Use();
     program_->Set("uViewProjection", viewProjection);
@@ -86,7 +86,6 @@ void QuadBatch::Flush(const glm::mat4& viewProjection, Fill fill, GLuint texture
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
-    vertices_.clear();
 }
 
-}  // namespace desktop
+}  // namespace engine::render_gl

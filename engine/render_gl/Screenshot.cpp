@@ -1,4 +1,4 @@
-#include "apps/desktop/gl/Screenshot.h"
+#include "engine/render_gl/Screenshot.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 #define STB_IMAGE_WRITE_STATIC
 #include <stb_image_write.h>
 
-namespace desktop {
+namespace engine::render_gl {
 
 glm::vec4 Screenshot::At(int x, int y) const {
     x = std::clamp(x, 0, width - 1);
@@ -43,4 +43,4 @@ bool Screenshot::WritePng(const std::string& path) const {
     return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
 }
 
-}  // namespace desktop
+}  // namespace engine::render_gl

@@ -6,7 +6,7 @@
 
 #include <glm/vec4.hpp>
 
-namespace desktop {
+namespace engine::render_gl {
 
 // A picture read back from the window, top row first, 8-bit RGBA.
 struct Screenshot {
@@ -23,4 +23,4 @@ struct Screenshot {
     bool WritePng(const std::string& path) const;
 };
 
-}  // namespace desktop
+}  // namespace engine::render_gl

@@ -1,20 +1,20 @@
-#include "apps/desktop/gl/WidgetRenderer.h"
+#include "engine/render_gl/WidgetRenderer.h"
 
 #include <string>
 #include <vector>
 
 #include <imgui.h>
 
-#include "apps/desktop/gl/QuadBatch.h"
-#include "apps/desktop/sim/CameraView.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render_gl/QuadBatch.h"
+#include "engine/render_gl/View.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 
-namespace desktop {
+namespace engine::render_gl {
 
 namespace {
 constexpr float kFontPixels = 32.0f;
@@ -106,7 +106,8 @@ void WidgetRenderer::AddText(const std::string& text, const glm::mat4& toWorld, 
     }
 }
 
-void WidgetRenderer::Draw(engine::Engine& engine, const CameraView& eye) {
+void WidgetRenderer::Gather(engine::Engine& engine) {
+    batch_->Clear();
     // Pictures first, so text widgets in front of them stay readable.
     const glm::vec2 white{atlas_->TexUvWhitePixel.x, atlas_->TexUvWhitePixel.y};
     const glm::vec2 solid[4] = {white, white, white, white};
@@ -132,7 +133,10 @@ void WidgetRenderer::Draw(engine::Engine& engine, const CameraView& eye) {
             AddText(shown, widget->transform().localToWorldMatrix(), kLineHeight, widget->color());
         }
     }
-    batch_->Flush(eye.ViewProjection(), QuadBatch::Fill::Texture, texture_);
 }
 
-}  // namespace desktop
+void WidgetRenderer::Draw(const View& eye) {
+    batch_->Draw(eye.ViewProjection(), QuadBatch::Fill::Texture, texture_);
+}
+
+}  // namespace engine::render_gl

@@ -1,15 +1,15 @@
-#include "apps/desktop/gl/ParticleRenderer.h"
+#include "engine/render_gl/ParticleRenderer.h"
 
 #include <cmath>
 
-#include "apps/desktop/gl/QuadBatch.h"
-#include "apps/desktop/sim/CameraView.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render_gl/QuadBatch.h"
+#include "engine/render_gl/View.h"
 
-namespace desktop {
+namespace engine::render_gl {
 
 namespace {
 constexpr float kRiseSeconds = 2.0f;
@@ -23,11 +23,13 @@ float Fraction(float x) {
 ParticleRenderer::ParticleRenderer() : batch_(std::make_unique<QuadBatch>()) {}
 ParticleRenderer::~ParticleRenderer() = default;
 
-void ParticleRenderer::Draw(engine::Engine& engine, const CameraView& eye) {
+void ParticleRenderer::Draw(engine::Engine& engine, const View& eye) {
     const float time = static_cast<float>(engine.clock().time);
-    const glm::vec3 right = eye.rotation * glm::vec3(1, 0, 0);
-    const glm::vec3 up = eye.rotation * glm::vec3(0, 1, 0);
+    const glm::mat3 axes = eye.EyeAxes();
+    const glm::vec3 right = axes[0];
+    const glm::vec3 up = axes[1];
     const glm::vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    batch_->Clear();
     for (engine::ParticleSystem* effect : engine.FindObjectsOfType<engine::ParticleSystem>()) {
         if (!effect->hasParticles()) continue;
         const glm::vec3 origin = effect->transform().position();
@@ -47,7 +49,7 @@ void ParticleRenderer::Draw(engine::Engine& engine, const CameraView& eye) {
             batch_->Add(corners, uv, {0.85f, 0.85f, 0.85f, alpha});
         }
     }
-    batch_->Flush(eye.ViewProjection(), QuadBatch::Fill::Disc);
+    batch_->Draw(eye.ViewProjection(), QuadBatch::Fill::Disc);
 }
 
-}  // namespace desktop
+}  // namespace engine::render_gl

@@ -15,9 +15,9 @@ namespace engine {
 class Engine;
 }
 
-namespace desktop {
+namespace engine::render_gl {
 
-struct CameraView;
+struct View;
 class QuadBatch;
 
 // Draws the enabled user-interface widgets of the active objects in the world, centred on their
@@ -36,7 +36,9 @@ public:
     WidgetRenderer(const WidgetRenderer&) = delete;
     WidgetRenderer& operator=(const WidgetRenderer&) = delete;
 
-    void Draw(engine::Engine& engine, const CameraView& eye);
+    // Lays out the widgets as they stand, once a frame; then draws them for each view.
+    void Gather(engine::Engine& engine);
+    void Draw(const View& eye);
 
 private:
     // Glyphs of `text`, centred on the origin of `toWorld`'s frame, `lineHeight` metres a line.
@@ -49,4 +51,4 @@ private:
     std::unique_ptr<QuadBatch> batch_;
 };
 
-}  // namespace desktop
+}  // namespace engine::render_gl

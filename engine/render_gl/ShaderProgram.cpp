@@ -1,11 +1,11 @@
-#include "apps/desktop/gl/ShaderProgram.h"
+#include "engine/render_gl/ShaderProgram.h"
 
 #include <stdexcept>
 #include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
 
-namespace desktop {
+namespace engine::render_gl {
 
 namespace {
 GLuint Compile(GLenum kind, const char* source) {
@@ -88,4 +88,4 @@ void ShaderProgram::Set(const char* name, int value) const {
     glUniform1i(Uniform(name), value);
 }
 
-}  // namespace desktop
+}  // namespace engine::render_gl

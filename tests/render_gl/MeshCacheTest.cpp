@@ -1,4 +1,4 @@
-#include "apps/desktop/gl/MeshLibrary.h"
+#include "engine/render_gl/MeshCache.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-namespace desktop {
+namespace engine::render_gl {
 namespace {
 
-TEST(MeshLibrary, AMeshNameStandsForThePrimitiveItNames) {
-    using Shape = MeshLibrary::Shape;
+TEST(MeshCache, AMeshNameStandsForThePrimitiveItNames) {
+    using Shape = MeshCache::Shape;
     const std::vector<std::pair<std::string, Shape>> cases{
         {"Sphere", Shape::Sphere},     {"TomatoSPHERE", Shape::Sphere},
         {"Cylinder", Shape::Cylinder}, {"pot_cylinder", Shape::Cylinder},
@@ -19,9 +19,9 @@ TEST(MeshLibrary, AMeshNameStandsForThePrimitiveItNames) {
         {"Pot", Shape::Cube},          {"", Shape::Cube},
     };
     for (const auto& [name, shape] : cases) {
-        EXPECT_EQ(MeshLibrary::ShapeFor(name), shape) << name;
+        EXPECT_EQ(MeshCache::ShapeFor(name), shape) << name;
     }
 }
 
 }  // namespace
-}  // namespace desktop
+}  // namespace engine::render_gl

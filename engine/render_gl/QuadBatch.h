@@ -9,7 +9,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-namespace desktop {
+namespace engine::render_gl {
 
 class ShaderProgram;
 
@@ -28,8 +28,9 @@ public:
     // Corners in order around the quad, with their texture coordinates.
     void Add(const glm::vec3 (&corners)[4], const glm::vec2 (&uv)[4], glm::vec4 colour);
     bool empty() const { return vertices_.empty(); }
-    // Draws what was added, then forgets it. `texture` is used with Fill::Texture.
-    void Flush(const glm::mat4& viewProjection, Fill fill, GLuint texture = 0);
+    // Draws what was added (again for each view); `texture` is used with Fill::Texture.
+    void Draw(const glm::mat4& viewProjection, Fill fill, GLuint texture = 0);
+    void Clear() { vertices_.clear(); }
 
 private:
     struct Vertex {
@@ -43,4 +44,4 @@ private:
     std::vector<Vertex> vertices_;
 };
 
-}  // namespace desktop
+}  // namespace engine::render_gl

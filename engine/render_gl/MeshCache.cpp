@@ -1,8 +1,9 @@
-#include "apps/desktop/gl/MeshLibrary.h"
+#include "engine/render_gl/MeshCache.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,25 +11,28 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-namespace desktop {
+#include "engine/render/Mesh.h"
+
+namespace engine::render_gl {
 
 namespace {
 
 struct Vertex {
     glm::vec3 position;
     glm::vec3 normal;
+    glm::vec2 texCoord{0.0f};
 };
 
 struct Geometry {
     std::vector<Vertex> vertices;
-    std::vector<GLuint> indices;
+    std::vector<std::uint32_t> indices;
 
-    // A flat quad from four corners in order around it, cut into a grid: the light is worked
-    // out at the vertices, and a wall lit from one side needs some inside its face. Few cells
-    // all the same: a software rasteriser sets up every triangle on the drawing thread and
-    // shades the pixel blocks along every edge, inside or not.
+    // A flat quad from four corners in order around it, cut into a grid of cells (one: the
+    // light is worked out per pixel, and a software rasteriser sets up every triangle on the
+    // drawing thread and shades the pixel blocks along every edge, inside or not).
     void Quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal,
               int cells = kCells) {
         const auto base = static_cast<GLuint>(vertices.size());
@@ -47,7 +51,7 @@ struct Geometry {
             }
         }
     }
-    static constexpr int kCells = 4;
+    static constexpr int kCells = 1;
 };
 
 Geometry Cube() {
@@ -140,47 +144,63 @@ void WindOutwards(Geometry& g) {
     }
 }
 
-MeshLibrary::GpuMesh Upload(Geometry g) {
-    WindOutwards(g);
-    MeshLibrary::GpuMesh mesh;
+MeshCache::GpuMesh Upload(const std::vector<Vertex>& vertices,
+                          const std::vector<std::uint32_t>& indices) {
+    MeshCache::GpuMesh mesh;
     glGenVertexArrays(1, &mesh.vertexArray);
     glGenBuffers(2, mesh.buffers);
     glBindVertexArray(mesh.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vertices.size() * sizeof(Vertex)),
-                 g.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+                 vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.buffers[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(g.indices.size() * sizeof(GLuint)), g.indices.data(),
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, texCoord)));
     glBindVertexArray(0);
-    mesh.indexCount = static_cast<GLsizei>(g.indices.size());
     return mesh;
+}
+
+MeshCache::GpuMesh UploadPrimitive(Geometry g, glm::vec3 halfExtent) {
+    WindOutwards(g);
+    MeshCache::GpuMesh mesh = Upload(g.vertices, g.indices);
+    mesh.ranges.push_back({0, static_cast<GLsizei>(g.indices.size())});
+    mesh.boundsMin = -halfExtent;
+    mesh.boundsMax = halfExtent;
+    return mesh;
+}
+
+void Free(MeshCache::GpuMesh& mesh) {
+    glDeleteBuffers(2, mesh.buffers);
+    glDeleteVertexArrays(1, &mesh.vertexArray);
+    mesh = {};
 }
 
 }  // namespace
 
-MeshLibrary::MeshLibrary() {
-    meshes_[static_cast<int>(Shape::Cube)] = Upload(Cube());
-    meshes_[static_cast<int>(Shape::Sphere)] = Upload(Sphere());
-    meshes_[static_cast<int>(Shape::Cylinder)] = Upload(Cylinder());
-    meshes_[static_cast<int>(Shape::Quad)] = Upload(Quad());
-    meshes_[static_cast<int>(Shape::Plane)] = Upload(Plane());
+MeshCache::MeshCache() {
+    primitives_[static_cast<int>(Shape::Cube)] = UploadPrimitive(Cube(), glm::vec3(0.5f));
+    primitives_[static_cast<int>(Shape::Sphere)] = UploadPrimitive(Sphere(), glm::vec3(0.5f));
+    primitives_[static_cast<int>(Shape::Cylinder)] =
+        UploadPrimitive(Cylinder(), {0.5f, 1.0f, 0.5f});
+    primitives_[static_cast<int>(Shape::Quad)] = UploadPrimitive(Quad(), {0.5f, 0.5f, 0.0f});
+    primitives_[static_cast<int>(Shape::Plane)] = UploadPrimitive(Plane(), {5.0f, 0.0f, 5.0f});
 }
 
-MeshLibrary::~MeshLibrary() {
-    for (GpuMesh& mesh : meshes_) {
-        glDeleteBuffers(2, mesh.buffers);
-        glDeleteVertexArrays(1, &mesh.vertexArray);
-    }
+MeshCache::~MeshCache() {
+    for (GpuMesh& mesh : primitives_) Free(mesh);
+    for (auto& [key, asset] : assets_) Free(asset.gpu);
 }
 
-MeshLibrary::Shape MeshLibrary::ShapeFor(std::string_view meshName) {
+MeshCache::Shape MeshCache::ShapeFor(std::string_view meshName) {
     std::string name(meshName);
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -192,10 +212,61 @@ MeshLibrary::Shape MeshLibrary::ShapeFor(std::string_view meshName) {
     return Shape::Cube;
 }
 
-void MeshLibrary::Draw(Shape shape) const {
-    const GpuMesh& mesh = meshes_[static_cast<int>(shape)];
-    glBindVertexArray(mesh.vertexArray);
-    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+const MeshCache::GpuMesh& MeshCache::Primitive(Shape shape) const {
+    return primitives_[static_cast<int>(shape)];
 }
 
-}  // namespace desktop
+const MeshCache::GpuMesh& MeshCache::Get(const std::shared_ptr<Mesh>& mesh) {
+    if (!mesh->hasGeometry()) return Primitive(ShapeFor(mesh->name()));
+    const MeshGeometry& geometry = mesh->geometry();
+    auto found = assets_.find(mesh.get());
+    if (found != assets_.end()) {
+        const Asset& asset = found->second;
+        // A gone mesh's address may be taken by a new one; geometry set anew has new vectors.
+        const bool same = !asset.mesh.owner_before(mesh) && !mesh.owner_before(asset.mesh) &&
+                          asset.positions == geometry.positions.data() &&
+                          asset.indices == geometry.indices.data() &&
+                          asset.vertexCount == geometry.positions.size() &&
+                          asset.indexCount == geometry.indices.size();
+        if (same) return asset.gpu;
+        Free(found->second.gpu);
+        assets_.erase(found);
+    }
+    std::vector<Vertex> vertices(geometry.positions.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        vertices[i] = {geometry.positions[i], geometry.normals[i], geometry.texCoords[i]};
+    Asset asset{mesh,
+                geometry.positions.data(),
+                geometry.indices.data(),
+                geometry.positions.size(),
+                geometry.indices.size(),
+                Upload(vertices, geometry.indices)};
+    for (const SubMesh& sub : geometry.subMeshes) {
+        asset.gpu.ranges.push_back(
+            {static_cast<GLsizei>(sub.firstIndex), static_cast<GLsizei>(sub.indexCount)});
+    }
+    asset.gpu.boundsMin = mesh->boundsMin();
+    asset.gpu.boundsMax = mesh->boundsMax();
+    ++uploads_;
+    return assets_.emplace(mesh.get(), std::move(asset)).first->second.gpu;
+}
+
+void MeshCache::ReleaseUnused() {
+    for (auto it = assets_.begin(); it != assets_.end();) {
+        if (it->second.mesh.expired()) {
+            Free(it->second.gpu);
+            it = assets_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void MeshCache::Draw(const GpuMesh& mesh, Range range) {
+    glBindVertexArray(mesh.vertexArray);
+    glDrawElements(GL_TRIANGLES, range.indexCount, GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(range.firstIndex) *
+                                                 sizeof(std::uint32_t)));
+}
+
+}  // namespace engine::render_gl
