@@ -33,6 +33,14 @@ function(galley_add_test name)
   galley_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_options(${name} PRIVATE -O0)
+  if(GALLEY_UNITY_TESTS)
+    # One translation unit per executable: the test sources are compiled together, after one
+    # parse of the headers they share. GCC's subobject-linkage warning is for headers, and takes
+    # every combined source for one: a TEST_F on a fixture of the source's anonymous namespace
+    # is no ODR hazard there.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
   galley_test_pch()
   target_precompile_headers(${name} REUSE_FROM galley_test_pch)
   set(_properties LABELS "${T_LABELS}")

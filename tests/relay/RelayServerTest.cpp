@@ -21,6 +21,7 @@ namespace {
 
 using NetworkingData::NetEvent;
 using NetworkingData::NetValue;
+using relay_test::Oven;
 using relay_test::RelayTestClient;
 using relay_test::RunningRelay;
 
@@ -39,10 +40,6 @@ Room MakeRoom(RunningRelay& relay) {
     EXPECT_EQ(room.joiner->Join(room.code), RelayServer::kJoined);
     EXPECT_EQ(room.creator->Expect("room_player_joined"), "2");
     return room;
-}
-
-NetEvent Oven(int value) {
-    return NetEvent("event_set_temperature_oven", std::vector<NetValue>{NetValue(value)});
 }
 
 // One event each way; both must arrive as sent.
