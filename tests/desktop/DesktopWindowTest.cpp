@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -67,7 +68,8 @@ protected:
     }
     void Open(RenderScale scale) {
         app_.reset();
-        app_ = std::make_unique<DesktopApp>(Kitchen::Load, DesktopApp::Options{kSize, true, scale});
+        app_ = std::make_unique<DesktopApp>(Kitchen::Load,
+                                            DesktopApp::Options{kSize, true, std::move(scale)});
     }
     void TearDown() override {
         app_.reset();
@@ -133,7 +135,7 @@ protected:
     void SlideCursorTo(glm::vec2 target, int frames) {
         const glm::vec2 from = cursor_;
         for (int i = 1; i <= frames; ++i) {
-            cursor_ = from + (target - from) * (static_cast<float>(i) / frames);
+            cursor_ = from + (target - from) * (static_cast<float>(i) / static_cast<float>(frames));
             app_->input().CursorPos(cursor_.x, cursor_.y);
             app_->Frame(kFrame);
         }
