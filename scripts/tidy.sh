@@ -6,7 +6,7 @@
 #   scripts/tidy.sh --lib    protocol/, engine/, game/ and apps/ only
 #   scripts/tidy.sh FILE...  those sources alone, one run each
 # TIDY_JOBS sets the parallel runs (default: every core). TIDY_UNIT sets how many sources of one
-# target share a run (default 16; 1 runs each source on its own).
+# target share a run at most (default 64; 1 runs each source on its own).
 #
 # The sources of one target, compiled with the same flags, are checked together: one run per
 # group includes them one after the other, as a unity build does, so the headers they share are
@@ -27,7 +27,7 @@ elif [[ $# -gt 0 ]]; then
   for f in "$@"; do only+=("$(realpath "$f")"); done
 fi
 jobs="${TIDY_JOBS:-$(nproc)}"
-unit="${TIDY_UNIT:-16}"
+unit="${TIDY_UNIT:-64}"
 [[ ${#only[@]} -gt 0 ]] && unit=1
 
 if [[ ! -f "$build/compile_commands.json" ]]; then
@@ -49,7 +49,9 @@ import json, os, re, shlex, sys
 db, root, dirs, out, unit = sys.argv[1:6]
 only = set(sys.argv[6:])
 unit = max(1, int(unit))
-skip = {root + "/tests/util/FastListTest.cpp"}
+# Boost's own sources, compiled once for the programs (apps/asio): nothing in them is ours.
+skip = {root + "/tests/util/FastListTest.cpp", root + "/apps/asio/AsioSources.cpp",
+        root + "/apps/asio/BeastSources.cpp"}
 own = re.compile(re.escape(root) + "/(" + dirs + ")/")
 included = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
