@@ -43,7 +43,7 @@ function(galley_add_test name)
     # parse of the headers they share. GCC's subobject-linkage warning is for headers, and takes
     # every combined source for one: a TEST_F on a fixture of the source's anonymous namespace
     # is no ODR hazard there.
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${GALLEY_UNITY_BATCH_SIZE})
     target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
   galley_test_pch()

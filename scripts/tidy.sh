@@ -5,14 +5,16 @@
 #                            bench/ and fuzz/
 #   scripts/tidy.sh --lib    protocol/, engine/, game/ and apps/ only
 #   scripts/tidy.sh FILE...  those sources alone, one run each
-# TIDY_JOBS sets the parallel runs (default: every core). TIDY_UNIT sets how many sources of one
-# target share a run at most (default 64; 1 runs each source on its own).
+# TIDY_JOBS sets the parallel runs (default: every core). TIDY_UNIT sets how many sources share a
+# run at most (default 64; 1 runs each source on its own).
 #
-# The sources of one target, compiled with the same flags, are checked together: one run per
-# group includes them one after the other, as a unity build does, so the headers they share are
-# parsed and checked once rather than once per source. Every finding in them is still reported
-# (their folders are in the header filter of .clang-tidy). The build's own unity sources (the test
-# targets') are read back into the sources they include.
+# Sources compiled with the same flags are checked together: those of one test, benchmark or fuzz
+# executable, and those of the libraries and programs of one top folder. One run per group
+# includes them one after the other, as a unity build does, so the headers they share are parsed
+# and checked once rather than once per source (a library's own helpers therefore need names of
+# their own within its folder, as within its target for the unity build). Every finding in them
+# is still reported (their folders are in the header filter of .clang-tidy). The build's own unity
+# sources are read back into the sources they include.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -53,6 +55,7 @@ unit = max(1, int(unit))
 skip = {root + "/tests/util/FastListTest.cpp", root + "/apps/asio/AsioSources.cpp",
         root + "/apps/asio/BeastSources.cpp"}
 own = re.compile(re.escape(root) + "/(" + dirs + ")/")
+libraries = {"protocol", "engine", "game", "apps"}
 included = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 def flags_of(words, source):
@@ -89,7 +92,11 @@ for entry in json.load(open(db)):
         path = os.path.normpath(os.path.join(entry["directory"], path))
         if not own.match(path) or path in skip or (only and path not in only):
             continue
-        key = (entry["directory"], target, tuple(flags))
+        # The libraries and programs of one folder (engine/, game/, apps/, protocol/) with the same
+        # flags go together; a test, benchmark or fuzz executable alone, as its own helpers may
+        # share names with another's.
+        top = path[len(root) + 1:].split("/")[0]
+        key = (entry["directory"], top if top in libraries else target, tuple(flags))
         if key not in groups:
             groups[key] = []
             order.append(key)
