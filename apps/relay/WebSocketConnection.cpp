@@ -27,7 +27,7 @@ constexpr std::size_t kReadChunk = std::size_t{16} * 1024;
 // A close frame's reason holds at most 123 bytes.
 constexpr std::size_t kMaxCloseReason = 123;
 
-std::chrono::steady_clock::duration ToDuration(RelayOptions::Seconds seconds) {
+std::chrono::steady_clock::duration SteadyDuration(RelayOptions::Seconds seconds) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(seconds);
 }
 
@@ -83,7 +83,7 @@ void WebSocketConnection::Start() {
     websocket::stream_base::timeout timeout{};
     // The opening and closing handshakes are bounded like a frame; a member is never dropped
     // for being quiet (TCP keep-alive finds dead peers), so there is no idle timeout.
-    timeout.handshake_timeout = ToDuration(options_.frameDeadline);
+    timeout.handshake_timeout = SteadyDuration(options_.frameDeadline);
     timeout.idle_timeout = websocket::stream_base::none();
     timeout.keep_alive_pings = false;
     ws_.set_option(timeout);
@@ -153,7 +153,7 @@ void WebSocketConnection::CloseWith(std::string_view reason, const std::string& 
 void WebSocketConnection::SendClose() {
     if (closeSent_) return;
     closeSent_ = true;
-    closeTimer_.expires_after(ToDuration(options_.frameDeadline));
+    closeTimer_.expires_after(SteadyDuration(options_.frameDeadline));
     closeTimer_.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
         if (!error) self->ShutSocket();
     });
@@ -171,7 +171,7 @@ void WebSocketConnection::ShutSocket() {
 
 void WebSocketConnection::ArmRoomDeadline() {
     if (closed_) return;
-    roomDeadline_.Arm(ToDuration(options_.roomDeadline),
+    roomDeadline_.Arm(SteadyDuration(options_.roomDeadline),
                       [self = shared_from_this()] { self->Close("room_deadline"); });
 }
 
@@ -202,7 +202,7 @@ void WebSocketConnection::OnRead(const boost::system::error_code& error) {
     if (!ws_.is_message_done()) {
         // A message has begun: all of it must be in within the frame deadline.
         if (!frameDeadline_.armed())
-            frameDeadline_.Arm(ToDuration(options_.frameDeadline),
+            frameDeadline_.Arm(SteadyDuration(options_.frameDeadline),
                                [self = shared_from_this()] { self->Close("frame_deadline"); });
         Read();
         return;

@@ -66,8 +66,9 @@ struct Pot {
     void Fill(int count) {
         for (int i = 0; i < count; ++i) {
             const auto& kind = kinds[static_cast<std::size_t>(i) % kinds.size()];
-            const glm::vec3 at(0.05f * static_cast<float>(i % 10),
-                               0.05f * static_cast<float>(i / 10), 0.0f);
+            const int row = i / 10, column = i % 10;
+            const glm::vec3 at(0.05f * static_cast<float>(column), 0.05f * static_cast<float>(row),
+                               0.0f);
             engine::Object::Instantiate(kind->ingredientTemplate->gameObject(), at,
                                         glm::quat(1, 0, 0, 0));
         }

@@ -73,9 +73,10 @@ struct Scene {
 
             // A 10 x 20 grid of small highlighted objects well inside the volume.
             for (int i = 0; i < kCandidatesPerHand; ++i) {
+                const int row = i / 10, column = i % 10;
                 auto food = scene.Object("food").Position(
-                    at + glm::vec3(0.1f * static_cast<float>(i % 10) - 0.45f,
-                                   0.1f * static_cast<float>(i / 10) - 0.95f, 0.0f));
+                    at + glm::vec3(0.1f * static_cast<float>(column) - 0.45f,
+                                   0.1f * static_cast<float>(row) - 0.95f, 0.0f));
                 food.Add<engine::BoxCollider>([](engine::BoxCollider& box) {
                     box.SetSize({0.05f, 0.05f, 0.05f});
                 });

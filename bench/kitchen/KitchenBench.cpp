@@ -52,8 +52,9 @@ bool AddIdleIngredients(engine::Engine& engine, int count) {
     for (int i = 0; i < count; ++i) {
         const int rows = static_cast<int>(kDepth / kSpacing);
         const int row = i / columns, column = i % columns, layer = row / rows;
-        const glm::vec3 at{-kWidth / 2 + kSpacing * (column + 0.5f), kTop + 0.06f + 0.1f * layer,
-                           -0.6f - kSpacing * (row % rows + 0.5f)};
+        const glm::vec3 at{-kWidth / 2 + kSpacing * (static_cast<float>(column) + 0.5f),
+                           kTop + 0.06f + 0.1f * static_cast<float>(layer),
+                           -0.6f - kSpacing * (static_cast<float>(row % rows) + 0.5f)};
         engine::Object::Instantiate(original, at, glm::quat(1, 0, 0, 0));
     }
     return true;

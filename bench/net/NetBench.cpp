@@ -51,7 +51,7 @@ void ReportAgainstCopy(benchmark::State& state, const std::vector<std::uint8_t>&
     bench::ReportVsPlain(state, own / static_cast<double>(state.iterations()), copy);
 }
 
-void BM_Encode(benchmark::State& state, NetEvent event) {
+void BM_Encode(benchmark::State& state, const NetEvent& event) {
     const auto payload = Client::ToByteArray(event);
     const std::size_t size = payload.size();
     const auto before = bench::AllocationCount();
@@ -63,7 +63,7 @@ void BM_Encode(benchmark::State& state, NetEvent event) {
     state.counters["payload_bytes"] = static_cast<double>(size);
 }
 
-void BM_Decode(benchmark::State& state, NetEvent event) {
+void BM_Decode(benchmark::State& state, const NetEvent& event) {
     const auto payload = Client::ToByteArray(event);
     const auto before = bench::AllocationCount();
     const double start = bench::ThreadSeconds();

@@ -16,7 +16,7 @@ struct Generator {
 
 // Each engine draws from its own generator, so kitchens side by side replay as they would alone;
 // a thread with no current engine draws from one shared by the process.
-Generator& Shared() {
+Generator& SharedGenerator() {
     if (Engine* engine = Engine::TryInstance()) return engine->Service<Generator>();
     static Generator outsideEngines;
     return outsideEngines;
@@ -27,7 +27,7 @@ Generator& Shared() {
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
     std::uniform_int_distribution<int> pick(minInclusive, maxExclusive - 1);
-    Generator& g = Shared();
+    Generator& g = SharedGenerator();
     std::lock_guard lock(g.mutex);
     return pick(g.engine);
 }
@@ -35,7 +35,7 @@ int Random::Range(int minInclusive, int maxExclusive) {
 float Random::value() {
     // Closed at both ends: a draw in [0, 2^24] scaled down, so 1 itself can come up.
     std::uniform_int_distribution<std::uint32_t> pick(0, 1u << 24);
-    Generator& g = Shared();
+    Generator& g = SharedGenerator();
     std::uint32_t draw;
     {
         std::lock_guard lock(g.mutex);
@@ -49,7 +49,7 @@ float Random::Range(float minInclusive, float maxInclusive) {
 }
 
 void Random::Seed(std::uint32_t seed) {
-    Generator& g = Shared();
+    Generator& g = SharedGenerator();
     std::lock_guard lock(g.mutex);
     g.engine.seed(seed);
 }

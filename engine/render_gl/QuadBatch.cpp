@@ -7,7 +7,7 @@
 namespace engine::render_gl {
 
 namespace {
-const char* kVertex = R"(#version 330 core
+const char* kQuadVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -21,7 +21,7 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+const char* kQuadFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 uniform int uFill;
@@ -40,7 +40,7 @@ void main() {
 )";
 }  // namespace
 
-QuadBatch::QuadBatch() : program_(std::make_unique<ShaderProgram>(kVertex, kFragment)) {
+QuadBatch::QuadBatch() : program_(std::make_unique<ShaderProgram>(kQuadVertex, kQuadFragment)) {
     glGenVertexArrays(1, &vertexArray_);
     glGenBuffers(1, &buffer_);
     glBindVertexArray(vertexArray_);

@@ -16,7 +16,7 @@ namespace {
 using Process = CookingVolume::CookingProcess;
 
 // Still readable but destroyed at the end of this frame: must not be cooked into anything.
-bool Leaving(const Ingredient& ingredient) {
+bool IsLeaving(const Ingredient& ingredient) {
     return ingredient.isDestroyPending() || ingredient.gameObject().isDestroyPending();
 }
 
@@ -56,7 +56,7 @@ std::shared_ptr<Process> Process::Start(std::shared_ptr<Recipe> recipe,
         Ingredient* ingredient = entry.get();
         // One going at the end of this frame is not cooked, as the lookup's match ignored it:
         // registered, its destruction would cancel the process it never held back.
-        if (!ingredient || Leaving(*ingredient)) continue;
+        if (!ingredient || IsLeaving(*ingredient)) continue;
         ingredient->AddCookingProcess(process);
         ingredient->RestartCookingTimer(now);
     }
@@ -117,7 +117,7 @@ bool Process::Check() {
     for (const auto& entry : *ingredients) {
         Ingredient* ingredient = entry.get();
         if (!ingredient) continue;
-        if (Leaving(*ingredient)) return false;
+        if (IsLeaving(*ingredient)) return false;
         if (!(conditions.duration < now - ingredient->timeInCookingProcess())) return false;
         anyPresent = true;
     }

@@ -12,13 +12,13 @@
 
 namespace {
 // What the hatches of one engine score against.
-struct Order {
+struct HatchOrder {
     std::shared_ptr<FoodHole::IngredientList> wanted;
 };
 }  // namespace
 
 std::shared_ptr<FoodHole::IngredientList>& FoodHole::WantedIngredientsIn(engine::Engine& engine) {
-    return engine.Service<Order>().wanted;
+    return engine.Service<HatchOrder>().wanted;
 }
 
 std::shared_ptr<FoodHole::IngredientList>& FoodHole::wantedIngredients() {

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr float kRefreshPeriod = 0.5f;
+constexpr float kStatsRefreshPeriod = 0.5f;
 
 const char* TrueFalse(bool value) {
     return value ? "True" : "False";
@@ -31,7 +31,7 @@ void DebugStats::Start() {
 
 engine::Sequence DebugStats::Loop() {
     for (;;) {
-        co_await engine::Wait(kRefreshPeriod);
+        co_await engine::Wait(kStatsRefreshPeriod);
         // Missing sources throw here, which ends the loop: the widget keeps its last text.
         text->SetText(PanelText());
     }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <exception>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -63,9 +64,7 @@ std::string Number(float value) {
     return text.str();
 }
 
-}  // namespace
-
-int main() {
+int Run() {
     galley_test::HeadsetScenes scenes;
     constexpr float kFrame = 0.02f;
     const auto frameTime = std::chrono::milliseconds(10);
@@ -152,4 +151,18 @@ int main() {
         std::this_thread::sleep_for(frameTime);
     }
     return 0;
+}
+
+}  // namespace
+
+// A failure says why on standard error and fails the test script, rather than aborting the process.
+int main() {
+    try {
+        return Run();
+    } catch (const std::exception& error) {
+        std::cerr << "headset: " << error.what() << "\n";
+    } catch (...) {
+        std::cerr << "headset: an unknown exception\n";
+    }
+    return 1;
 }

@@ -16,7 +16,7 @@ struct Options {
 };
 using Parsed = ParsedCommandLine<Options>;
 
-constexpr OptionScanner::Option kOptions[] = {{"--count", true}, {"--quiet", false}};
+constexpr OptionScanner::Option kParsedOptions[] = {{"--count", true}, {"--quiet", false}};
 
 std::string Apply(Options& options, const OptionScanner::Use& use) {
     options.applied.emplace_back(use.name);
@@ -48,14 +48,15 @@ TEST(ParsedCommandLine, AppliesEveryUseInOrderUntilAValueDoesNotFit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
-        const Parsed parsed = Parsed::FromScan(OptionScanner(kOptions).Scan(c.args), Apply);
+        const Parsed parsed = Parsed::FromScan(OptionScanner(kParsedOptions).Scan(c.args), Apply);
         EXPECT_EQ(parsed.outcome, c.outcome);
         EXPECT_EQ(parsed.error, c.error);
         EXPECT_EQ(parsed.options.applied, c.applied);
     }
-    EXPECT_EQ(Parsed::FromScan(OptionScanner(kOptions).Scan({"--count=4", "--count=7"}), Apply)
-                  .options.count,
-              7u);
+    EXPECT_EQ(
+        Parsed::FromScan(OptionScanner(kParsedOptions).Scan({"--count=4", "--count=7"}), Apply)
+            .options.count,
+        7u);
 }
 
 TEST(ParsedCommandLine, AProgramWordsTheProblemsOfShapeItsOwnWay) {
@@ -63,7 +64,7 @@ TEST(ParsedCommandLine, AProgramWordsTheProblemsOfShapeItsOwnWay) {
         return problem == OptionScanner::Problem::UnknownOption ? "no " + subject : subject;
     };
     const Parsed parsed =
-        Parsed::FromScan(OptionScanner(kOptions).Scan({"--verbose"}), Apply, describe);
+        Parsed::FromScan(OptionScanner(kParsedOptions).Scan({"--verbose"}), Apply, describe);
     EXPECT_EQ(parsed.outcome, ParseOutcome::Error);
     EXPECT_EQ(parsed.error, "no --verbose");
 }

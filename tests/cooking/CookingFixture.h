@@ -61,7 +61,7 @@ public:
 
     // A kind whose template shows `mesh` (a shared default when none is given).
     std::shared_ptr<IngredientSO> Kind(const std::string& name,
-                                       std::shared_ptr<engine::Mesh> mesh = nullptr) {
+                                       const std::shared_ptr<engine::Mesh>& mesh = nullptr) {
         galley_test::KindTemplate shape;
         shape.mesh = mesh ? mesh : sharedMesh;
         shape.colour = glm::vec4(static_cast<float>(kinds_.size()) / 10.0f, 0.5f, 0.5f, 1.0f);

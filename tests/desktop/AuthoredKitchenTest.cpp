@@ -16,7 +16,7 @@
 namespace desktop {
 namespace {
 
-constexpr glm::ivec2 kViewport{960, 540};
+constexpr glm::ivec2 kKitchenViewport{960, 540};
 
 class AuthoredKitchenTest : public ::testing::Test {
 protected:
@@ -34,8 +34,8 @@ protected:
                                               const std::vector<Mark>& marks) {
         DesktopSession session(kitchen.loader(), settings);
         session.Step(DesktopSession::kFixedStep);
-        const CameraView eye =
-            session.Eye(static_cast<float>(kViewport.x) / static_cast<float>(kViewport.y));
+        const CameraView eye = session.Eye(static_cast<float>(kKitchenViewport.x) /
+                                           static_cast<float>(kKitchenViewport.y));
         std::vector<std::string> missing;
         for (const Mark& mark : marks) {
             const std::string name = mark.object + " at " + std::to_string(mark.local.x) + " " +
@@ -47,9 +47,9 @@ protected:
                 continue;
             }
             const auto pixel =
-                eye.Project(object->transform().TransformPoint(mark.local), kViewport);
-            if (!pixel || pixel->x < 0 || pixel->y < 0 || pixel->x >= kViewport.x ||
-                pixel->y >= kViewport.y)
+                eye.Project(object->transform().TransformPoint(mark.local), kKitchenViewport);
+            if (!pixel || pixel->x < 0 || pixel->y < 0 || pixel->x >= kKitchenViewport.x ||
+                pixel->y >= kKitchenViewport.y)
                 missing.push_back(name);
         }
         return missing;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -190,7 +191,7 @@ protected:
     void SlideCursorTo(glm::vec2 target, int frames) {
         const glm::vec2 from = cursor_;
         for (int i = 1; i <= frames; ++i) {
-            cursor_ = from + (target - from) * (static_cast<float>(i) / frames);
+            cursor_ = from + (target - from) * (static_cast<float>(i) / static_cast<float>(frames));
             app_->input().CursorPos(cursor_.x, cursor_.y);
             app_->Frame(kFrame);
         }

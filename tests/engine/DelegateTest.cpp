@@ -68,7 +68,8 @@ TEST(Subscription, RemovesItsSubscriberWhenItGoesAndMovesWithoutLosingIt) {
         EXPECT_TRUE(scoped.active());
         d.Invoke(1);
         kept = std::move(scoped);
-        EXPECT_FALSE(scoped.active());
+        // What a moved-from subscription says is part of its contract.
+        EXPECT_FALSE(scoped.active());  // NOLINT(bugprone-use-after-move)
         d.Invoke(2);
     }
     EXPECT_TRUE(kept.active());

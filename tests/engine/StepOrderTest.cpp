@@ -78,7 +78,7 @@ struct World {
 
 constexpr float kUpdateOnly = 0.001f;  // shorter than a fixed step
 
-struct StepCase {
+struct StepOrderCase {
     const char* name;
     std::function<void(World&)> setup;   // after every Start, collected before the frame
     std::function<void(World&)> during;  // run from b's Update
@@ -86,11 +86,11 @@ struct StepCase {
     Journal nextFrame;
 };
 
-void PrintTo(const StepCase& c, std::ostream* out) {
+void PrintTo(const StepOrderCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class ChangeDuringUpdate : public ::testing::TestWithParam<StepCase> {};
+class ChangeDuringUpdate : public ::testing::TestWithParam<StepOrderCase> {};
 
 TEST_P(ChangeDuringUpdate, LaterComponentsAndTheNextFrameSeeIt) {
     World w;
@@ -114,84 +114,86 @@ const Journal kAllUpdate{"a.Update", "b.Update", "c.Update", "d.Update"};
 INSTANTIATE_TEST_SUITE_P(
     StepOrder, ChangeDuringUpdate,
     ::testing::Values(
-        StepCase{"DisablingALaterComponent",
-                 nullptr,
-                 [](World& w) { Disable(w, "c"); },
-                 {"a.Update", "b.Update", "c.OnDisable", "d.Update"},
-                 {"a.Update", "b.Update", "d.Update"}},
-        StepCase{"DisablingAnEarlierComponent",
-                 nullptr,
-                 [](World& w) { Disable(w, "a"); },
-                 {"a.Update", "b.Update", "a.OnDisable", "c.Update", "d.Update"},
-                 {"b.Update", "c.Update", "d.Update"}},
-        StepCase{"DisablingItself",
-                 nullptr,
-                 [](World& w) { Disable(w, "b"); },
-                 {"a.Update", "b.Update", "b.OnDisable", "c.Update", "d.Update"},
-                 {"a.Update", "c.Update", "d.Update"}},
-        StepCase{"ReenablingALaterComponent",
-                 [](World& w) { Disable(w, "c"); },
-                 [](World& w) { Enable(w, "c"); },
-                 {"a.Update", "b.Update", "c.OnEnable", "c.Update", "d.Update"},
-                 kAllUpdate},
-        StepCase{"ReenablingAnEarlierComponent",
-                 [](World& w) { Disable(w, "a"); },
-                 [](World& w) { Enable(w, "a"); },
-                 {"b.Update", "a.OnEnable", "c.Update", "d.Update"},
-                 kAllUpdate},
+        StepOrderCase{"DisablingALaterComponent",
+                      nullptr,
+                      [](World& w) { Disable(w, "c"); },
+                      {"a.Update", "b.Update", "c.OnDisable", "d.Update"},
+                      {"a.Update", "b.Update", "d.Update"}},
+        StepOrderCase{"DisablingAnEarlierComponent",
+                      nullptr,
+                      [](World& w) { Disable(w, "a"); },
+                      {"a.Update", "b.Update", "a.OnDisable", "c.Update", "d.Update"},
+                      {"b.Update", "c.Update", "d.Update"}},
+        StepOrderCase{"DisablingItself",
+                      nullptr,
+                      [](World& w) { Disable(w, "b"); },
+                      {"a.Update", "b.Update", "b.OnDisable", "c.Update", "d.Update"},
+                      {"a.Update", "c.Update", "d.Update"}},
+        StepOrderCase{"ReenablingALaterComponent",
+                      [](World& w) { Disable(w, "c"); },
+                      [](World& w) { Enable(w, "c"); },
+                      {"a.Update", "b.Update", "c.OnEnable", "c.Update", "d.Update"},
+                      kAllUpdate},
+        StepOrderCase{"ReenablingAnEarlierComponent",
+                      [](World& w) { Disable(w, "a"); },
+                      [](World& w) { Enable(w, "a"); },
+                      {"b.Update", "a.OnEnable", "c.Update", "d.Update"},
+                      kAllUpdate},
         // Never started: it starts before the next frame's updates and then runs in creation
         // order, last.
-        StepCase{"EnablingAComponentThatNeverStarted",
-                 [](World& w) { w.AddDisabled("e"); },
-                 [](World& w) { Enable(w, "e"); },
-                 {"a.Update", "b.Update", "e.OnEnable", "c.Update", "d.Update"},
-                 {"e.Start", "a.Update", "b.Update", "c.Update", "d.Update", "e.Update"}},
-        StepCase{"SwitchingALaterObjectOff",
-                 nullptr,
-                 [](World& w) { w.objects["c"]->SetActive(false); },
-                 {"a.Update", "b.Update", "c.OnDisable", "d.Update"},
-                 {"a.Update", "b.Update", "d.Update"}},
-        StepCase{"SwitchingALaterObjectBackOn",
-                 [](World& w) { w.objects["c"]->SetActive(false); },
-                 [](World& w) { w.objects["c"]->SetActive(true); },
-                 {"a.Update", "b.Update", "c.OnEnable", "c.Update", "d.Update"},
-                 kAllUpdate},
-        StepCase{
+        StepOrderCase{"EnablingAComponentThatNeverStarted",
+                      [](World& w) { w.AddDisabled("e"); },
+                      [](World& w) { Enable(w, "e"); },
+                      {"a.Update", "b.Update", "e.OnEnable", "c.Update", "d.Update"},
+                      {"e.Start", "a.Update", "b.Update", "c.Update", "d.Update", "e.Update"}},
+        StepOrderCase{"SwitchingALaterObjectOff",
+                      nullptr,
+                      [](World& w) { w.objects["c"]->SetActive(false); },
+                      {"a.Update", "b.Update", "c.OnDisable", "d.Update"},
+                      {"a.Update", "b.Update", "d.Update"}},
+        StepOrderCase{"SwitchingALaterObjectBackOn",
+                      [](World& w) { w.objects["c"]->SetActive(false); },
+                      [](World& w) { w.objects["c"]->SetActive(true); },
+                      {"a.Update", "b.Update", "c.OnEnable", "c.Update", "d.Update"},
+                      kAllUpdate},
+        StepOrderCase{
             "SwitchingAParentOffTakesItsChild",
             [](World& w) { w.objects["d"]->transform().SetParent(&w.objects["c"]->transform()); },
             [](World& w) { w.objects["c"]->SetActive(false); },
             {"a.Update", "b.Update", "c.OnDisable", "d.OnDisable"},
             {"a.Update", "b.Update"}},
-        StepCase{"DestroyingALaterComponent",
-                 nullptr,
-                 [](World& w) { engine::Object::Destroy(*w.actors["c"]); },
-                 {"a.Update", "b.Update", "d.Update", "c.OnDisable", "c.OnDestroy"},
-                 {"a.Update", "b.Update", "d.Update"}},
-        StepCase{"DestroyingALaterObject",
-                 nullptr,
-                 [](World& w) { engine::Object::Destroy(*w.objects["c"]); },
-                 {"a.Update", "b.Update", "d.Update", "c.OnDisable", "c.OnDestroy"},
-                 {"a.Update", "b.Update", "d.Update"}},
-        StepCase{"DestroyingItself",
-                 nullptr,
-                 [](World& w) { engine::Object::Destroy(*w.actors["b"]); },
-                 {"a.Update", "b.Update", "c.Update", "d.Update", "b.OnDisable", "b.OnDestroy"},
-                 {"a.Update", "c.Update", "d.Update"}},
-        StepCase{"DestroyingAnEarlierObject",
-                 nullptr,
-                 [](World& w) { engine::Object::Destroy(*w.objects["a"]); },
-                 {"a.Update", "b.Update", "c.Update", "d.Update", "a.OnDisable", "a.OnDestroy"},
-                 {"b.Update", "c.Update", "d.Update"}},
-        StepCase{"DelayedDestroyKeepsItRunning", nullptr,
-                 [](World& w) { engine::Object::Destroy(*w.objects["c"], 1.0f); }, kAllUpdate,
-                 kAllUpdate},
+        StepOrderCase{"DestroyingALaterComponent",
+                      nullptr,
+                      [](World& w) { engine::Object::Destroy(*w.actors["c"]); },
+                      {"a.Update", "b.Update", "d.Update", "c.OnDisable", "c.OnDestroy"},
+                      {"a.Update", "b.Update", "d.Update"}},
+        StepOrderCase{"DestroyingALaterObject",
+                      nullptr,
+                      [](World& w) { engine::Object::Destroy(*w.objects["c"]); },
+                      {"a.Update", "b.Update", "d.Update", "c.OnDisable", "c.OnDestroy"},
+                      {"a.Update", "b.Update", "d.Update"}},
+        StepOrderCase{
+            "DestroyingItself",
+            nullptr,
+            [](World& w) { engine::Object::Destroy(*w.actors["b"]); },
+            {"a.Update", "b.Update", "c.Update", "d.Update", "b.OnDisable", "b.OnDestroy"},
+            {"a.Update", "c.Update", "d.Update"}},
+        StepOrderCase{
+            "DestroyingAnEarlierObject",
+            nullptr,
+            [](World& w) { engine::Object::Destroy(*w.objects["a"]); },
+            {"a.Update", "b.Update", "c.Update", "d.Update", "a.OnDisable", "a.OnDestroy"},
+            {"b.Update", "c.Update", "d.Update"}},
+        StepOrderCase{"DelayedDestroyKeepsItRunning", nullptr,
+                      [](World& w) { engine::Object::Destroy(*w.objects["c"], 1.0f); }, kAllUpdate,
+                      kAllUpdate},
         // Added components awake at once and run from the next frame, after every older one.
-        StepCase{"AddingAComponent",
-                 nullptr,
-                 [](World& w) { w.objects["b"]->AddComponent<Actor>(&w.journal, "e"); },
-                 {"a.Update", "b.Update", "e.Awake", "e.OnEnable", "c.Update", "d.Update"},
-                 {"e.Start", "a.Update", "b.Update", "c.Update", "d.Update", "e.Update"}},
-        StepCase{
+        StepOrderCase{"AddingAComponent",
+                      nullptr,
+                      [](World& w) { w.objects["b"]->AddComponent<Actor>(&w.journal, "e"); },
+                      {"a.Update", "b.Update", "e.Awake", "e.OnEnable", "c.Update", "d.Update"},
+                      {"e.Start", "a.Update", "b.Update", "c.Update", "d.Update", "e.Update"}},
+        StepOrderCase{
             "AddingAndDisablingAtOnce",
             nullptr,
             [](World&
@@ -200,19 +202,19 @@ INSTANTIATE_TEST_SUITE_P(
              "d.Update"},
             kAllUpdate},
         // Changes after an earlier component has been collected reach the right components.
-        StepCase{"DisablingAfterAnEarlierOneWasCollected",
-                 [](World& w) { engine::Object::Destroy(*w.objects["a"]); },
-                 [](World& w) { Disable(w, "d"); },
-                 {"b.Update", "d.OnDisable", "c.Update"},
-                 {"b.Update", "c.Update"}},
-        StepCase{"EnablingAfterAnEarlierOneWasCollected",
-                 [](World& w) {
-                     engine::Object::Destroy(*w.actors["a"]);
-                     Disable(w, "c");
-                 },
-                 [](World& w) { Enable(w, "c"); },
-                 {"b.Update", "c.OnEnable", "c.Update", "d.Update"},
-                 {"b.Update", "c.Update", "d.Update"}}),
+        StepOrderCase{"DisablingAfterAnEarlierOneWasCollected",
+                      [](World& w) { engine::Object::Destroy(*w.objects["a"]); },
+                      [](World& w) { Disable(w, "d"); },
+                      {"b.Update", "d.OnDisable", "c.Update"},
+                      {"b.Update", "c.Update"}},
+        StepOrderCase{"EnablingAfterAnEarlierOneWasCollected",
+                      [](World& w) {
+                          engine::Object::Destroy(*w.actors["a"]);
+                          Disable(w, "c");
+                      },
+                      [](World& w) { Enable(w, "c"); },
+                      {"b.Update", "c.OnEnable", "c.Update", "d.Update"},
+                      {"b.Update", "c.Update", "d.Update"}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // Prefabs are not found by name, so the copy is made from a held prefab here.

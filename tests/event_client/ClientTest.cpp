@@ -322,7 +322,7 @@ TEST(Client, EmitToAPeerThatStopsReadingFailsAtTheSendDeadline) {
     // Set on the open connection: it applies from the next Emit.
     client.SetSendDeadline(200ms);
     // Each frame goes while the buffers have room; the one that finds them full cannot finish.
-    const NetValue chunk(std::string(64 * 1024, 'x'));
+    const NetValue chunk(std::string(std::size_t{64} * 1024, 'x'));
     int emitted = 0;
     while (disconnected == 0 && emitted < 4096) {
         client.Emit("flood", chunk);
@@ -690,6 +690,8 @@ TEST(Client, OffRemovesTheFirstEqualHandler) {
 TEST(Client, DelegateEquality) {
     Owner a, b;
     const Client::NetEventDelegate lambda = [](const Data&) {};
+    // The copy is the point: a copied delegate equals its original.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
     const Client::NetEventDelegate copy = lambda;
     EXPECT_TRUE(Client::NetEventDelegate(&a, &Owner::Handle) ==
                 Client::NetEventDelegate(&a, &Owner::Handle));

@@ -21,7 +21,7 @@ using protocol::NetEvent;
 using protocol::NetValue;
 
 // Records what the tap reports, with the client's handler calls in the same list.
-struct Recorder {
+struct TapRecorder {
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<std::string> seen;
@@ -54,7 +54,7 @@ constexpr engine::LogSource::Tag kSource = 4242;
 
 TEST(TrafficTap, ReportsSendsBeforeAndAfterTheWriteAndArrivalsAfterTheirHandlers) {
     engine::Log::SetEcho(false);
-    Recorder recorder;
+    TapRecorder recorder;
     TrafficTap::Install(kSource, [&](TrafficTap::Direction d, const NetEvent& e) {
         recorder.Add(std::string(Name(d)) + " " + e.eventName.value_or("?"));
     });

@@ -23,7 +23,7 @@ struct Result {
     std::string err;
 };
 
-Result RunTool(std::vector<std::string> args, const std::string& input = "") {
+Result RunTool(const std::vector<std::string>& args, const std::string& input = "") {
     std::istringstream in(input);
     std::ostringstream out, err;
     const int status = GalleyNetTool::Run(args, in, out, err);
@@ -215,7 +215,7 @@ TEST(GalleyNetTool, SrvFailureExitsWithOne) {
 
 // An answer to the tool's query with the given flags and SRV records (port, target).
 Bytes AnswerWith(const Bytes& q, std::uint16_t flags,
-                 std::vector<std::pair<std::uint16_t, std::string>> records) {
+                 const std::vector<std::pair<std::uint16_t, std::string>>& records) {
     const std::uint16_t id = static_cast<std::uint16_t>((q[0] << 8) | q[1]);
     galley_test::DnsAnswerBuilder b;
     b.Header(id, static_cast<std::uint16_t>(records.size()), 0, 0, flags)
@@ -275,7 +275,7 @@ TEST(GalleyNetTool, SrvRefusedQueryNamesTheServer) {
 
 namespace {
 
-Result RunOnTerminal(std::vector<std::string> args) {
+Result RunOnTerminal(const std::vector<std::string>& args) {
     std::istringstream in;
     std::ostringstream out, err;
     const int status = GalleyNetTool::Run(args, in, out, err, /*outIsTerminal=*/true);

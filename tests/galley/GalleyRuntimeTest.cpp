@@ -281,11 +281,12 @@ TEST(GalleyRuntime, PlaysTheKitchenToItsEndWithTheParticipant) {
     const Played played = Play(options);
     ASSERT_EQ(played.status, 0) << played.out << played.err;
     EXPECT_EQ(played.err, "");
+    const char* const delivered =
+        "orders delivered: 3 (score 1/1 rated happy, score 1/1 rated happy, score 1/1 rated "
+        "happy)\n";
     for (const char* part :
          {"galley: the session reached its end after ", "the player's script played to its end",
-          "orders delivered: 3 (score 1/1 rated happy, score 1/1 rated happy, score 1/1 rated "
-          "happy)\n",
-          "ratings submitted: happy, happy, happy\n", "stage reached: 3\n",
+          delivered, "ratings submitted: happy, happy, happy\n", "stage reached: 3\n",
           "    Tomato#1 (TomatoSauce): delivered through Hatch/Tray\n",
           "    OnionSoup#1 (OnionSoup): delivered through Hatch/Tray\n",
           "    KebapMeat#1 (GrilledKebap): delivered through Hatch/Tray\n"})

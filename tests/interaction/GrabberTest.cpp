@@ -19,9 +19,6 @@ using Journal = std::vector<std::string>;
 
 namespace {
 
-constexpr XRController kLeft = XRController::LeftTouch;
-constexpr XRController kRight = XRController::RightTouch;
-
 class Kitchen : public HandsTest {
 protected:
     // The journal without the move hook's lines of every anchor update.

@@ -18,9 +18,6 @@ using Journal = std::vector<std::string>;
 
 namespace {
 
-constexpr XRController kLeft = XRController::LeftTouch;
-constexpr XRController kRight = XRController::RightTouch;
-
 class Modules : public HandsTest {
 protected:
     static engine::MeshRenderer& AddRenderer(engine::ObjectBuilder go) {

@@ -39,6 +39,8 @@ using grab_test::MakeRig;
 using grab_test::Rig;
 
 constexpr float kStep = 1.0f / 90.0f;
+constexpr engine::XRController kLeft = engine::XRController::LeftTouch;
+constexpr engine::XRController kRight = engine::XRController::RightTouch;
 
 // Writes every hook of its object's ModularInteract into a journal, with what the handler saw:
 // whether the object was held and whether its body was kinematic.

@@ -19,7 +19,7 @@ using galley_test::ExpectNear;
 
 namespace {
 
-constexpr float kTol = 1e-4f;
+using grab_test::kTol;
 
 // A drawer whose travel is `travel` in its own axes, recording every progress report.
 struct Drawer {

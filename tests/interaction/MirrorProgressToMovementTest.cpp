@@ -18,15 +18,15 @@ using galley_test::ExpectNear;
 
 namespace {
 
-constexpr float kTol = 1e-4f;
+using grab_test::kTol;
 
 // A 1 m drawer along world z at the origin, with a follower moving a flap at (0, 2, 0).
-struct Rig {
+struct FlapRig {
     GameObject* flap = nullptr;
     MirrorProgressToMovement* follower = nullptr;
 
-    Rig(Engine& e, bool singleDir, glm::vec3 travel = {0, 1, 0},
-        glm::quat flapRotation = glm::quat(1, 0, 0, 0), glm::vec3 flapScale = {1, 1, 1}) {
+    FlapRig(Engine& e, bool singleDir, glm::vec3 travel = {0, 1, 0},
+            glm::quat flapRotation = glm::quat(1, 0, 0, 0), glm::vec3 flapScale = {1, 1, 1}) {
         {
             engine::SceneBatch scene(e);
             flap = &scene.Object("flap")
@@ -49,7 +49,7 @@ struct Rig {
 
 TEST(MirrorProgressToMovement, CreationStepNotesWhereTheFollowerStands) {
     Engine engine;
-    Rig rig(engine, false);
+    FlapRig rig(engine, false);
     ExpectNear(rig.follower->initPos(), {0, 2, 0});
     EXPECT_EQ(rig.follower->internalProgress(), 0.0f);
 }
@@ -80,7 +80,7 @@ class MirrorProgressToMovementFollow : public ::testing::TestWithParam<FollowCas
 TEST_P(MirrorProgressToMovementFollow, MovesWithTheSlider) {
     const FollowCase c = GetParam();
     Engine engine;
-    Rig rig(engine, c.singleDir);
+    FlapRig rig(engine, c.singleDir);
     SimulatedHand hand(engine, {0, 0, 0});
     hand.Settle();
     hand.Squeeze();
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MirrorProgressToMovement, ResetInternalProgressRearmsAOneWayFollower) {
     Engine engine;
-    Rig rig(engine, true);
+    FlapRig rig(engine, true);
     SimulatedHand hand(engine, {0, 0, 0});
     hand.Settle();
     hand.Squeeze();
@@ -119,7 +119,7 @@ TEST(MirrorProgressToMovement, ResetInternalProgressRearmsAOneWayFollower) {
 // The follower's travel is in its own axes and scaled by its scale, read at every report.
 TEST(MirrorProgressToMovement, TravelIsTurnedAndScaledByTheFollowersTransform) {
     Engine engine;
-    Rig rig(engine, false, {0, 0.5f, 0}, engine::AngleAxis(90.0f, {0, 0, 1}), {2, 2, 2});
+    FlapRig rig(engine, false, {0, 0.5f, 0}, engine::AngleAxis(90.0f, {0, 0, 1}), {2, 2, 2});
     SimulatedHand hand(engine, {0, 0, 0});
     hand.Settle();
     hand.Squeeze();

@@ -15,12 +15,12 @@ using grab_test::SimulatedHand;
 namespace {
 
 // A 1 m drawer along world z at the origin whose OnLinearClose writes "close" and "open".
-struct Rig {
+struct DrawerRig {
     OnLinearClose* close = nullptr;
     LinearGrabModule* module = nullptr;
     std::vector<std::string> raised;
 
-    explicit Rig(Engine& e) {
+    explicit DrawerRig(Engine& e) {
         {
             engine::SceneBatch scene(e);
             auto go = scene.Object("drawer").Position({0, 0, 0});
@@ -47,7 +47,7 @@ class OnLinearCloseReports : public ::testing::TestWithParam<ReportCase> {};
 TEST_P(OnLinearCloseReports, RaisesOnEachCrossingOfTheThreshold) {
     const ReportCase c = GetParam();
     Engine engine;
-    Rig rig(engine);
+    DrawerRig rig(engine);
     for (float p : c.reports) rig.module->progressHandler(p);
     EXPECT_EQ(rig.raised, c.raised);
     EXPECT_EQ(rig.close->open, c.open);
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OnLinearClose, FollowsTheDoorThroughTheHand) {
     Engine engine;
-    Rig rig(engine);
+    DrawerRig rig(engine);
     SimulatedHand hand(engine, {0, 0, 0});
     hand.Settle();
     hand.Squeeze();  // reports 1 at the rest position: nothing yet

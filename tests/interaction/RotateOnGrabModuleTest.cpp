@@ -22,7 +22,7 @@ using SnapPoint = RotateOnGrabModule::SnapPoint;
 namespace {
 
 constexpr float kAngleTol = 1e-3f;
-constexpr float kTol = 1e-4f;
+using grab_test::kTol;
 constexpr float kRadius = 0.08f;  // where the hand takes the knob, from its pivot
 const glm::vec3 kPivot{0, 1, 0};
 

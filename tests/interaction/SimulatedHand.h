@@ -19,6 +19,8 @@
 namespace grab_test {
 
 constexpr float kStep = 1.0f / 90.0f;
+// How close a position or a progress must come to the one expected.
+constexpr float kTol = 1e-4f;
 
 // The grabbable part of a slider, knob or door: a solid box, a kinematic body and a
 // ModularInteract.

@@ -5,19 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tests/physics/SameBits.h"
+
 namespace {
 
 using engine::physics_detail::BodyCompoundShape;
 
-bool SameBits(const btVector3& a, const btVector3& b) {
-    return std::memcmp(&a, &b, sizeof(btScalar) * 3) == 0;
-}
+using physics_test::SameBits;
 
 struct Child {
     bool sphere;

@@ -9,28 +9,19 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/physics/detail/BodyCompoundShape.h"
+#include "tests/physics/SameBits.h"
 
 namespace {
 
 using engine::physics_detail::BodyCompoundShape;
 using engine::physics_detail::OneChildCompoundDispatch;
 
-bool SameBits(const btVector3& a, const btVector3& b) {
-    return std::memcmp(&a, &b, sizeof(btScalar) * 3) == 0;
-}
-
-bool SameBits(const btTransform& a, const btTransform& b) {
-    for (int r = 0; r < 3; ++r) {
-        if (!SameBits(a.getBasis()[r], b.getBasis()[r])) return false;
-    }
-    return SameBits(a.getOrigin(), b.getOrigin());
-}
+using physics_test::SameBits;
 
 // A scene of compound bodies (mostly of one child, a few of two) dropped onto a floor through
 // trigger slabs, some spinning, onto each other and against a static sphere. With `engineParts`
@@ -188,10 +179,9 @@ std::string Difference(const World& stock, const World& shortPath) {
             if (!SameBits(pa.getPositionWorldOnA(), pb.getPositionWorldOnA()) ||
                 !SameBits(pa.getPositionWorldOnB(), pb.getPositionWorldOnB()) ||
                 !SameBits(pa.m_normalWorldOnB, pb.m_normalWorldOnB) ||
-                std::memcmp(&pa.m_distance1, &pb.m_distance1, sizeof(btScalar)) != 0 ||
-                std::memcmp(&pa.m_appliedImpulse, &pb.m_appliedImpulse, sizeof(btScalar)) != 0 ||
-                pa.m_index0 != pb.m_index0 || pa.m_index1 != pb.m_index1 ||
-                pa.getLifeTime() != pb.getLifeTime())
+                !SameBits(pa.m_distance1, pb.m_distance1) ||
+                !SameBits(pa.m_appliedImpulse, pb.m_appliedImpulse) || pa.m_index0 != pb.m_index0 ||
+                pa.m_index1 != pb.m_index1 || pa.getLifeTime() != pb.getLifeTime())
                 return where + " point " + std::to_string(p);
         }
     }

@@ -513,7 +513,7 @@ TEST(EventCodec, AcceptsALongNullRunInAShortPayload) {
 TEST(EventCodec, ArrayElementsAreBoundedInAll) {
     // The elements of every array together: up to the allowance, or the payload's byte count when
     // that is larger. Null runs make the arrays as long as wanted from a few bytes.
-    const auto withArrays = [](std::string_view name, std::vector<std::int32_t> lengths) {
+    const auto withArrays = [](std::string_view name, const std::vector<std::int32_t>& lengths) {
         NrbfBuilder b = NrbfBuilder().Preamble().Str(3, name).Ref(4);
         std::int32_t id = 4;
         for (std::int32_t length : lengths) {

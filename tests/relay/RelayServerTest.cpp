@@ -7,6 +7,7 @@
 #include <cctype>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@ namespace {
 
 using protocol::NetEvent;
 using protocol::NetValue;
+using relay_test::Oven;
 using relay_test::RelayTestClient;
 using relay_test::RunningRelay;
 
@@ -39,10 +41,6 @@ Room MakeRoom(RunningRelay& relay) {
     EXPECT_EQ(room.joiner->Join(room.code), RelayServer::kJoined);
     EXPECT_EQ(room.creator->Expect("room_player_joined"), "2");
     return room;
-}
-
-NetEvent Oven(int value) {
-    return NetEvent("event_set_temperature_oven", std::vector<NetValue>{NetValue(value)});
 }
 
 // One event each way; both must arrive as sent.
@@ -511,11 +509,17 @@ TEST(RelayServerTest, ASlowReaderIsDroppedAloneAndNobodyWaitsForIt) {
     // The sender is still there and its room takes a new member; the other room never noticed.
     RelayTestClient replacement(relay.port());
     EXPECT_EQ(replacement.Join(code), RelayServer::kJoined);
+    // Frames of the flood still on their way to the relay reach the newcomer first, as many as the
+    // relay had not read yet when it dropped the stalled member: the newcomer reads them as they
+    // come, as a member that keeps up does (one that waited would be a slow reader itself).
+    std::optional<NetEvent> received;
+    std::thread newcomer([&] {
+        received = replacement.Receive();
+        while (received && received->eventName == "message") received = replacement.Receive();
+    });
     EXPECT_EQ(headset.Expect("room_player_joined"), "2");
-    ASSERT_TRUE(headset.Send(Oven(42)));
-    // Frames of the flood still on their way to the relay reach the newcomer first.
-    auto received = replacement.Receive();
-    while (received && received->eventName == "message") received = replacement.Receive();
+    EXPECT_TRUE(headset.Send(Oven(42)));
+    newcomer.join();
     EXPECT_EQ(received, Oven(42));
     ExpectRoomWorks(other, 3);
 }

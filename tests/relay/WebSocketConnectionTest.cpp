@@ -21,6 +21,7 @@ namespace {
 namespace websocket = boost::beast::websocket;
 using protocol::NetEvent;
 using protocol::NetValue;
+using relay_test::Oven;
 using relay_test::RelayTestClient;
 using relay_test::RunningRelay;
 using relay_test::WebSocketTestClient;
@@ -28,10 +29,6 @@ using relay_test::WebSocketTestClient;
 RelayOptions WithWeb(RelayOptions options = {}) {
     options.web = true;
     return options;
-}
-
-NetEvent Oven(int value) {
-    return NetEvent("event_set_temperature_oven", std::vector<NetValue>{NetValue(value)});
 }
 
 std::string OvenJson(int value) {

@@ -23,7 +23,7 @@
 namespace engine::render_gl {
 namespace {
 
-constexpr glm::ivec2 kSize{160, 120};
+constexpr glm::ivec2 kFxaaSize{160, 120};
 
 // Pixels neither the sky's colour nor the box's: blends of the two.
 int Blended(const Screenshot& shot, glm::vec3 box) {
@@ -63,10 +63,11 @@ TEST(FxaaPass, SmoothsTheEdgesOfAPictureAndLeavesItsFlatPartsAlone) {
     Engine::Scope scope(engine);
     RenderSettings::SetAmbientLight({0, 0, 0, 1});
     SceneRenderer renderer;
-    const RenderTarget drawn = RenderTarget::Offscreen(kSize);
-    const RenderTarget smoothed = RenderTarget::Offscreen(kSize);
+    const RenderTarget drawn = RenderTarget::Offscreen(kFxaaSize);
+    const RenderTarget smoothed = RenderTarget::Offscreen(kFxaaSize);
     const View eye{glm::mat4(1.0f),
-                   glm::perspectiveLH_NO(glm::radians(60.0f), 4.0f / 3.0f, 0.03f, 100.0f), kSize};
+                   glm::perspectiveLH_NO(glm::radians(60.0f), 4.0f / 3.0f, 0.03f, 100.0f),
+                   kFxaaSize};
     const ViewTarget view{eye, &drawn};
     renderer.Draw(engine, {&view, 1});
     FxaaPass fxaa;
@@ -74,11 +75,11 @@ TEST(FxaaPass, SmoothsTheEdgesOfAPictureAndLeavesItsFlatPartsAlone) {
     const Screenshot before = drawn.Read();
     const Screenshot after = smoothed.Read();
 
-    const glm::vec3 box = before.At(kSize.x / 2, kSize.y / 2);
+    const glm::vec3 box = before.At(kFxaaSize.x / 2, kFxaaSize.y / 2);
     EXPECT_EQ(Blended(before, box), 0);
     EXPECT_GT(Blended(after, box), 30);
     // The middle of the box and the sky's corner are as they were.
-    EXPECT_EQ(glm::vec3(after.At(kSize.x / 2, kSize.y / 2)), box);
+    EXPECT_EQ(glm::vec3(after.At(kFxaaSize.x / 2, kFxaaSize.y / 2)), box);
     EXPECT_EQ(after.At(2, 2), before.At(2, 2));
 }
 

@@ -17,7 +17,7 @@
 namespace {
 
 using State = ElevatorManager::State;
-constexpr float kFrame = 0.125f;  // exact in binary, so the waits end on known frames
+constexpr float kElevatorFrame = 0.125f;  // exact in binary, so the waits end on known frames
 
 // An elevator with its door, goods, sounds, and a record of its door-closed calls.
 struct Elevator {
@@ -46,7 +46,7 @@ struct Elevator {
             };
         });
         scene.Commit();
-        engine.Tick(kFrame);  // Start
+        engine.Tick(kElevatorFrame);  // Start
     }
     // Which goods are on, as "fridge", "ice", "kebap" or "" (several would be joined).
     std::string Shown() const {
@@ -79,9 +79,9 @@ TEST(ElevatorManager, InitOnAwakeShowsTheStoredGoodsAfterTheDoorSequence) {
     EXPECT_EQ(e.Shown(), "");  // all three off before the first frame
     EXPECT_FALSE(e.door->GetBool("isOpen"));
     EXPECT_EQ(e.door->TriggerCount("transition"), 1);
-    e.engine.RunFor(1.875f, kFrame);  // 1.875 s after the start
+    e.engine.RunFor(1.875f, kElevatorFrame);  // 1.875 s after the start
     EXPECT_TRUE(e.closed.empty());
-    e.engine.Tick(kFrame);
+    e.engine.Tick(kElevatorFrame);
     EXPECT_EQ(e.closed, (std::vector<std::pair<State, State>>{{State::Ice, State::Ice}}));
     EXPECT_EQ(e.shownWhenClosed,
               std::vector<std::string>{""});  // told before the new goods come on
@@ -92,17 +92,17 @@ TEST(ElevatorManager, InitOnAwakeShowsTheStoredGoodsAfterTheDoorSequence) {
 
 TEST(ElevatorManager, ARequestDuringASequenceStartsOverWithTheFirstTargetAsOld) {
     Elevator e(/*initOnAwake=*/true, State::Fridge);
-    e.engine.RunFor(2.0f, kFrame);
+    e.engine.RunFor(2.0f, kElevatorFrame);
     ASSERT_EQ(e.Shown(), "fridge");
     e.closed.clear();
     e.shownWhenClosed.clear();
     const double start = e.engine.clock().time;
     e.manager->SetState(State::Ice);
     EXPECT_EQ(e.manager->GetState(), State::Ice);  // at once, the door still open
-    e.engine.RunFor(1.0f, kFrame);
+    e.engine.RunFor(1.0f, kElevatorFrame);
     e.manager->SetState(2);
     EXPECT_EQ(e.manager->GetState(), State::Kebap);
-    e.engine.RunFor(2.05f, kFrame);
+    e.engine.RunFor(2.05f, kElevatorFrame);
     EXPECT_EQ(e.closed, (std::vector<std::pair<State, State>>{{State::Kebap, State::Ice}}));
     EXPECT_EQ(e.shownWhenClosed, std::vector<std::string>{""});  // the fridge went off first
     EXPECT_EQ(e.Shown(), "kebap");
@@ -117,11 +117,11 @@ TEST(ElevatorManager, ARequestDuringASequenceStartsOverWithTheFirstTargetAsOld) 
 
 TEST(ElevatorManager, TheSameStateRunsTheWholeSequence) {
     Elevator e(/*initOnAwake=*/true, State::Kebap);
-    e.engine.RunFor(2.0f, kFrame);
+    e.engine.RunFor(2.0f, kElevatorFrame);
     e.closed.clear();
     e.shownWhenClosed.clear();
     e.manager->SetStateKebap();
-    e.engine.RunFor(2.0f, kFrame);
+    e.engine.RunFor(2.0f, kElevatorFrame);
     EXPECT_EQ(e.closed, (std::vector<std::pair<State, State>>{{State::Kebap, State::Kebap}}));
     EXPECT_EQ(e.shownWhenClosed, std::vector<std::string>{""});  // off, then on again
     EXPECT_EQ(e.Shown(), "kebap");
@@ -131,12 +131,12 @@ TEST(ElevatorManager, AValueOutsideTheStatesKeepsTheGoods) {
     for (bool shownBefore : {true, false}) {
         SCOPED_TRACE(shownBefore ? "goods shown" : "nothing shown yet");
         Elevator e(/*initOnAwake=*/shownBefore, State::Ice);
-        e.engine.RunFor(2.0f, kFrame);
+        e.engine.RunFor(2.0f, kElevatorFrame);
         e.closed.clear();
         engine::LogCapture log(e.engine.logSource());
         e.manager->SetState(7);
         EXPECT_EQ(static_cast<int>(e.manager->GetState()), 7);
-        e.engine.RunFor(2.0f, kFrame);
+        e.engine.RunFor(2.0f, kElevatorFrame);
         ASSERT_EQ(e.closed.size(), 1u);
         EXPECT_EQ(static_cast<int>(e.closed[0].first), 7);
         EXPECT_EQ(e.Shown(), shownBefore ? "ice" : "");

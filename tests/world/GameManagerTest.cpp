@@ -39,15 +39,15 @@ struct Flow {
     int nextLoads = 0;
 };
 
-constexpr float kFrame = 0.125f;
+constexpr float kGameFrame = 0.125f;
 
 TEST(GameManager, LoadSceneFadesOutAndLoadsOnlyAfterTheFadesDuration) {
     Flow f;
     f.manager->LoadScene("Next");
     EXPECT_TRUE(f.fade->fading());
-    f.engine.RunFor(0.875f, kFrame);
+    f.engine.RunFor(0.875f, kGameFrame);
     EXPECT_EQ(f.nextLoads, 0);
-    f.engine.Tick(kFrame);
+    f.engine.Tick(kGameFrame);
     EXPECT_EQ(f.nextLoads, 1);
     EXPECT_EQ(f.engine.scenes().activeScene().name(), "Next");
     // The last one created is the instance, and its progress counter is the stage.
@@ -59,7 +59,7 @@ TEST(GameManager, ALoadDiesWithItsManager) {
     Flow f;
     f.manager->LoadScene("Next");
     engine::Object::Destroy(*f.manager);
-    f.engine.RunFor(2.0f, kFrame);
+    f.engine.RunFor(2.0f, kGameFrame);
     EXPECT_EQ(f.nextLoads, 0);
 }
 
@@ -117,7 +117,7 @@ TEST(GameManager, AManagerEnabledAgainLoadsOnItsNextCall) {
 TEST(GameManager, LoadSceneWithoutAFadeFails) {
     Flow f;
     engine::Object::Destroy(f.fade->gameObject());
-    f.engine.Tick(kFrame);
+    f.engine.Tick(kGameFrame);
     EXPECT_THROW(f.manager->LoadScene("Next"), engine::MissingReferenceError);
 }
 

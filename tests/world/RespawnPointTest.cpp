@@ -22,7 +22,7 @@ namespace {
 using galley_test::AddBody;
 using galley_test::AddBox;
 
-constexpr float kFrame = 0.125f;  // exact in binary, so the delays end on known frames
+constexpr float kRespawnFrame = 0.125f;  // exact in binary, so the delays end on known frames
 
 // A kitchen with a template crate far away and points that copy it.
 struct Kitchen {
@@ -79,7 +79,7 @@ struct Kitchen {
 TEST(RespawnPoint, WithoutAVolumeEveryCallMakesOneFreeCopyAtThePoint) {
     Kitchen k;
     RespawnPoint& point = k.Point({1, 2, 3});
-    k.engine.Tick(kFrame);
+    k.engine.Tick(kRespawnFrame);
     point.RespawnObject();
     point.RespawnObject();  // the first copy still lies there
     const auto copies = k.Copies();
@@ -107,7 +107,7 @@ TEST_P(RespawnIntoAVolume, FillsTheFreePlacesCountedOnce) {
     Kitchen k;
     SnapVolume& volume = k.Volume(c.capacity, c.held);
     RespawnPoint& point = k.Point({1, 2, 3}, 0.0f, &volume);
-    k.engine.Tick(kFrame);
+    k.engine.Tick(kRespawnFrame);
     point.RespawnObject();
     EXPECT_EQ(k.Copies().size(), static_cast<std::size_t>(c.held + c.copiesMade));
     ASSERT_EQ(volume.snappedObjects().size(),
@@ -127,21 +127,21 @@ TEST(RespawnPoint, SpawnOnStartCopiesBeforeTheFirstFrame) {
     Kitchen k;
     k.Point({0, 0, 0}, 0.0f, nullptr, /*spawnOnStart=*/true);
     EXPECT_TRUE(k.Copies().empty());
-    k.engine.Tick(kFrame);
+    k.engine.Tick(kRespawnFrame);
     EXPECT_EQ(k.Copies().size(), 1u);
 }
 
 TEST(RespawnPoint, EveryDelayedRespawnComesDueOnItsOwn) {
     Kitchen k;
     RespawnPoint& point = k.Point({0, 0, 0}, 1.0f);
-    k.engine.Tick(kFrame);
+    k.engine.Tick(kRespawnFrame);
     point.RespawnWithDelay();
-    k.engine.RunFor(0.5f, kFrame);
+    k.engine.RunFor(0.5f, kRespawnFrame);
     point.RespawnWithDelay();
     point.RespawnWithDelay();
-    k.engine.RunFor(0.5f, kFrame);
+    k.engine.RunFor(0.5f, kRespawnFrame);
     EXPECT_EQ(k.Copies().size(), 1u);
-    k.engine.RunFor(0.5f, kFrame);
+    k.engine.RunFor(0.5f, kRespawnFrame);
     EXPECT_EQ(k.Copies().size(), 3u);
 }
 
@@ -149,12 +149,12 @@ TEST(RespawnPoint, AbortCancelsEveryPendingRespawnOfThisPointOnly) {
     Kitchen k;
     RespawnPoint& point = k.Point({0, 0, 0}, 1.0f);
     RespawnPoint& other = k.Point({5, 0, 0}, 1.0f);
-    k.engine.Tick(kFrame);
+    k.engine.Tick(kRespawnFrame);
     for (int i = 0; i < 3; ++i) point.RespawnWithDelay();
     other.RespawnWithDelay();
-    k.engine.RunFor(0.5f, kFrame);
+    k.engine.RunFor(0.5f, kRespawnFrame);
     point.AbortRespawn();
-    k.engine.RunFor(1.0f, kFrame);
+    k.engine.RunFor(1.0f, kRespawnFrame);
     const auto copies = k.Copies();
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_NEAR(copies[0]->transform().position().x, 5.0f, 1e-5f);
@@ -163,10 +163,10 @@ TEST(RespawnPoint, AbortCancelsEveryPendingRespawnOfThisPointOnly) {
 TEST(RespawnPoint, ADelayedRespawnOnASwitchedOffPointStartsNothing) {
     Kitchen k;
     RespawnPoint& point = k.Point({0, 0, 0}, 0.5f, nullptr, false, /*active=*/false);
-    k.engine.Tick(kFrame);
+    k.engine.Tick(kRespawnFrame);
     point.RespawnWithDelay();
     point.gameObject().SetActive(true);  // too late for the request above
-    k.engine.RunFor(1.0f, kFrame);
+    k.engine.RunFor(1.0f, kRespawnFrame);
     EXPECT_TRUE(k.Copies().empty());
 }
 
@@ -182,15 +182,15 @@ TEST_P(RespawnGate, IsReadWhenTheDelayedRespawnComesDue) {
     const GateCase c = GetParam();
     Kitchen k;
     RespawnPoint& point = k.Point({0, 0, 0}, 1.0f);
-    k.engine.Tick(kFrame);
+    k.engine.Tick(kRespawnFrame);
     point.RespawnWithDelay();
-    k.engine.RunFor(0.25f, kFrame);
+    k.engine.RunFor(0.25f, kRespawnFrame);
     point.DisableRespawn();
-    k.engine.RunFor(0.25f, kFrame);
+    k.engine.RunFor(0.25f, kRespawnFrame);
     if (c.enableAgain) point.EnableRespawn();
-    k.engine.RunFor(0.375f, kFrame);
+    k.engine.RunFor(0.375f, kRespawnFrame);
     EXPECT_TRUE(k.Copies().empty());
-    k.engine.RunFor(0.25f, kFrame);  // due now
+    k.engine.RunFor(0.25f, kRespawnFrame);  // due now
     EXPECT_EQ(k.Copies().size(), c.copies);
     EXPECT_EQ(k.log.Count("Spawned"), static_cast<int>(c.copies));
 }
@@ -211,7 +211,7 @@ TEST(RespawnPoints, TheCounterGoesBelowZeroAndEveryFulfilledPromptThereRespawns)
         g.neededPrompts = 2;
     });
     scene.Commit();
-    k.engine.Tick(kFrame);
+    k.engine.Tick(kRespawnFrame);
     off.DisableRespawn();
 
     struct Step {

@@ -96,7 +96,7 @@ TEST(TrashDoor, TheEnvironmentDoesNotOpenTheDoorButClosesItWhenLeaving) {
 // ---- DestroyOnCollision ------------------------------------------------------------------------
 
 // A module, so the tests can see that an undestructable object keeps its modules.
-class Marker : public InteractBaseModule {};
+class PropMarker : public InteractBaseModule {};
 
 struct Shredder {
     // The destroying side: a solid slab, or a trigger volume carried by a kinematic body.
@@ -120,7 +120,7 @@ struct Shredder {
         thing.Child("label");
         if (undestructable) {
             thing.Add<ModularInteract>([](ModularInteract& m) { m.undestructable = true; });
-            thing.Add<Marker>();
+            thing.Add<PropMarker>();
         }
         scene.Commit();
         body.SetVelocity({0, -3, 0});
@@ -165,7 +165,7 @@ TEST_P(DestroyOnCollisionBothWays, AnUndestructableObjectIsPutBackAtRestKeepingI
     EXPECT_NEAR(body->angularVelocity().y, 2.0f, 0.05f);
     shredder.engine.Tick(kStep);  // past the end of frame: nothing was destroyed
     EXPECT_EQ(thing.transform().childCount(), 2);
-    EXPECT_NE(thing.GetComponent<Marker>(), nullptr);
+    EXPECT_NE(thing.GetComponent<PropMarker>(), nullptr);
     EXPECT_NE(thing.GetComponent<ModularInteract>(), nullptr);
 }
 

@@ -157,4 +157,9 @@ private:
     bool closedByPeer_ = false;
 };
 
+// The oven's temperature event: a small event that every peer may send.
+inline NetEvent Oven(int value) {
+    return NetEvent("event_set_temperature_oven", std::vector<NetValue>{NetValue(value)});
+}
+
 }  // namespace relay_test

@@ -76,9 +76,12 @@ private:
             sockaddr_in addr{};
             addr.sin_family = AF_INET;
             addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            ::bind(udp, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
             socklen_t len = sizeof addr;
-            ::getsockname(udp, reinterpret_cast<sockaddr*>(&addr), &len);
+            if (::bind(udp, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+                ::getsockname(udp, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+                ::close(udp);
+                continue;
+            }
             const int tcp = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
             const bool tcpFree = ::bind(tcp, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
             ::close(tcp);
