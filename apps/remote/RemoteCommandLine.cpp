@@ -119,7 +119,7 @@ Parsed RemoteCommandLine::Parse(const std::vector<std::string>& args) {
         return Parsed::Failed("--room CODE is missing (the code the headset shows)");
 
     RemoteCommandParser::Result commands = RemoteCommandParser::Parse(scan.words, options.parsing);
-    if (!commands.ok()) return Parsed::Failed(std::move(commands.error));
+    if (!commands.ok()) return Parsed::Failed(commands.error);
     options.commands = std::move(commands.events);
     return parsed;
 }

@@ -43,7 +43,7 @@ namespace {
 // (SPECULAR) diffuses its base colour as far as it is not a metal and adds a normalised
 // Blinn-Phong highlight, in its base colour for a metal and 4 % white for a dielectric, whose
 // exponent (uSurface.y) comes from the roughness.
-const char* kVertex = R"(#version 330 core
+const char* kSceneVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
@@ -59,7 +59,7 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(
+const char* kSceneFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 uniform vec3 uAmbient;
@@ -121,7 +121,7 @@ struct Lamp {
 
 std::string LitFragmentSource(int lamps, bool specular) {
     return "#version 330 core\n#define LAMPS " + std::to_string(lamps) + "\n#define SPECULAR " +
-           (specular ? "1" : "0") + "\n" + kFragment;
+           (specular ? "1" : "0") + "\n" + kSceneFragment;
 }
 
 // The spot lights' cone: the engine keeps no angle, so a cone of about 50 degrees with a soft edge.
@@ -149,7 +149,7 @@ float Shininess(float roughness) {
 // A lit program with its uniforms' locations, looked up once.
 struct SceneRenderer::LitProgram {
     LitProgram(int lamps, bool specular)
-        : program(kVertex, LitFragmentSource(lamps, specular).c_str()),
+        : program(kSceneVertex, LitFragmentSource(lamps, specular).c_str()),
           model(program.Uniform("uModel")),
           normalMatrix(program.Uniform("uNormalMatrix")),
           viewProjection(program.Uniform("uViewProjection")),

@@ -36,7 +36,7 @@
 namespace desktop {
 namespace {
 
-constexpr float kFrame = DesktopSession::kFixedStep;
+constexpr float kWindowFrame = DesktopSession::kFixedStep;
 constexpr glm::ivec2 kSize{800, 600};
 constexpr const char* kRoomCode = "KXT94WQM";  // the window kitchen's room code display shows it
 
@@ -125,7 +125,7 @@ protected:
         content_ = std::make_unique<AuthoredKitchen>(GALLEY_WINDOW_KITCHEN, "Start");
         app_ = std::make_unique<DesktopApp>(
             content_->loader(),
-            DesktopApp::Options{kSize, true, scale, content_->ControlSettings()});
+            DesktopApp::Options{kSize, true, std::move(scale), content_->ControlSettings()});
         kitchen = Layout::Of(engine());
     }
     void TearDown() override {
@@ -135,7 +135,7 @@ protected:
     }
 
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) app_->Frame(kFrame);
+        for (int i = 0; i < n; ++i) app_->Frame(kWindowFrame);
     }
     glm::vec2 PixelOf(glm::vec3 world) const {
         const auto pixel = app_->Eye().Project(world, app_->size());
@@ -193,7 +193,7 @@ protected:
         for (int i = 1; i <= frames; ++i) {
             cursor_ = from + (target - from) * (static_cast<float>(i) / static_cast<float>(frames));
             app_->input().CursorPos(cursor_.x, cursor_.y);
-            app_->Frame(kFrame);
+            app_->Frame(kWindowFrame);
         }
     }
     // Moves the selected hand onto a world point: the cursor over it, the wheel to its depth.
@@ -310,7 +310,7 @@ TEST_F(DesktopWindowTest, MouseAndKeysPickTheTomatoUpAndDropItIntoThePot) {
     input.MouseButton(GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
     int frames = 0;
     while (!hand.grabbedObject() && frames < 90) {
-        app_->Frame(kFrame);
+        app_->Frame(kWindowFrame);
         ++frames;
         if (!hand.grabbedObject()) {
             EXPECT_LT(app_->session().input().GripAxis(engine::XRController::RightTouch), 0.56f);
@@ -328,7 +328,7 @@ TEST_F(DesktopWindowTest, MouseAndKeysPickTheTomatoUpAndDropItIntoThePot) {
     // The grip opens gradually: held until it is down to the release threshold.
     frames = 0;
     while (hand.grabbedObject() && frames < 90) {
-        app_->Frame(kFrame);
+        app_->Frame(kWindowFrame);
         ++frames;
         if (hand.grabbedObject()) {
             EXPECT_GT(app_->session().input().GripAxis(engine::XRController::RightTouch), 0.34f);
@@ -340,7 +340,7 @@ TEST_F(DesktopWindowTest, MouseAndKeysPickTheTomatoUpAndDropItIntoThePot) {
     EXPECT_EQ(PotContents(), std::vector<std::string>{"Tomato"});
 
     // Left on the hot plate, it cooks; no drawing is needed for that.
-    for (int i = 0; i < 12 * 90; ++i) app_->session().Step(kFrame);
+    for (int i = 0; i < 12 * 90; ++i) app_->session().Step(kWindowFrame);
     EXPECT_EQ(PotContents(), std::vector<std::string>{"TomatoSauce"});
 }
 

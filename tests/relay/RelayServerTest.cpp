@@ -324,7 +324,7 @@ struct BackloggedRoom {
     }
 
     explicit BackloggedRoom(RelayOptions options = {})
-        : relay(WithRoomForTheBacklog(options)),
+        : relay(WithRoomForTheBacklog(std::move(options))),
           headset(relay.port()),
           code(headset.RequestRoom()),
           member(relay.port(), 4096) {

@@ -32,7 +32,7 @@ using galley_test::Address;
 using galley_test::LoopbackPeer;
 using galley_test::ScopedEnvironment;
 
-constexpr float kFrame = 0.05f;
+constexpr float kStatsFrame = 0.05f;
 
 // A kitchen with everything the panel reads; the connection owner only when asked for.
 struct Panel {
@@ -88,9 +88,9 @@ TEST(DebugStats, WritesThePanelTwiceASecondWithoutAConnectionLineWhenThereIsNoCl
     FoodHole::WantedIngredientsIn(panel.engine) =
         std::make_shared<FoodHole::IngredientList>(FoodHole::IngredientList{
             std::make_shared<IngredientSO>("Tomato"), std::make_shared<IngredientSO>("Onion")});
-    panel.engine.RunFor(0.45f, kFrame);
+    panel.engine.RunFor(0.45f, kStatsFrame);
     EXPECT_EQ(panel.text->text(), "");
-    panel.engine.RunFor(0.1f, kFrame);
+    panel.engine.RunFor(0.1f, kStatsFrame);
     EXPECT_EQ(panel.text->text(),
               "\nGameProgress: 3\nOvenTemperature: 180.5\nCurrentRecipesFirstItem: Tomato"
               "\nRefillEnabled: True");
@@ -99,11 +99,11 @@ TEST(DebugStats, WritesThePanelTwiceASecondWithoutAConnectionLineWhenThereIsNoCl
     panel.progress->_unlockProgress = -2;
     panel.stove->temperature = 0.1f;
     panel.refill->refillEnabled = false;
-    panel.engine.RunFor(0.4f, kFrame);
+    panel.engine.RunFor(0.4f, kStatsFrame);
     EXPECT_EQ(panel.text->text(),
               "\nGameProgress: 3\nOvenTemperature: 180.5\nCurrentRecipesFirstItem: Tomato"
               "\nRefillEnabled: True");
-    panel.engine.RunFor(0.1f, kFrame);
+    panel.engine.RunFor(0.1f, kStatsFrame);
     EXPECT_EQ(panel.text->text(),
               "\nGameProgress: -2\nOvenTemperature: 0.1\nCurrentRecipesFirstItem: Tomato"
               "\nRefillEnabled: False");
@@ -117,11 +117,11 @@ TEST(DebugStats, AnEmptyOrMissingOrderLeavesTheLabelAloneAndTheLoopGoesOn) {
         "\nGameProgress: 3\nOvenTemperature: 180.5\nCurrentRecipesFirstItem: "
         "\nRefillEnabled: True";
     FoodHole::WantedIngredientsIn(panel.engine).reset();
-    panel.engine.RunFor(0.55f, kFrame);
+    panel.engine.RunFor(0.55f, kStatsFrame);
     EXPECT_EQ(panel.text->text(), withoutItem);
     FoodHole::WantedIngredientsIn(panel.engine) = std::make_shared<FoodHole::IngredientList>();
     panel.text->SetText("stale");
-    panel.engine.RunFor(0.5f, kFrame);
+    panel.engine.RunFor(0.5f, kStatsFrame);
     EXPECT_EQ(panel.text->text(), withoutItem);
 }
 
@@ -130,7 +130,7 @@ TEST(DebugStats, NumbersFollowTheDeviceCulture) {
     Panel panel(false);
     panel.Load();
     panel.stove->temperature = 1234.75f;
-    panel.engine.RunFor(0.55f, kFrame);
+    panel.engine.RunFor(0.55f, kStatsFrame);
     EXPECT_EQ(panel.text->text(),
               "\nGameProgress: 3\nOvenTemperature: 1234,75\nCurrentRecipesFirstItem: "
               "\nRefillEnabled: True");
@@ -142,16 +142,16 @@ TEST(DebugStats, AConnectedClientGetsItsOwnLineFirst) {
     ScopedEnvironment server("GALLEY_SERVER", Address(peer));
     Panel panel(true);
     panel.Load();
-    panel.engine.Tick(kFrame);  // the connection owner connects before its first frame
+    panel.engine.Tick(kStatsFrame);  // the connection owner connects before its first frame
     peer.Accept();
     ASSERT_TRUE(MainSocket::ClientIn(panel.engine));
-    panel.engine.RunFor(0.5f, kFrame);
+    panel.engine.RunFor(0.5f, kStatsFrame);
     EXPECT_EQ(panel.text->text(),
               "\nMainSocketConnected: True\nGameProgress: 3\nOvenTemperature: 180.5"
               "\nCurrentRecipesFirstItem: \nRefillEnabled: True");
 
     MainSocket::ClientIn(panel.engine)->Disconnect();
-    panel.engine.RunFor(0.5f, kFrame);
+    panel.engine.RunFor(0.5f, kStatsFrame);
     EXPECT_EQ(panel.text->text(),
               "\nMainSocketConnected: False\nGameProgress: 3\nOvenTemperature: 180.5"
               "\nCurrentRecipesFirstItem: \nRefillEnabled: True");
@@ -161,10 +161,10 @@ TEST(DebugStats, StopsRefreshingWhenSwitchedOff) {
     CultureOf culture(std::locale::classic());
     Panel panel(false);
     panel.Load();
-    panel.engine.RunFor(0.55f, kFrame);
+    panel.engine.RunFor(0.55f, kStatsFrame);
     panel.stats->gameObject().SetActive(false);
     panel.text->SetText("kept");
-    panel.engine.RunFor(1.0f, kFrame);
+    panel.engine.RunFor(1.0f, kStatsFrame);
     EXPECT_EQ(panel.text->text(), "kept");
 }
 
@@ -173,7 +173,7 @@ TEST(DebugStats, AMissingSourceGivesNoText) {
     Panel panel(false);
     panel.Load();
     engine::Object::Destroy(panel.refill->gameObject());
-    panel.engine.RunFor(1.05f, kFrame);
+    panel.engine.RunFor(1.05f, kStatsFrame);
     EXPECT_EQ(panel.text->text(), "");
 }
 

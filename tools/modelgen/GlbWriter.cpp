@@ -13,7 +13,7 @@ namespace modelgen {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using OrderedJson = nlohmann::ordered_json;
 
 constexpr int kFloat = 5126;
 constexpr int kUnsignedShort = 5123;
@@ -38,19 +38,19 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 class Builder {
 public:
     std::vector<std::uint8_t> bin;
-    Json bufferViews = Json::array();
-    Json accessors = Json::array();
+    OrderedJson bufferViews = OrderedJson::array();
+    OrderedJson accessors = OrderedJson::array();
 
     // A buffer view of `bytes` and an accessor of `count` elements over it.
     int Add(const void* bytes, std::size_t size, int componentType, std::size_t count,
-            const char* type, int target, Json extra = Json::object()) {
+            const char* type, int target, OrderedJson extra = OrderedJson::object()) {
         while (bin.size() % 4) bin.push_back(0);
         const std::size_t offset = bin.size();
         bin.resize(offset + size);
         std::memcpy(bin.data() + offset, bytes, size);
         bufferViews.push_back(
             {{"buffer", 0}, {"byteOffset", offset}, {"byteLength", size}, {"target", target}});
-        Json accessor = {{"bufferView", bufferViews.size() - 1},
+        OrderedJson accessor = {{"bufferView", bufferViews.size() - 1},
                          {"componentType", componentType},
                          {"count", count},
                          {"type", type}};
@@ -64,9 +64,9 @@ public:
 
 std::vector<std::uint8_t> WriteGlb(const ModelFile& model) {
     Builder b;
-    Json meshes = Json::array();
+    OrderedJson meshes = OrderedJson::array();
     for (const Mesh& mesh : model.meshes) {
-        Json primitives = Json::array();
+        OrderedJson primitives = OrderedJson::array();
         for (const Primitive& primitive : mesh.primitives) {
             std::vector<float> positions, normals, uvs;
             glm::vec3 low(std::numeric_limits<float>::max()),
@@ -99,7 +99,7 @@ std::vector<std::uint8_t> WriteGlb(const ModelFile& model) {
                 throw SpecError(model.file + ": a part of the mesh \"" + mesh.name +
                                 "\" has no triangles");
             const std::size_t count = primitive.surface.vertices.size();
-            Json attributes = {
+            OrderedJson attributes = {
                 {"POSITION",
                  b.Add(positions.data(), positions.size() * 4, kFloat, count, "VEC3", kArrayBuffer,
                        {{"min", {low.x, low.y, low.z}}, {"max", {high.x, high.y, high.z}}})},
@@ -124,9 +124,9 @@ std::vector<std::uint8_t> WriteGlb(const ModelFile& model) {
     }
 
     bool strength = false;
-    Json materials = Json::array();
+    OrderedJson materials = OrderedJson::array();
     for (const Material& m : model.materials) {
-        Json material = {{"name", m.name},
+        OrderedJson material = {{"name", m.name},
                          {"pbrMetallicRoughness",
                           {{"baseColorFactor",
                             {Factor(m.baseColor.r), Factor(m.baseColor.g), Factor(m.baseColor.b),
@@ -150,14 +150,14 @@ std::vector<std::uint8_t> WriteGlb(const ModelFile& model) {
         materials.push_back(material);
     }
 
-    Json nodes = Json::array();
-    Json sceneNodes = Json::array();
+    OrderedJson nodes = OrderedJson::array();
+    OrderedJson sceneNodes = OrderedJson::array();
     for (std::size_t i = 0; i < model.meshes.size(); ++i) {
         nodes.push_back({{"name", model.meshes[i].name}, {"mesh", i}});
         sceneNodes.push_back(i);
     }
     while (b.bin.size() % 4) b.bin.push_back(0);
-    Json doc = {{"asset", {{"version", "2.0"}, {"generator", "galley-modelgen"}}}};
+    OrderedJson doc = {{"asset", {{"version", "2.0"}, {"generator", "galley-modelgen"}}}};
     if (strength) doc["extensionsUsed"] = {"KHR_materials_emissive_strength"};
     doc["scene"] = 0;
     doc["scenes"] = {{{"nodes", sceneNodes}}};
