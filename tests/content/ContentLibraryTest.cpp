@@ -1,6 +1,8 @@
 #include "engine/content/ContentLibrary.h"
 
 #include <gmock/gmock.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -741,7 +743,7 @@ TEST_F(ContentLibraryTest, AssetFilesReadTheFilesTheyUseFirst) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() /
         ("content-uses-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-         std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+         std::to_string(::getpid()) + "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::filesystem::create_directories(dir);
     auto write = [&](const char* name, const char* text) { std::ofstream(dir / name) << text; };
     write("base.json", R"({"spices": [{"id": "pepper", "heat": 3}]})");
@@ -762,9 +764,9 @@ namespace {
 
 // A folder is read assets first; a scene that would not build is found while loading it.
 TEST_F(ContentLibraryTest, AFolderIsReadAssetsFirstAndItsScenesChecked) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("content-folder-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("content-folder-" + std::to_string(::getpid()) + "-" +
+                                       std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::filesystem::create_directories(dir / "assets");
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "assets" / "spices.json") << kSpices;

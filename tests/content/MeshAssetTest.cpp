@@ -3,6 +3,8 @@
 #include "engine/content/ContentLibrary.h"
 
 #include <gmock/gmock.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -49,8 +51,9 @@ std::string DataUri() {
 
 // A content folder of its own per test, under a folder that also holds a file outside it.
 struct MeshAssetTest : ::testing::Test {
-    fs::path root = fs::temp_directory_path() /
-                    ("mesh-assets-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    fs::path root =
+        fs::temp_directory_path() / ("mesh-assets-" + std::to_string(::getpid()) + "-" +
+                                     std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     fs::path content = root / "content";
     engine::Engine engine;
     engine::ContentRegistry registry;

@@ -51,9 +51,9 @@ public:
         bufferViews.push_back(
             {{"buffer", 0}, {"byteOffset", offset}, {"byteLength", size}, {"target", target}});
         OrderedJson accessor = {{"bufferView", bufferViews.size() - 1},
-                         {"componentType", componentType},
-                         {"count", count},
-                         {"type", type}};
+                                {"componentType", componentType},
+                                {"count", count},
+                                {"type", type}};
         for (auto& [key, value] : extra.items()) accessor[key] = value;
         accessors.push_back(accessor);
         return static_cast<int>(accessors.size() - 1);
@@ -127,12 +127,12 @@ std::vector<std::uint8_t> WriteGlb(const ModelFile& model) {
     OrderedJson materials = OrderedJson::array();
     for (const Material& m : model.materials) {
         OrderedJson material = {{"name", m.name},
-                         {"pbrMetallicRoughness",
-                          {{"baseColorFactor",
-                            {Factor(m.baseColor.r), Factor(m.baseColor.g), Factor(m.baseColor.b),
-                             Factor(m.baseColor.a)}},
-                           {"metallicFactor", Factor(m.metallic)},
-                           {"roughnessFactor", Factor(m.roughness)}}}};
+                                {"pbrMetallicRoughness",
+                                 {{"baseColorFactor",
+                                   {Factor(m.baseColor.r), Factor(m.baseColor.g),
+                                    Factor(m.baseColor.b), Factor(m.baseColor.a)}},
+                                  {"metallicFactor", Factor(m.metallic)},
+                                  {"roughnessFactor", Factor(m.roughness)}}}};
         const float brightest = std::max({m.emissive.r, m.emissive.g, m.emissive.b});
         if (brightest > 0.0f) {
             // A glow brighter than 1 is a colour up to 1 and a strength.
