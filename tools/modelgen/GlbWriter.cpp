@@ -96,8 +96,8 @@ std::vector<std::uint8_t> WriteGlb(const ModelFile& model) {
                 corners.insert(corners.end(), {in[t], in[t + 2], in[t + 1]});
             }
             if (corners.empty())
-                throw SpecError(model.file + ": a part of the mesh \"" + mesh.name +
-                                "\" has no triangles");
+                throw DescriptionError(model.file + ": a part of the mesh \"" + mesh.name +
+                                       "\" has no triangles");
             const std::size_t count = primitive.surface.vertices.size();
             OrderedJson attributes = {
                 {"POSITION",

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/modelgen/ModelSpec.h"
+#include "tools/modelgen/ModelDescription.h"
 
 namespace modelgen {
 

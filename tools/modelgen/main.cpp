@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tools/modelgen/GlbWriter.h"
-#include "tools/modelgen/ModelSpec.h"
+#include "tools/modelgen/ModelDescription.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     std::ostringstream text;
     text << in.rdbuf();
     try {
-        const auto files = modelgen::ReadSpec(text.str(), input.filename().string());
+        const auto files = modelgen::ReadDescription(text.str(), input.filename().string());
         std::filesystem::create_directories(output);
         for (const modelgen::ModelFile& file : files) {
             const std::vector<std::uint8_t> bytes = modelgen::WriteGlb(file);
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
                       << " sub-meshes, " << vertices << " vertices, " << triangles << " triangles, "
                       << bytes.size() << " bytes\n";
         }
-    } catch (const modelgen::SpecError& e) {
+    } catch (const modelgen::DescriptionError& e) {
         std::cerr << e.what() << "\n";
         return 1;
     }

@@ -1,4 +1,4 @@
-#include "tools/modelgen/ModelSpec.h"
+#include "tools/modelgen/ModelDescription.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -144,7 +144,7 @@ TEST(ModelGenTest, AMirroringPlacementTurnsTrianglesToKeepThemFacingOut) {
 
 // A description of two meshes in one file: a bevelled box and a sphere on it share a file's
 // materials; a door brings its handle's material along.
-constexpr const char* kSpec = R"({
+constexpr const char* kDescription = R"({
   "materials": {
     "paint": {"baseColor": [0.5, 0.25, 0.125, 1], "metallic": 0, "roughness": 0.75},
     "glow": {"baseColor": [0.2, 0.2, 0.2, 1], "emissive": [2, 1, 0.5]},
@@ -172,7 +172,7 @@ engine::gltf::Model ReadBack(const std::vector<std::uint8_t>& glb) {
 }
 
 TEST(ModelGenTest, AGeneratedModelReadsBackWithItsVerticesSizesAndMaterials) {
-    const auto files = modelgen::ReadSpec(kSpec, "spec.json");
+    const auto files = modelgen::ReadDescription(kDescription, "models.json");
     ASSERT_EQ(files.size(), 1u);
     const modelgen::ModelFile& file = files[0];
     ASSERT_EQ(file.meshes.size(), 2u);
@@ -224,8 +224,10 @@ TEST(ModelGenTest, AGeneratedModelReadsBackWithItsVerticesSizesAndMaterials) {
 }
 
 TEST(ModelGenTest, TheSameDescriptionMakesTheSameBytes) {
-    const auto first = modelgen::WriteGlb(modelgen::ReadSpec(kSpec, "spec.json")[0]);
-    const auto second = modelgen::WriteGlb(modelgen::ReadSpec(kSpec, "spec.json")[0]);
+    const auto first =
+        modelgen::WriteGlb(modelgen::ReadDescription(kDescription, "models.json")[0]);
+    const auto second =
+        modelgen::WriteGlb(modelgen::ReadDescription(kDescription, "models.json")[0]);
     EXPECT_EQ(first, second);
 }
 
@@ -233,40 +235,40 @@ TEST(ModelGenTest, AFaultyDescriptionIsRefusedWithThePlaceOfItsFault) {
     const std::string model = R"("models": [{"file": "a.glb", "meshes": [{"name": "A", "parts": [)";
     const std::string materials = R"("materials": {"m": {}}, )";
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"{", "spec.json: not JSON"},
-        {R"({"models": []})", "spec.json: needs \"materials\""},
+        {"{", "models.json: not JSON"},
+        {R"({"models": []})", "models.json: needs \"materials\""},
         {"{" + materials + R"("models": [{"file": "../a.glb", "meshes": []}]})",
-         "spec.json: /models/0/file: expected a file name ending in .glb, without folders"},
+         "models.json: /models/0/file: expected a file name ending in .glb, without folders"},
         {"{" + materials + model + R"({"shape": "cone", "material": "m"}]}]}]})",
-         "spec.json: /models/0/meshes/0/parts/0/shape: \"cone\" is no shape"},
+         "models.json: /models/0/meshes/0/parts/0/shape: \"cone\" is no shape"},
         {"{" + materials + model + R"({"shape": "sphere", "radius": -1, "material": "m"}]}]}]})",
-         "spec.json: /models/0/meshes/0/parts/0/radius: expected a number above 0 up to 100"},
+         "models.json: /models/0/meshes/0/parts/0/radius: expected a number above 0 up to 100"},
         {"{" + materials + model + R"({"shape": "sphere", "radius": 1, "material": "n"}]}]}]})",
-         "spec.json: /models/0/meshes/0/parts/0: no material \"n\""},
+         "models.json: /models/0/meshes/0/parts/0: no material \"n\""},
         {"{" + materials + model +
              R"({"shape": "box", "size": [1, 1, 1], "bevel": 0.5, "material": "m"}]}]}]})",
-         "spec.json: /models/0/meshes/0/parts/0/bevel: a bevel of less than half the box"},
+         "models.json: /models/0/meshes/0/parts/0/bevel: a bevel of less than half the box"},
         {"{" + materials + model + R"({"shape": "box", "size": [1, 1], "material": "m"}]}]}]})",
-         "spec.json: /models/0/meshes/0/parts/0/size: expected 3 numbers"},
+         "models.json: /models/0/meshes/0/parts/0/size: expected 3 numbers"},
         {"{" + materials + model +
              R"({"shape": "sphere", "radius": 1, "colour": 1, "material": "m"}]}]}]})",
-         "spec.json: /models/0/meshes/0/parts/0/colour: unknown key for a sphere"},
+         "models.json: /models/0/meshes/0/parts/0/colour: unknown key for a sphere"},
         {"{" + materials + model +
              R"({"shape": "lathe", "profile": [[0, 0], [0, 0]], "material": "m"}]}]}]})",
-         "spec.json: /models/0/meshes/0/parts/0/profile/1: the same point as the one before"},
+         "models.json: /models/0/meshes/0/parts/0/profile/1: the same point as the one before"},
         {"{" + materials + model +
              R"({"shape": "capsule", "radius": 1, "height": 1, "material": "m"}]}]}]})",
-         "spec.json: /models/0/meshes/0/parts/0/height: a capsule is at least as long as it is "
+         "models.json: /models/0/meshes/0/parts/0/height: a capsule is at least as long as it is "
          "wide"},
         {R"({"materials": {"m": {"baseColor": [2, 0, 0, 1]}}, "models": []})",
-         "spec.json: /materials/m/baseColor/0: expected a number from 0 to 1"},
+         "models.json: /materials/m/baseColor/0: expected a number from 0 to 1"},
     };
     for (const auto& [text, fault] : cases) {
         SCOPED_TRACE(text);
         try {
-            modelgen::ReadSpec(text, "spec.json");
+            modelgen::ReadDescription(text, "models.json");
             ADD_FAILURE() << "accepted";
-        } catch (const modelgen::SpecError& e) {
+        } catch (const modelgen::DescriptionError& e) {
             EXPECT_THAT(e.what(), testing::StartsWith(fault));
         }
     }

@@ -1,4 +1,4 @@
-#include "tools/modelgen/ModelSpec.h"
+#include "tools/modelgen/ModelDescription.h"
 
 #include <algorithm>
 #include <array>
@@ -24,7 +24,7 @@ public:
     explicit Reader(std::string name) : name_(std::move(name)) {}
 
     [[noreturn]] void Fail(const std::string& at, const std::string& what) const {
-        throw SpecError(name_ + ": " + (at.empty() ? "" : at + ": ") + what);
+        throw DescriptionError(name_ + ": " + (at.empty() ? "" : at + ": ") + what);
     }
 
     void Keys(const Json& object, const std::string& at,
@@ -283,7 +283,7 @@ bool PlainFileName(const std::string& file) {
 
 }  // namespace
 
-std::vector<ModelFile> ReadSpec(std::string_view text, const std::string& name) {
+std::vector<ModelFile> ReadDescription(std::string_view text, const std::string& name) {
     const Reader in(name);
     Json doc;
     try {

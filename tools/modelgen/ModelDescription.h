@@ -44,13 +44,13 @@ struct ModelFile {
 
 // A fault of a model description, one line: "kitchen.json: /models/2/meshes/0/parts/1/radius:
 // expected a number above 0".
-class SpecError : public std::runtime_error {
+class DescriptionError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
 // The model files a description (tools/modelgen/kitchen.json) makes, their shapes built.
-// `name` names it in faults. Throws SpecError.
-std::vector<ModelFile> ReadSpec(std::string_view text, const std::string& name);
+// `name` names it in faults. Throws DescriptionError.
+std::vector<ModelFile> ReadDescription(std::string_view text, const std::string& name);
 
 }  // namespace modelgen
