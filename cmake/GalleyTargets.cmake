@@ -10,6 +10,17 @@ function(galley_glob_sources out)
   set(${out} ${_found} PARENT_SCOPE)
 endfunction()
 
+# galley_option_from_environment(name doc default): option(name doc ...) whose default, when the
+# environment has a variable of the same name, is that variable's value (CI sets it so), else
+# `default`. A value given with -D or kept in the cache still wins, as with any option.
+macro(galley_option_from_environment name doc default)
+  if(DEFINED ENV{${name}})
+    option(${name} "${doc}" "$ENV{${name}}")
+  else()
+    option(${name} "${doc}" ${default})
+  endif()
+endmacro()
+
 # galley_project_targets(out): every target the project's folders define.
 function(galley_project_targets out)
   set(_all "")
